@@ -1,0 +1,21 @@
+# orvinda_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
+# A QtTest executable registered with CTest, run on the offscreen platform from its own scratch
+# working directory (tests create and inspect loto6.parquet there).
+function(orvinda_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVINDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ORVINDA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.work")
+  file(MAKE_DIRECTORY "${work}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY "${work}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype"
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}")
+endfunction()

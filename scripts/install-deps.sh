@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a fresh Debian 12 machine.
+# Idempotent: packages already present and an npm tree matching the lock file are left alone.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+debs=(
+  cmake g++ ninja-build pkg-config make
+  qt6-base-dev libxkbcommon-dev
+  libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
+  fonts-vlgothic
+  clang libclang-rt-14-dev
+  nodejs npm
+)
+
+missing=()
+for p in "${debs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    # nodejs/npm may come from outside dpkg (a preinstalled toolchain); accept a working binary.
+    case "$p" in
+      nodejs) command -v node >/dev/null 2>&1 && continue ;;
+      npm) command -v npm >/dev/null 2>&1 && continue ;;
+    esac
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Test-only npm tools (pinned by package-lock.json).
+tools="$here/tools"
+if [ -f "$tools/package-lock.json" ]; then
+  stamp="$tools/node_modules/.orvinda-lock"
+  if [ ! -f "$stamp" ] || ! cmp -s "$tools/package-lock.json" "$stamp"; then
+    echo "install-deps: npm ci in tools/"
+    (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$tools/package-lock.json" "$stamp"
+  fi
+fi
