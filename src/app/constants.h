@@ -1,0 +1,15 @@
+#pragma once
+
+// The application's fixed values. Nothing reads a configuration file, a command line or the
+// environment: these are the whole configuration.
+namespace constants {
+
+inline constexpr const char* PRODUCT_NAME = "Orvinda";
+inline constexpr const char* VERSION = "1.0.1.0";
+inline constexpr const char* COPYRIGHT = "Copyright (c) 2026 The Orvinda developers";
+// The data file, relative to the working directory.
+inline constexpr const char* PARQUET_PATH = "loto6.parquet";
+// Host of the results web site; the results page is fetched from it over plain HTTP.
+inline constexpr const char* RESULTS_HOST = "www.example.jp";
+
+}  // namespace constants

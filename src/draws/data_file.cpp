@@ -1,0 +1,292 @@
+#include "draws/data_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <set>
+
+#include "draws/stdout_line.h"
+#include "parquet/reader.h"
+#include "parquet/writer.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace data_file {
+namespace {
+
+// Paths whose existing file could not be read in this run: never overwritten before being moved aside.
+std::mutex g_unreadable_mutex;
+std::set<QString> g_unreadable_paths;
+
+QString canonical_key(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+const parquet::Column* find_column(const parquet::Table& table, const char* name)
+{
+    for (const parquet::Column& c : table.columns) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+bool has_nulls(const std::vector<uint8_t>& valid)
+{
+    return std::find(valid.begin(), valid.end(), uint8_t(0)) != valid.end();
+}
+
+template <typename T>
+std::vector<T> integers_that_fit(const std::vector<int64_t>& values, const char* name)
+{
+    std::vector<T> out(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int64_t v = values[i];
+        if (v < 0 || uint64_t(v) > std::numeric_limits<T>::max()) {
+            throw parquet::Error(std::string("column '") + name + "' holds " + std::to_string(v) +
+                                 ", which does not fit its type");
+        }
+        out[i] = T(v);
+    }
+    return out;
+}
+
+const parquet::Column& required_column(const parquet::Table& table, const char* name, parquet::ColumnKind kind)
+{
+    const parquet::Column* c = find_column(table, name);
+    if (!c)
+        throw parquet::Error(std::string("column '") + name + "' is missing");
+    if (c->type.kind != kind)
+        throw parquet::Error(std::string("column '") + name + "' has the wrong kind of values");
+    if (has_nulls(c->valid))
+        throw parquet::Error(std::string("column '") + name + "' has missing values");
+    return *c;
+}
+
+// A list column as stored, or nothing when the file has no column of that name.
+bool take_list(const parquet::Table& table, const char* name, std::vector<quint8>& values,
+               std::vector<quint64>& offsets)
+{
+    if (!find_column(table, name))
+        return false;
+    const parquet::Column& c = required_column(table, name, parquet::ColumnKind::IntegerList);
+    if (has_nulls(c.element_valid))
+        throw parquet::Error(std::string("column '") + name + "' has missing list elements");
+    values = integers_that_fit<quint8>(c.ints, name);
+    offsets.assign(c.offsets.begin(), c.offsets.end());
+    return true;
+}
+
+parquet::Column integer_column(const char* name, int bit_width, std::vector<int64_t> values)
+{
+    parquet::Column c;
+    c.name = name;
+    c.type.kind = parquet::ColumnKind::Integer;
+    c.type.physical = parquet::PhysicalType::Int32;
+    c.type.bit_width = bit_width;
+    c.type.is_signed = false;
+    c.ints = std::move(values);
+    return c;
+}
+
+parquet::Column list_column(const char* name, const std::vector<quint8>& values, const std::vector<quint64>& offsets)
+{
+    parquet::Column c = integer_column(name, 8, std::vector<int64_t>(values.begin(), values.end()));
+    c.type.kind = parquet::ColumnKind::IntegerList;
+    c.offsets.assign(offsets.begin(), offsets.end());
+    return c;
+}
+
+bool sync_directory_of(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // The rename that publishes the new file is durable only once its directory is on disk too.
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+// Moves an unreadable data file to a new name beside it; returns false when it could not.
+bool move_aside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target)) {
+        print_stdout_line(QStringLiteral("Could not move the unreadable file '%1' aside; it was left as it is "
+                                         "and the table was not saved.")
+                              .arg(path));
+        return false;
+    }
+    print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.").arg(path, target));
+    return true;
+}
+
+}  // namespace
+
+DrawTablePtr from_parquet(const parquet::Table& table)
+{
+    DrawTable::Columns cols;
+    const auto& names = DrawTable::base_column_names();
+    const parquet::Column& times = required_column(table, "times", parquet::ColumnKind::Integer);
+    cols.times = integers_that_fit<quint32>(times.ints, "times");
+    for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
+        const std::string name = names[i + 1].toStdString();
+        const parquet::Column& c = required_column(table, name.c_str(), parquet::ColumnKind::Integer);
+        cols.numbers[size_t(i)] = integers_that_fit<quint8>(c.ints, name.c_str());
+    }
+    const parquet::Column& ball_set = required_column(table, "ball_set", parquet::ColumnKind::String);
+    cols.ball_set_chars = ball_set.chars;
+    cols.ball_set_offsets.assign(ball_set.offsets.begin(), ball_set.offsets.end());
+
+    const size_t rows = cols.times.size();
+    const bool has_numbers = take_list(table, "numbers", cols.numbers_values, cols.numbers_offsets);
+    const bool has_with_bonus = take_list(table, "numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets);
+    // An older file without the list columns: derive them from the row's own numbers.
+    if (!has_numbers || !has_with_bonus) {
+        if (!has_numbers) {
+            cols.numbers_values.clear();
+            cols.numbers_offsets.assign(1, 0);
+        }
+        if (!has_with_bonus) {
+            cols.with_bonus_values.clear();
+            cols.with_bonus_offsets.assign(1, 0);
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
+                const quint8 v = cols.numbers[size_t(i)][r];
+                if (!has_numbers && i < 6)
+                    cols.numbers_values.push_back(v);
+                if (!has_with_bonus)
+                    cols.with_bonus_values.push_back(v);
+            }
+            if (!has_numbers)
+                cols.numbers_offsets.push_back(cols.numbers_values.size());
+            if (!has_with_bonus)
+                cols.with_bonus_offsets.push_back(cols.with_bonus_values.size());
+        }
+    }
+    try {
+        return DrawTable::from_columns(std::move(cols));
+    } catch (const std::invalid_argument& e) {
+        throw parquet::Error(std::string("the columns do not form one table: ") + e.what());
+    }
+}
+
+parquet::Table to_parquet(const DrawTable& table)
+{
+    const auto& cols = table.columns();
+    parquet::Table out;
+    out.num_rows = uint64_t(table.row_count());
+    out.columns.push_back(integer_column("times", 32, std::vector<int64_t>(cols.times.begin(), cols.times.end())));
+    const auto& names = DrawTable::base_column_names();
+    for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
+        const auto& values = cols.numbers[size_t(i)];
+        out.columns.push_back(integer_column(names[i + 1].toLatin1().constData(), 8,
+                                             std::vector<int64_t>(values.begin(), values.end())));
+    }
+    parquet::Column ball_set;
+    ball_set.name = "ball_set";
+    ball_set.type.kind = parquet::ColumnKind::String;
+    ball_set.type.physical = parquet::PhysicalType::ByteArray;
+    ball_set.chars = cols.ball_set_chars;
+    ball_set.offsets.assign(cols.ball_set_offsets.begin(), cols.ball_set_offsets.end());
+    out.columns.push_back(std::move(ball_set));
+    out.columns.push_back(list_column("numbers", cols.numbers_values, cols.numbers_offsets));
+    out.columns.push_back(list_column("numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets));
+    return out;
+}
+
+LoadResult load(const QString& path)
+{
+    LoadResult result;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        result.status = LoadResult::Status::NotFound;
+        return result;
+    }
+    try {
+        result.table = from_parquet(parquet::read_file(QFile::encodeName(path).toStdString()));
+        result.status = LoadResult::Status::Loaded;
+        return result;
+    } catch (const std::exception& e) {
+        result.status = LoadResult::Status::Failed;
+        result.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        result.status = LoadResult::Status::Failed;
+        result.error = QStringLiteral("unknown error");
+    }
+    result.table = DrawTable::without_columns();
+    {
+        std::lock_guard lock(g_unreadable_mutex);
+        g_unreadable_paths.insert(canonical_key(path));
+    }
+    print_stdout_line(result.error);
+    return result;
+}
+
+bool save(const QString& path, const DrawTable& table)
+{
+    // Nothing was loaded and nothing was added: leave whatever is on disk alone.
+    if (!table.has_columns())
+        return false;
+
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = parquet::write_buffer(to_parquet(table));
+    } catch (const std::exception& e) {
+        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, QString::fromUtf8(e.what())));
+        return false;
+    }
+
+    {
+        std::lock_guard lock(g_unreadable_mutex);
+        const QString key = canonical_key(path);
+        if (g_unreadable_paths.count(key)) {
+            const QFileInfo info(path);
+            if ((info.exists() || info.isSymLink()) && !move_aside(path))
+                return false;
+            g_unreadable_paths.erase(key);
+        }
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    const qint64 size = qint64(bytes.size());
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        // Dropping the QSaveFile without commit() discards the temporary file; the old one stays.
+        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (!file.commit()) {
+        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    sync_directory_of(path);
+    return true;
+}
+
+}  // namespace data_file

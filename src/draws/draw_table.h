@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "draws/draw_record.h"
+
+class DrawTable;
+using DrawTablePtr = std::shared_ptr<const DrawTable>;
+
+// The draw table: one row per draw, eleven columns in a fixed order, stored column by column.
+//
+// A table is immutable once built; every operation returns a new table, so a reader holding a
+// pointer keeps a consistent table. The operations keep the rows ascending by `times` with one row
+// per `times`, and compute the two list columns only for the rows they add: the lists of rows that
+// came from the data file are kept as the file holds them.
+//
+// Two empty forms exist: the table without columns (the default) and the table with the eleven
+// columns and no rows. Both are empty; only the second has columns.
+class DrawTable {
+public:
+    // The nine base columns and the two list columns, in table order.
+    static const QStringList& column_names();
+    static const QStringList& base_column_names();
+    static constexpr int kNumberColumns = 7;  // first_num .. sixth_num, bonus_num
+
+    // Column data for building a table directly (the file reader does this). Lists are given as
+    // offsets (rows + 1 entries) into a flat value array.
+    struct Columns {
+        std::vector<quint32> times;
+        std::array<std::vector<quint8>, kNumberColumns> numbers;
+        std::string ball_set_chars;            // UTF-8, back to back
+        std::vector<quint64> ball_set_offsets; // rows + 1
+        std::vector<quint8> numbers_values;
+        std::vector<quint64> numbers_offsets;  // rows + 1
+        std::vector<quint8> with_bonus_values;
+        std::vector<quint64> with_bonus_offsets;  // rows + 1
+    };
+
+    static DrawTablePtr without_columns();
+    static DrawTablePtr with_columns_no_rows();
+    // Takes the columns as they are (no sorting, no recomputation). Throws std::invalid_argument
+    // when the column lengths or offsets are inconsistent.
+    static DrawTablePtr from_columns(Columns columns);
+    // Builds a table from records in the given order, computing the list columns.
+    static DrawTablePtr from_records(const std::vector<DrawRecord>& records);
+
+    bool has_columns() const { return has_columns_; }
+    qsizetype row_count() const { return qsizetype(cols_.times.size()); }
+    bool empty() const { return cols_.times.empty(); }
+    bool has_times(quint32 times) const;
+
+    // Row access.
+    quint32 times(qsizetype row) const { return cols_.times[size_t(row)]; }
+    quint8 number(qsizetype row, int column) const { return cols_.numbers[size_t(column)][size_t(row)]; }
+    QString ball_set(qsizetype row) const;
+    std::span<const quint8> numbers(qsizetype row) const;
+    std::span<const quint8> numbers_with_bonus(qsizetype row) const;
+    DrawRecord record(qsizetype row) const;
+    // One row as a map from column name to value, all eleven columns (lists as QVariantList of int).
+    QVariantMap row_map(qsizetype row) const;
+
+    const Columns& columns() const { return cols_; }
+
+    // Operations. Each returns a new table and leaves this one unchanged.
+    // Append: `record.times` must not be in the table.
+    DrawTablePtr appended(const DrawRecord& record) const;
+    // Replace: drops every row with `record.times`, then appends the record.
+    DrawTablePtr replaced(const DrawRecord& record) const;
+    // Delete: drops every row with `times`; the others keep their order.
+    DrawTablePtr deleted(quint32 times) const;
+    // Merge: the records go after the stored rows, the last row of each `times` is kept, and the
+    // rows are sorted by `times`. A fetched draw therefore replaces a stored one.
+    DrawTablePtr merged(const std::vector<DrawRecord>& records) const;
+
+    DrawTable() = default;  // the table without columns
+
+private:
+    // Rows `a` then rows `b` (b built from records), ordered stably by times; with `keep_last`,
+    // only the last row of each times survives.
+    static DrawTablePtr combine(const DrawTable& a, const DrawTable& b, bool keep_last);
+    DrawTablePtr filtered_out(quint32 times) const;
+    // Builds a table from rows picked out of `a` (index < a.row_count()) and `b` (the rest).
+    static DrawTablePtr gather(const DrawTable& a, const DrawTable& b, const std::vector<quint64>& picks);
+    void check_consistent() const;
+
+    bool has_columns_ = false;
+    bool sorted_unique_ = true;  // times strictly ascending
+    Columns cols_;
+};
