@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "app/main_app.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Orvinda"));
-    window.resize(800, 600);
-    window.setMinimumSize(800, 600);
-    window.show();
-    return app.exec();
+    apply_pre_application_settings();
+    QApplication application(argc, argv);
+    register_resources_and_font();
+    MainApp app;
+    return app.run();
 }

@@ -71,9 +71,13 @@ DrawTablePtr DrawTable::without_columns()
 
 DrawTablePtr DrawTable::with_columns_no_rows()
 {
-    static const DrawTablePtr table = from_columns(Columns{.ball_set_offsets = {0},
-                                                           .numbers_offsets = {0},
-                                                           .with_bonus_offsets = {0}});
+    static const DrawTablePtr table = [] {
+        Columns c;
+        c.ball_set_offsets = {0};
+        c.numbers_offsets = {0};
+        c.with_bonus_offsets = {0};
+        return from_columns(std::move(c));
+    }();
     return table;
 }
 

@@ -1,7 +1,7 @@
 #include "draws/whole_number.h"
 
 #include <QChar>
-#include <QStringIterator>
+#include <QList>
 #include <limits>
 
 namespace {
@@ -75,12 +75,7 @@ std::optional<qint64> parse_whole_number_in(QStringView text, qint64 min, qint64
 
 QString decimal_digits_only(QStringView text)
 {
-    QString digits;
-    QStringIterator it(text);
-    while (it.hasNext()) {
-        const char32_t c = it.next();
-        if (is_decimal_digit(c))
-            digits.append(QString::fromUcs4(&c, 1));
-    }
-    return digits;
+    QList<uint> digits = text.toUcs4();
+    digits.removeIf([](uint c) { return !is_decimal_digit(c); });
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(digits.constData()), digits.size());
 }

@@ -1,0 +1,80 @@
+#include "app/main_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include "app/constants.h"
+#include "app/helper.h"
+#include "draws/data_file.h"
+
+namespace {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+void discard_qt_messages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+void apply_pre_application_settings()
+{
+    // The shipped executable keeps the console free of the toolkit's own log lines.
+    if (is_packaged())
+        qInstallMessageHandler(discard_qt_messages);
+    // A mouse is a plain pointer: no button stands in for a touch point.
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeTouchForUnhandledMouseEvents, false);
+}
+
+void register_resources_and_font()
+{
+    QDir::addSearchPath(QStringLiteral("images"), get_resource_path(QStringLiteral("images")));
+    QDir::addSearchPath(QStringLiteral("VLGothic"), get_resource_path(QStringLiteral("VLGothic")));
+    // Without the font file the application still runs, in the system's default font.
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("VLGothic:VL-PGothic-Regular.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamilies({families.first()});
+        QApplication::setFont(font);
+    }
+}
+
+MainApp::MainApp()
+    : _title(QString::fromUtf8(constants::PRODUCT_NAME)),
+      _icon(QStringLiteral("images:favicon.ico")),
+      _shared_vars(std::make_unique<SharedVars>())
+{
+}
+
+MainApp::~MainApp() = default;
+
+QWidget* MainApp::build()
+{
+    // Until the screens exist, start-up loads the data file here.
+    _shared_vars->df = data_file::load(QString::fromUtf8(constants::PARQUET_PATH)).table;
+    return new QWidget;
+}
+
+void MainApp::on_stop()
+{
+    data_file::save(QString::fromUtf8(constants::PARQUET_PATH), *_shared_vars->df);
+}
+
+int MainApp::run()
+{
+    _window = std::make_unique<QWidget>();
+    _window->setWindowTitle(_title);
+    _window->setWindowIcon(_icon);
+    _window->resize(kWindowWidth, kWindowHeight);
+    _window->setMinimumSize(kWindowWidth, kWindowHeight);
+    auto* layout = new QVBoxLayout(_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(build());
+    _window->show();
+    const int code = QApplication::exec();
+    on_stop();
+    return code;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/shared_vars.h"
+
+// The application object: owns the shared state, builds the window's content, runs the event loop and
+// writes the draw table back when the window has closed.
+class MainApp {
+public:
+    MainApp();
+    ~MainApp();
+
+    // Creates the window's content. Called once by run().
+    QWidget* build();
+    // Writes the draw table to the data file. Called once by run(), after the window has closed.
+    void on_stop();
+    // Shows the window and runs the event loop until the window is closed; returns the exit code.
+    int run();
+
+    SharedVars& shared_vars() { return *_shared_vars; }
+    QWidget* window() const { return _window.get(); }
+    QString title() const { return _title; }
+
+private:
+    QString _title;
+    QIcon _icon;
+    std::unique_ptr<SharedVars> _shared_vars;
+    std::unique_ptr<QWidget> _window;
+};
+
+// Start-up steps that must run before the QApplication exists.
+void apply_pre_application_settings();
+// Start-up steps that need the QApplication: resource directories and the default font.
+void register_resources_and_font();

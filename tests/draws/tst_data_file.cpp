@@ -1,0 +1,296 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+#include "draws/data_file.h"
+#include "parquet/reader.h"
+#include "parquet/writer.h"
+
+namespace {
+
+// Runs `fn` with standard output sent to a file and returns what it printed.
+QString capture_stdout(const std::function<void()>& fn)
+{
+    std::fflush(stdout);
+    QTemporaryFile sink;
+    if (!sink.open())
+        qFatal("cannot create the stdout sink");
+    const int saved = ::dup(1);
+    ::dup2(sink.handle(), 1);
+    fn();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    sink.seek(0);
+    return QString::fromUtf8(sink.readAll());
+}
+
+DrawTablePtr sample_table()
+{
+    return DrawTable::from_records({
+        {999, 5, 12, 19, 28, 33, 41, 7, "C"},
+        {1000, 1, 2, 3, 4, 5, 6, 43, "J"},
+        {4294967295u, 255, 0, 255, 0, 255, 0, 255, QString::fromUtf8("ｂ")},
+    });
+}
+
+// The draw table's columns with their types changed or removed, for files other tools could write.
+parquet::Table variant(const QString& change)
+{
+    parquet::Table t = data_file::to_parquet(*sample_table());
+    auto column = [&](const char* name) -> parquet::Column& {
+        for (auto& c : t.columns) {
+            if (c.name == name)
+                return c;
+        }
+        qFatal("no column %s", name);
+    };
+    auto drop = [&](const char* name) {
+        std::erase_if(t.columns, [&](const parquet::Column& c) { return c.name == name; });
+    };
+    if (change == "times as signed 64-bit") {
+        column("times").type.bit_width = 64;
+        column("times").type.is_signed = true;
+    } else if (change == "numbers as signed 32-bit") {
+        for (const char* n : {"first_num", "bonus_num"}) {
+            column(n).type.bit_width = 32;
+            column(n).type.is_signed = true;
+        }
+    } else if (change == "no list columns") {
+        drop("numbers");
+        drop("numbers_with_bonus");
+    } else if (change == "columns reversed") {
+        std::reverse(t.columns.begin(), t.columns.end());
+    } else if (change == "missing base column") {
+        drop("fifth_num");
+    } else if (change == "times too large") {
+        column("times").type.bit_width = 64;
+        column("times").ints[0] = 4294967296;
+    } else if (change == "negative number") {
+        column("second_num").type.bit_width = 32;
+        column("second_num").type.is_signed = true;
+        column("second_num").ints[1] = -1;
+    } else if (change == "number too large") {
+        column("sixth_num").type.bit_width = 32;
+        column("sixth_num").ints[2] = 256;
+    } else if (change == "ball set as integers") {
+        parquet::Column& c = column("ball_set");
+        c.type.kind = parquet::ColumnKind::Integer;
+        c.type.physical = parquet::PhysicalType::Int32;
+        c.type.bit_width = 32;
+        c.ints = {1, 2, 3};
+        c.chars.clear();
+        c.offsets.clear();
+    } else if (change == "list element too large") {
+        column("numbers").type.bit_width = 32;
+        column("numbers").ints[0] = 300;
+    }
+    return t;
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void compare_tables(const DrawTable& a, const DrawTable& b)
+{
+    QCOMPARE(a.row_count(), b.row_count());
+    for (qsizetype r = 0; r < a.row_count(); ++r)
+        QCOMPARE(a.row_map(r), b.row_map(r));
+}
+
+}  // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void missing_file();
+    void unreadable_files_data();
+    void unreadable_files();
+    void accepted_variants_data();
+    void accepted_variants();
+    void round_trip_keeps_every_value();
+    void empty_table_round_trip();
+    void table_without_columns_writes_nothing();
+    void unreadable_file_is_moved_aside_before_saving();
+    void failed_save_reports_and_keeps_the_old_file();
+    void kill_during_save_never_tears_the_file();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString path_;
+};
+
+void TestDataFile::init()
+{
+    // A fresh folder per test function: no file of one test is seen by the next.
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    path_ = QDir(dir_->path()).filePath("loto6.parquet");
+}
+
+void TestDataFile::missing_file()
+{
+    data_file::LoadResult result;
+    const QString out = capture_stdout([&] { result = data_file::load(path_); });
+    QCOMPARE(result.status, data_file::LoadResult::Status::NotFound);
+    QVERIFY(!result.table->has_columns());
+    QVERIFY(out.isEmpty());
+}
+
+void TestDataFile::unreadable_files_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error_part");
+
+    auto file_of = [](const parquet::Table& t) {
+        const std::vector<uint8_t> b = parquet::write_buffer(t);
+        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    };
+    QTest::newRow("zero bytes") << QByteArray() << "";
+    QTest::newRow("not parquet") << QByteArray("times,first_num\n1,2\n") << "";
+    QTest::newRow("truncated parquet") << file_of(variant("")).left(40) << "";
+    QTest::newRow("missing base column") << file_of(variant("missing base column")) << "fifth_num";
+    QTest::newRow("times too large") << file_of(variant("times too large")) << "times";
+    QTest::newRow("negative number") << file_of(variant("negative number")) << "second_num";
+    QTest::newRow("number too large") << file_of(variant("number too large")) << "sixth_num";
+    QTest::newRow("ball set as integers") << file_of(variant("ball set as integers")) << "ball_set";
+    QTest::newRow("list element too large") << file_of(variant("list element too large")) << "numbers";
+}
+
+void TestDataFile::unreadable_files()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error_part);
+    write_bytes(path_, bytes);
+    data_file::LoadResult result;
+    const QString out = capture_stdout([&] { result = data_file::load(path_); });
+    QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
+    QVERIFY(!result.table->has_columns());
+    QVERIFY(result.table->empty());
+    QVERIFY2(result.error.contains(error_part), qPrintable(result.error));
+    // Exactly one line on standard output, describing the failure.
+    QCOMPARE(out.count(u'\n'), 1);
+    QCOMPARE(out.trimmed(), result.error);
+}
+
+void TestDataFile::accepted_variants_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as written") << "";
+    QTest::newRow("times as signed 64-bit") << "times as signed 64-bit";
+    QTest::newRow("numbers as signed 32-bit") << "numbers as signed 32-bit";
+    QTest::newRow("no list columns") << "no list columns";
+    QTest::newRow("columns reversed") << "columns reversed";
+}
+
+void TestDataFile::accepted_variants()
+{
+    QFETCH(QString, change);
+    parquet::write_file(QFile::encodeName(path_).toStdString(), variant(change));
+    const data_file::LoadResult result = data_file::load(path_);
+    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
+    compare_tables(*result.table, *sample_table());
+}
+
+void TestDataFile::round_trip_keeps_every_value()
+{
+    const DrawTablePtr table = sample_table();
+    QVERIFY(data_file::save(path_, *table));
+    const data_file::LoadResult result = data_file::load(path_);
+    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
+    compare_tables(*result.table, *table);
+    // Saving the same table again gives the same bytes.
+    const QByteArray first = read_bytes(path_);
+    QVERIFY(data_file::save(path_, *result.table));
+    QCOMPARE(read_bytes(path_), first);
+}
+
+void TestDataFile::empty_table_round_trip()
+{
+    QVERIFY(data_file::save(path_, *DrawTable::with_columns_no_rows()));
+    const data_file::LoadResult result = data_file::load(path_);
+    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
+    QVERIFY(result.table->has_columns());
+    QVERIFY(result.table->empty());
+}
+
+void TestDataFile::table_without_columns_writes_nothing()
+{
+    QVERIFY(!data_file::save(path_, *DrawTable::without_columns()));
+    QVERIFY(!QFile::exists(path_));
+    write_bytes(path_, "keep me");
+    QVERIFY(!data_file::save(path_, *DrawTable::without_columns()));
+    QCOMPARE(read_bytes(path_), QByteArray("keep me"));
+}
+
+void TestDataFile::unreadable_file_is_moved_aside_before_saving()
+{
+    const QByteArray junk("this is not a parquet file, but it may be someone's data");
+    write_bytes(path_, junk);
+    capture_stdout([&] { QCOMPARE(data_file::load(path_).status, data_file::LoadResult::Status::Failed); });
+
+    QString out = capture_stdout([&] { QVERIFY(data_file::save(path_, *sample_table())); });
+    const QStringList aside = QDir(dir_->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(read_bytes(QDir(dir_->path()).filePath(aside.first())), junk);
+    QVERIFY2(out.contains(aside.first()), qPrintable(out));
+    QCOMPARE(out.count(u'\n'), 1);
+    QCOMPARE(data_file::load(path_).status, data_file::LoadResult::Status::Loaded);
+
+    // Only the file that failed is protected: the next save simply replaces the new file.
+    out = capture_stdout([&] { QVERIFY(data_file::save(path_, *sample_table()->deleted(999))); });
+    QVERIFY(out.isEmpty());
+    QCOMPARE(QDir(dir_->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files).size(), 1);
+    QCOMPARE(data_file::load(path_).table->row_count(), 2);
+}
+
+void TestDataFile::failed_save_reports_and_keeps_the_old_file()
+{
+    // A directory in the file's place cannot be replaced by the save.
+    QVERIFY(QDir(dir_->path()).mkdir("loto6.parquet"));
+    write_bytes(path_ + "/inside", "old");
+    const QString out = capture_stdout([&] { QVERIFY(!data_file::save(path_, *sample_table())); });
+    QCOMPARE(out.count(u'\n'), 1);
+    QVERIFY(out.contains("loto6.parquet"));
+    QCOMPARE(read_bytes(path_ + "/inside"), QByteArray("old"));
+}
+
+void TestDataFile::kill_during_save_never_tears_the_file()
+{
+    const int rows = 20000;
+    QVERIFY(data_file::save(path_, *DrawTable::from_records(std::vector<DrawRecord>(1, DrawRecord{0, 1, 2, 3, 4, 5, 6, 7, "A"}))));
+    for (int round = 0; round < 25; ++round) {
+        QProcess child;
+        child.start(SAVE_CHILD_PATH, {path_, QString::number(rows)});
+        QVERIFY(child.waitForReadyRead(10000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        const data_file::LoadResult result = data_file::load(path_);
+        QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
+        const qsizetype n = result.table->row_count();
+        QVERIFY2(n == 1 || n == rows || n == rows + 1, qPrintable(QString::number(n)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "tst_data_file.moc"

@@ -1,0 +1,116 @@
+#include <QtTest>
+
+#include "draws/whole_number.h"
+
+class TestWholeNumber : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void saturates_data();
+    void saturates();
+    void digits_only_data();
+    void digits_only();
+};
+
+void TestWholeNumber::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("plain") << "5" << true << qint64(5);
+    QTest::newRow("leading zero") << "05" << true << qint64(5);
+    QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("blanks around") << "  5 \t" << true << qint64(5);
+    QTest::newRow("line breaks around") << "\n 17\r\n" << true << qint64(17);
+    QTest::newRow("ideographic space") << QString::fromUtf8("\u30005\u3000") << true << qint64(5);
+    QTest::newRow("plus") << "+5" << true << qint64(5);
+    QTest::newRow("minus") << "-1" << true << qint64(-1);
+    QTest::newRow("full-width digit") << QString::fromUtf8("５") << true << qint64(5);
+    QTest::newRow("full-width number") << QString::fromUtf8("２００１") << true << qint64(2001);
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("٤٢") << true << qint64(42);
+    QTest::newRow("devanagari digits") << QString::fromUtf8("४३") << true << qint64(43);
+    QTest::newRow("digit outside the BMP") << QString::fromUtf8("\U0001D7D7") << true << qint64(9);
+    QTest::newRow("underscore between digits") << "1_000" << true << qint64(1000);
+    QTest::newRow("several underscores") << "4_294_967_295" << true << qint64(4294967295);
+    QTest::newRow("2^32") << "4294967296" << true << qint64(4294967296);
+    QTest::newRow("sign then blank inside") << "+ 5" << false << qint64(0);
+
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("blank only") << "   " << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+    QTest::newRow("two signs") << "+-5" << false << qint64(0);
+    QTest::newRow("letters") << "abc" << false << qint64(0);
+    QTest::newRow("digit then letter") << "5a" << false << qint64(0);
+    QTest::newRow("double underscore") << "1__0" << false << qint64(0);
+    QTest::newRow("leading underscore") << "_10" << false << qint64(0);
+    QTest::newRow("trailing underscore") << "10_" << false << qint64(0);
+    QTest::newRow("underscore after sign") << "-_1" << false << qint64(0);
+    QTest::newRow("blank inside") << "1 0" << false << qint64(0);
+    QTest::newRow("decimal point") << "5.0" << false << qint64(0);
+    QTest::newRow("dash") << "-" << false << qint64(0);
+    QTest::newRow("full-width minus sign") << QString::fromUtf8("－5") << false << qint64(0);
+    QTest::newRow("roman numeral is not a decimal digit") << QString::fromUtf8("Ⅴ") << false << qint64(0);
+    QTest::newRow("superscript is not a decimal digit") << QString::fromUtf8("²") << false << qint64(0);
+    QTest::newRow("kanji numeral") << QString::fromUtf8("五") << false << qint64(0);
+}
+
+void TestWholeNumber::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    const std::optional<qint64> parsed = parse_whole_number(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, value);
+}
+
+void TestWholeNumber::saturates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<bool>("in_range");
+
+    const qint64 u32max = 4294967295;
+    QTest::newRow("u32 max") << "4294967295" << qint64(0) << u32max << true;
+    QTest::newRow("u32 max + 1") << "4294967296" << qint64(0) << u32max << false;
+    QTest::newRow("huge") << "99999999999999999999999999" << qint64(0) << u32max << false;
+    QTest::newRow("huge negative") << "-99999999999999999999999999" << qint64(0) << u32max << false;
+    QTest::newRow("int64 max") << "9223372036854775807" << qint64(0) << std::numeric_limits<qint64>::max() << true;
+    QTest::newRow("2^64 wraps nothing") << "18446744073709551616" << qint64(0) << qint64(100) << false;
+    QTest::newRow("number 43") << "43" << qint64(1) << qint64(43) << true;
+    QTest::newRow("number 44") << "44" << qint64(1) << qint64(43) << false;
+    QTest::newRow("number 0") << "0" << qint64(1) << qint64(43) << false;
+}
+
+void TestWholeNumber::saturates()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, min);
+    QFETCH(qint64, max);
+    QFETCH(bool, in_range);
+    QCOMPARE(parse_whole_number_in(text, min, max).has_value(), in_range);
+}
+
+void TestWholeNumber::digits_only_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("draw heading") << QString::fromUtf8("第2001回") << "2001";
+    QTest::newRow("full-width") << QString::fromUtf8("第２００１回") << QString::fromUtf8("２００１");
+    QTest::newRow("no digit") << QString::fromUtf8("第回") << "";
+    QTest::newRow("signs and blanks go") << " -1_2 " << "12";
+}
+
+void TestWholeNumber::digits_only()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, digits);
+    QCOMPARE(decimal_digits_only(text), digits);
+}
+
+QTEST_APPLESS_MAIN(TestWholeNumber)
+#include "tst_whole_number.moc"
