@@ -1,0 +1,45 @@
+#include "my_dialogs/popup_dialog.h"
+
+#include <QWidget>
+
+namespace my_dialogs {
+
+PopupDialog::PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size)
+    : _view(new toolkit::Popup(content, size_hint, size))
+{
+}
+
+PopupDialog::~PopupDialog()
+{
+    delete _view;
+}
+
+void PopupDialog::show(QWidget* window)
+{
+    if (m_finished || !_view)
+        return;
+    if (!_view->open(window)) {
+        qWarning("my_dialogs: there is no window to show the dialog over");
+        m_finished = true;
+        deleteLater();
+        return;
+    }
+    // The window now owns the dialog too, so one left unanswered goes with the window.
+    setParent(_view->parentWidget());
+}
+
+void PopupDialog::finish(const std::function<void()>& callback)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (_view)
+        _view->dismiss();
+    // The callback is copied: it may show another dialog or otherwise run code that outlives
+    // this call, and the dialog is deleted only once control is back in the event loop.
+    if (const std::function<void()> run = callback)
+        run();
+    deleteLater();
+}
+
+}  // namespace my_dialogs

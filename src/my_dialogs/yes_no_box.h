@@ -1,0 +1,63 @@
+#pragma once
+
+#include "my_dialogs/message_layout_base.h"
+#include "my_dialogs/popup_dialog.h"
+
+#include <functional>
+
+class QPushButton;
+
+namespace my_dialogs {
+
+// The content of a yes/no box: the question icon, the message, and at the strip's bottom the
+// buttons "いいえ" (id button_no, left) and "はい" (id button_yes, right), of equal width with
+// 20 dp between them. Y and Enter answer yes, N and Escape no, whatever modifiers are held.
+class _YesNoBoxLayout : public MessageLayoutBase {
+    Q_OBJECT
+public:
+    _YesNoBoxLayout(std::function<void()> button_yes_click, std::function<void()> button_no_click,
+                    const QString& message = {}, QWidget* parent = nullptr);
+
+    void button_yes_click();
+    void button_no_click();
+    void set_button_yes_click(std::function<void()> action);
+    void set_button_no_click(std::function<void()> action);
+
+protected:
+    bool answer_key(const QString& name) override;
+    void place_buttons(const QRect& strip) override;
+
+private:
+    std::function<void()> m_button_yes_click;
+    std::function<void()> m_button_no_click;
+    QPushButton* m_button_no;
+    QPushButton* m_button_yes;
+};
+
+// A modal yes/no box: a question beside the question icon with the buttons "いいえ" and "はい".
+// An answer closes the popup, then runs the matching callback if there is one. Create it with
+// new and show it at once:
+//     (new my_dialogs::YesNoBox(u"削除しますか？"_s, [this] { remove(); }))->show();
+class YesNoBox : public PopupDialog {
+    Q_OBJECT
+public:
+    explicit YesNoBox(const QString& message = {}, std::function<void()> on_yes_callback = {},
+                      std::function<void()> on_no_callback = {},
+                      toolkit::SizeHint size_hint = {0.8, 0.5}, QSizeF size = {640, 480});
+
+    _YesNoBoxLayout* content() const { return m_layout; }
+
+    // Close the popup, then run on_yes_callback / on_no_callback.
+    void _yes();
+    void _no();
+
+protected:
+    ~YesNoBox() override = default;
+
+private:
+    std::function<void()> _on_yes_callback;
+    std::function<void()> _on_no_callback;
+    _YesNoBoxLayout* m_layout;
+};
+
+}  // namespace my_dialogs

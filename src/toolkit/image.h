@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace toolkit {
+
+// An image scaled to fit inside the widget, keeping its proportions, centred. `source` is a file
+// name found through the resource directories, or a full path.
+class Image : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString source READ source WRITE set_source NOTIFY source_changed)
+public:
+    explicit Image(QWidget* parent = nullptr);
+    explicit Image(const QString& source, QWidget* parent = nullptr);
+
+    QString source() const { return m_source; }
+    void set_source(const QString& source);
+
+    // The loaded picture (null when the source was not found or could not be read).
+    QPixmap pixmap() const { return m_pixmap; }
+    // Where the picture is drawn, in the widget's coordinates.
+    QRect picture_rect() const;
+
+signals:
+    void source_changed(const QString& source);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_source;
+    QPixmap m_pixmap;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,311 @@
+#include "toolkit/popup.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace toolkit {
+
+namespace {
+
+constexpr int kTitleHeight = 40;
+constexpr int kSeparatorHeight = 2;
+const QColor kDimColour(0, 0, 0, 115);
+const QColor kPanelColour(255, 255, 255);
+const QColor kPanelBorder(150, 158, 175);
+const QColor kSeparatorColour(51, 153, 217);
+
+// Open popups, lowest first, over whatever windows they belong to.
+std::vector<QPointer<Popup>>& open_popups()
+{
+    static std::vector<QPointer<Popup>> stack;
+    return stack;
+}
+
+// The panel: a rounded white card. The content is laid on it without a background of its own.
+class Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kPanelBorder, 1));
+        painter.setBrush(kPanelColour);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+QWidget* default_window()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowType() == Qt::Window)
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Keeps the focus out of widgets that lie under the topmost popup of their window: a widget there
+// that is handed the focus (by code, since clicks cannot reach it) gives it back to the popup at
+// once, before it has reacted to it (a text field would otherwise take the window keyboard).
+class FocusGuard : public QObject {
+public:
+    static void ensure_installed()
+    {
+        static QPointer<FocusGuard> guard;
+        if (!guard) {
+            guard = new FocusGuard(qApp);
+            qApp->installEventFilter(guard);
+        }
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        Popup* top = Popup::top_popup(widget->window());
+        if (!top || widget == top || top->isAncestorOf(widget))
+            return false;
+        top->focus_panel();
+        return true;
+    }
+};
+
+Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
+    : m_panel(new Panel(this)),
+      m_title(new QLabel(m_panel)),
+      m_separator(new QWidget(m_panel)),
+      m_size_hint(size_hint),
+      m_size(size)
+{
+    setObjectName(QStringLiteral("popup"));
+    m_panel->setObjectName(QStringLiteral("popup_panel"));
+    // Clicking the panel's free space takes the focus from a text field in the content.
+    m_panel->setFocusPolicy(Qt::ClickFocus);
+    m_title->setObjectName(QStringLiteral("popup_title"));
+    m_title->setContentsMargins(12, 0, 12, 0);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont title_font = m_title->font();
+    title_font.setBold(true);
+    m_title->setFont(title_font);
+    m_separator->setAutoFillBackground(true);
+    QPalette separator_palette = m_separator->palette();
+    separator_palette.setColor(QPalette::Window, kSeparatorColour);
+    m_separator->setPalette(separator_palette);
+    m_title->hide();
+    m_separator->hide();
+    setAttribute(Qt::WA_NoMousePropagation);
+    hide();
+    if (content)
+        set_content(content);
+}
+
+Popup::~Popup()
+{
+    std::erase_if(open_popups(), [this](const QPointer<Popup>& p) { return !p || p == this; });
+}
+
+void Popup::set_content(QWidget* content)
+{
+    if (m_content == content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (m_content) {
+        m_content->setParent(m_panel);
+        m_content->show();
+    }
+    relayout();
+}
+
+void Popup::set_size_hint(SizeHint size_hint)
+{
+    m_size_hint = size_hint;
+    relayout();
+}
+
+void Popup::set_size(QSizeF size)
+{
+    m_size = size;
+    relayout();
+}
+
+void Popup::set_title(const QString& title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+    m_separator->setVisible(!title.isEmpty());
+    relayout();
+}
+
+QString Popup::title() const
+{
+    return m_title->text();
+}
+
+bool Popup::open(QWidget* window)
+{
+    if (m_open)
+        return true;
+    if (!window)
+        window = default_window();
+    if (!window)
+        return false;
+    window = window->window();
+    FocusGuard::ensure_installed();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (parentWidget() != window)
+        setParent(window);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    open_popups().push_back(this);
+    m_open = true;
+    show();
+    raise();
+    relayout();
+    focus_panel();
+    emit opened();
+    return true;
+}
+
+void Popup::dismiss()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    std::erase_if(open_popups(), [this](const QPointer<Popup>& p) { return !p || p == this; });
+    // Hand the focus on before hiding: Qt would otherwise pass it to the next widget in the
+    // window's focus chain, which may be a text field under the popup.
+    QWidget* focused = m_window ? m_window->focusWidget() : nullptr;
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        if (Popup* below = top_popup(m_window))
+            below->focus_panel();
+        else
+            focused->clearFocus();
+    }
+    hide();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    emit dismissed();
+}
+
+QRect Popup::panel_geometry() const
+{
+    return m_panel->geometry();
+}
+
+Popup* Popup::top_popup(const QWidget* window)
+{
+    const auto& stack = open_popups();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it && (*it)->m_open && (*it)->m_window == window)
+            return *it;
+    }
+    return nullptr;
+}
+
+void Popup::relayout()
+{
+    const QSize area = size();
+    const int w = m_size_hint.width ? int(std::lround(area.width() * *m_size_hint.width))
+                                    : int(std::lround(m_size.width()));
+    const int h = m_size_hint.height ? int(std::lround(area.height() * *m_size_hint.height))
+                                     : int(std::lround(m_size.height()));
+    m_panel->setGeometry((area.width() - w) / 2, (area.height() - h) / 2, w, h);
+    int top = 0;
+    if (m_title->isVisibleTo(this)) {
+        m_title->setGeometry(0, 0, w, kTitleHeight);
+        m_separator->setGeometry(0, kTitleHeight, w, kSeparatorHeight);
+        top = kTitleHeight + kSeparatorHeight;
+    }
+    if (m_content)
+        m_content->setGeometry(0, top, w, std::max(0, h - top));
+}
+
+void Popup::focus_panel()
+{
+    m_panel->setFocus(Qt::PopupFocusReason);
+}
+
+bool Popup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        setGeometry(m_window->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Popup::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab reach here from every widget inside the popup; cycle within the panel.
+    QList<QWidget*> chain;
+    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    }
+    if (chain.isEmpty()) {
+        focus_panel();
+        return true;
+    }
+    const qsizetype at = chain.indexOf(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                                   : m_window->focusWidget());
+    qsizetype to;
+    if (at < 0)
+        to = next ? 0 : chain.size() - 1;
+    else
+        to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void Popup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kDimColour);
+}
+
+void Popup::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void Popup::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Popup::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Popup::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Popup::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}
+
+}  // namespace toolkit

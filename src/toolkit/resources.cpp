@@ -1,0 +1,54 @@
+#include "toolkit/resources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace toolkit {
+
+namespace {
+
+QStringList& directories()
+{
+    static QStringList list;
+    return list;
+}
+
+QString normalised(const QString& directory)
+{
+    return QDir::cleanPath(directory);
+}
+
+}  // namespace
+
+void resource_add_path(const QString& directory)
+{
+    const QString dir = normalised(directory);
+    if (!dir.isEmpty() && !directories().contains(dir))
+        directories().append(dir);
+}
+
+void resource_remove_path(const QString& directory)
+{
+    directories().removeAll(normalised(directory));
+}
+
+QStringList resource_paths()
+{
+    return directories();
+}
+
+QString resource_find(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(name))  // also true for ":/..." paths
+        return QFileInfo::exists(name) ? name : QString();
+    for (const QString& dir : directories()) {
+        const QString candidate = dir + QLatin1Char('/') + name;
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace toolkit

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace toolkit {
+
+class Screen;
+
+// The direction in which the incoming screen moves: Left enters from the right edge, Right from the
+// left edge, Up from the bottom edge and Down from the top edge. The outgoing screen moves along.
+enum class SlideDirection { Left, Right, Up, Down };
+
+// Holds screens by name and shows one at a time, switching with a slide transition. The current
+// screen changes the moment it is set; the slide then plays. Each screen gets its before-shown call
+// (Screen::on_pre_enter) before it comes in.
+class ScreenManager : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenManager(QWidget* parent = nullptr);
+
+    // Adds a screen; the first one added becomes current at once, without a transition.
+    void add_widget(Screen* screen);
+    Screen* get_screen(const QString& name) const;
+    QStringList screen_names() const;
+
+    // The direction of the next switches.
+    void set_transition(SlideDirection direction) { m_direction = direction; }
+    SlideDirection transition() const { return m_direction; }
+    int transition_duration_ms() const { return m_duration_ms; }
+    void set_transition_duration_ms(int ms) { m_duration_ms = ms; }
+
+    QString current() const;
+    Screen* current_screen() const { return m_current; }
+    // Makes the named screen current with the set transition; an unknown name or the current screen
+    // changes nothing.
+    void set_current(const QString& name);
+    bool is_transition_running() const;
+
+signals:
+    void current_changed(const QString& name);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void finish_transition();
+    QPoint offscreen_offset() const;
+
+    QList<Screen*> m_screens;
+    QPointer<Screen> m_current;
+    QPointer<Screen> m_outgoing;
+    QVariantAnimation* m_animation;
+    QPoint m_offset;
+    SlideDirection m_direction = SlideDirection::Left;
+    int m_duration_ms = 400;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,88 @@
+#include "toolkit/text_field.h"
+
+#include "toolkit/window_keyboard.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace toolkit {
+
+TextField::TextField(QWidget* parent) : TextField(QString(), parent) {}
+
+TextField::TextField(const QString& text, QWidget* parent) : QLineEdit(text, parent)
+{
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TextField::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        emit validate();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        clearFocus();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void TextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_focused)
+        return;
+    m_focused = true;
+    QPointer<TextField> self(this);
+    WindowKeyboard::request(this, [self] {
+        if (self)
+            self->clearFocus();
+    });
+    emit focus_changed(true);
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Opening the context menu moves the focus to the menu for a moment; the field keeps it
+    // as far as everyone else is concerned.
+    if (event->reason() == Qt::PopupFocusReason && m_menu)
+        return;
+    if (!m_focused)
+        return;
+    m_focused = false;
+    WindowKeyboard::instance()->release(this);
+    emit focus_changed(false);
+}
+
+void TextField::contextMenuEvent(QContextMenuEvent* event)
+{
+    delete m_menu;
+    m_menu = new QMenu(this);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly() && isEnabled();
+    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+
+    QAction* cut_action = m_menu->addAction(QStringLiteral("切り取り"), this, &QLineEdit::cut);
+    cut_action->setObjectName(QStringLiteral("cut"));
+    cut_action->setEnabled(editable && selected);
+    QAction* copy_action = m_menu->addAction(QStringLiteral("コピー"), this, &QLineEdit::copy);
+    copy_action->setObjectName(QStringLiteral("copy"));
+    copy_action->setEnabled(selected);
+    QAction* paste_action = m_menu->addAction(QStringLiteral("貼り付け"), this, &QLineEdit::paste);
+    paste_action->setObjectName(QStringLiteral("paste"));
+    paste_action->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+
+    connect(m_menu, &QObject::destroyed, this, [this] { m_menu = nullptr; });
+    m_menu->popup(event->globalPos());
+    event->accept();
+}
+
+}  // namespace toolkit

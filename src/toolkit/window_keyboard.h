@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace toolkit {
+
+// One key press as the window keyboard reports it. `name` and `code` identify the key whatever
+// modifiers are held: Y and Shift+Y are both "y" (121); Return is "enter" (13), Escape "escape" (27),
+// the space bar "spacebar" (32), Tab "tab" (9). The keypad's Enter is a key of its own
+// ("numpadenter", 271). A key without a name (for instance text from an input method) has an empty
+// name and code -1; `text` then carries what it typed.
+struct KeyPress {
+    int code = -1;
+    QString name;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// Identifies a Qt key event the way listeners see it.
+KeyPress key_press_from(const QKeyEvent& event);
+
+// The application-wide window keyboard.
+//
+// Holding: one receiver holds the keyboard at a time. A receiver takes it with request(), naming a
+// release notice; when another receiver takes it, the previous holder's notice runs once. Text
+// fields take it when they gain the focus, dialogs when they are created.
+//
+// Listening: key listeners are attached and detached explicitly, independently of holding. Every
+// key press in a window reaches the attached listeners, most recently attached first, until one
+// returns true (the key is then consumed and the focused widget does not see it). A listener
+// attached while a key is being dispatched hears only later keys; one detached meanwhile hears
+// nothing more. Each owner has at most one listener: attaching again replaces it.
+class WindowKeyboard : public QObject {
+    Q_OBJECT
+public:
+    using Listener = std::function<bool(const KeyPress&)>;
+
+    // The one instance; needs a QApplication. Lives until the application ends.
+    static WindowKeyboard* instance();
+
+    // Takes the keyboard for `receiver`, running the previous holder's release notice (unless
+    // the previous holder is `receiver` itself, which only renews its notice). Returns the keyboard.
+    static WindowKeyboard* request(QObject* receiver, std::function<void()> release_notice);
+
+    // Gives the keyboard up without any notice; does nothing unless `receiver` holds it.
+    void release(QObject* receiver);
+    QObject* holder() const { return m_holder; }
+
+    void attach(QObject* owner, Listener listener);
+    void detach(QObject* owner);
+    bool is_attached(QObject* owner) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit WindowKeyboard(QObject* parent);
+    bool dispatch(const KeyPress& key);
+
+    struct Entry {
+        QPointer<QObject> owner;
+        Listener listener;
+        quint64 serial;
+    };
+    QPointer<QObject> m_holder;
+    std::function<void()> m_release_notice;
+    std::vector<Entry> m_listeners;  // in attachment order
+    quint64 m_next_serial = 1;
+};
+
+}  // namespace toolkit
