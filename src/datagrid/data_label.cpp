@@ -1,0 +1,97 @@
+#include "datagrid/data_label.h"
+
+#include <QPainter>
+
+DataLabel::DataLabel(QWidget *parent)
+    : QWidget(parent),
+      _default_bg_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0)),
+      _selected_bg_color(QColor::fromRgbF(0.2, 0.2, 0.9, 1.0)),
+      _default_text_color(QColor::fromRgbF(0.0, 0.0, 0.0, 1.0)),
+      _selected_text_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0)),
+      _current_bg_color(_default_bg_color),
+      _current_text_color(_default_text_color)
+{
+    // Cells share a row by the width shares of their row, not by their text.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DataLabel::set_text(const QString &text)
+{
+    if (text == _text.text())
+        return;
+    _text.set_text(text);
+    update();
+    emit text_changed(text);
+}
+
+void DataLabel::set_halign(Qt::Alignment halign)
+{
+    halign &= Qt::AlignHorizontal_Mask;
+    if (halign == _halign)
+        return;
+    _halign = halign;
+    update();
+    emit halign_changed(halign);
+}
+
+void DataLabel::set_is_selected(bool is_selected)
+{
+    if (is_selected == _is_selected)
+        return;
+    _is_selected = is_selected;
+    _change_color();
+    emit is_selected_changed(is_selected);
+}
+
+void DataLabel::_change_color()
+{
+    if (_is_selected) {
+        set_current_bg_color(_selected_bg_color);
+        set_current_text_color(_selected_text_color);
+    } else {
+        set_current_bg_color(_default_bg_color);
+        set_current_text_color(_default_text_color);
+    }
+}
+
+// The default and selected colours take effect at the next change of `is_selected`.
+#define DATA_LABEL_COLOR_SETTER(name)                  \
+    void DataLabel::set_##name(const QColor &color)    \
+    {                                                  \
+        if (color == _##name)                          \
+            return;                                    \
+        _##name = color;                               \
+        emit name##_changed(color);                    \
+    }
+DATA_LABEL_COLOR_SETTER(default_bg_color)
+DATA_LABEL_COLOR_SETTER(selected_bg_color)
+DATA_LABEL_COLOR_SETTER(default_text_color)
+DATA_LABEL_COLOR_SETTER(selected_text_color)
+#undef DATA_LABEL_COLOR_SETTER
+
+void DataLabel::set_current_bg_color(const QColor &color)
+{
+    if (color == _current_bg_color)
+        return;
+    _current_bg_color = color;
+    update();
+    emit current_bg_color_changed(color);
+}
+
+void DataLabel::set_current_text_color(const QColor &color)
+{
+    if (color == _current_text_color)
+        return;
+    _current_text_color = color;
+    update();
+    emit current_text_color_changed(color);
+}
+
+void DataLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint_cell_background(painter, *this, _current_bg_color);
+    const QRect box = rect().adjusted(horizontal_padding, 0, -horizontal_padding, 0);
+    _text.paint(painter, box, _halign, _current_text_color);
+}

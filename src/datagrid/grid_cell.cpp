@@ -1,0 +1,66 @@
+#include "datagrid/grid_cell.h"
+
+#include <QPainter>
+#include <QTextOption>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor outline_color = QColor::fromRgbF(0.5, 0.5, 0.5, 1.0);
+}
+
+int stretch_for_width_share(double share)
+{
+    return std::max(1, int(std::lround(share * 10000.0)));
+}
+
+void paint_cell_background(QPainter &painter, const QWidget &cell, const QColor &background)
+{
+    painter.fillRect(cell.rect(), background);
+    // One device pixel, whatever the scale factor, so the line stays one pixel thick and offset.
+    const qreal px = 1.0 / cell.devicePixelRatioF();
+    painter.save();
+    QPen pen(outline_color);
+    pen.setCosmetic(true);
+    pen.setWidth(0);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Aliased outlines cover the pixels right of and below their edges, so the visible part is the
+    // left edge one pixel in and the bottom edge one pixel up; the other two lie outside the cell.
+    painter.drawRect(QRectF(px, -px, cell.width(), cell.height()));
+    painter.restore();
+}
+
+void CellText::set_text(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    _dirty = true;
+}
+
+void CellText::paint(QPainter &painter, const QRect &box, Qt::Alignment halign, const QColor &color)
+{
+    if (_text.isEmpty() || box.width() <= 0)
+        return;
+    if (_dirty || box.width() != _width || halign != _halign || painter.font() != _font) {
+        _width = box.width();
+        _halign = halign;
+        _font = painter.font();
+        QTextOption option(halign | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        _static.setTextFormat(Qt::PlainText);
+        _static.setTextOption(option);
+        _static.setTextWidth(_width);
+        _static.setText(_text);
+        _static.prepare(painter.transform(), _font);
+        _dirty = false;
+    }
+    const QSizeF size = _static.size();
+    const qreal top = box.top() + (box.height() - size.height()) / 2.0;
+    painter.setPen(color);
+    painter.drawStaticText(QPointF(box.left(), top), _static);
+}

@@ -1,0 +1,177 @@
+#include "datagrid/recycle_view.h"
+
+#include "datagrid/selectable_recycle_box_layout.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+class GridScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+    QSize sizeHint() const override
+    {
+        QSize size = QScrollBar::sizeHint();
+        if (orientation() == Qt::Vertical)
+            size.setWidth(RecycleView::scroll_bar_width);
+        else
+            size.setHeight(RecycleView::scroll_bar_width);
+        return size;
+    }
+};
+
+} // namespace
+
+RecycleView::RecycleView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+    // Rows always span the full width, so there is never anything to scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(wheel_step);
+
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    _box_layout = new SelectableRecycleBoxLayout(viewport());
+    connect(_box_layout, &SelectableRecycleBoxLayout::content_height_changed, this,
+            &RecycleView::_update_range);
+    _update_range();
+}
+
+QColor RecycleView::background_color()
+{
+    return QColor::fromRgbF(64 / 255.0, 64 / 255.0, 64 / 255.0, 1.0);
+}
+
+void RecycleView::scroll_to_top()
+{
+    _follow_bottom = false;
+    verticalScrollBar()->setValue(0);
+}
+
+void RecycleView::scroll_to_bottom()
+{
+    _follow_bottom = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+double RecycleView::scroll_y() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->maximum() == 0 ? 1.0 : 1.0 - double(bar->value()) / bar->maximum();
+}
+
+void RecycleView::_update_range()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const qint64 view_height = viewport()->height();
+    const qint64 overflow = std::max<qint64>(0, _box_layout->content_height() - view_height);
+    _adjusting = true;
+    bar->setRange(0, int(std::min<qint64>(overflow, std::numeric_limits<int>::max())));
+    bar->setPageStep(int(view_height));
+    if (_follow_bottom)
+        bar->setValue(bar->maximum());
+    _adjusting = false;
+    _box_layout->set_scroll_offset(bar->value());
+}
+
+void RecycleView::scrollContentsBy(int, int)
+{
+    const QScrollBar *bar = verticalScrollBar();
+    // A scroll by the user away from the end stops following it.
+    if (!_adjusting)
+        _follow_bottom = _follow_bottom && bar->value() == bar->maximum();
+    _box_layout->set_scroll_offset(bar->value());
+}
+
+void RecycleView::resizeEvent(QResizeEvent *)
+{
+    // Called for the view's own resizes and for its viewport's.
+    _box_layout->setGeometry(viewport()->rect());
+    _update_range();
+}
+
+void RecycleView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), background_color());
+}
+
+void RecycleView::wheelEvent(QWheelEvent *event)
+{
+    int delta = 0;
+    if (!event->pixelDelta().isNull()) {
+        delta = event->pixelDelta().y();
+    } else {
+        // One notch is 120 eighths of a degree; finer wheels add up until they make a step.
+        _wheel_remainder += event->angleDelta().y();
+        const int steps = _wheel_remainder / QWheelEvent::DefaultDeltasPerStep;
+        _wheel_remainder -= steps * QWheelEvent::DefaultDeltasPerStep;
+        delta = steps * wheel_step;
+    }
+    if (event->inverted())
+        delta = -delta;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() - delta);
+    event->accept();
+}
+
+void RecycleView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    _pressed = true;
+    _dragging = false;
+    _press_pos = event->position().toPoint();
+    _press_value = verticalScrollBar()->value();
+    event->accept();
+}
+
+void RecycleView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressed || !(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    const int dy = event->position().toPoint().y() - _press_pos.y();
+    if (!_dragging && std::abs(dy) >= QApplication::startDragDistance())
+        _dragging = true;
+    if (_dragging)
+        verticalScrollBar()->setValue(_press_value - dy);
+    event->accept();
+}
+
+void RecycleView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !_pressed) {
+        event->ignore();
+        return;
+    }
+    _pressed = false;
+    if (_dragging) {
+        _dragging = false;
+    } else {
+        const QPoint pos = event->position().toPoint();
+        // A click selects only when it ends on the row it began on.
+        const QWidget *pressed_on = _box_layout->childAt(_press_pos);
+        const QWidget *released_on = _box_layout->childAt(pos);
+        while (pressed_on && pressed_on->parentWidget() != _box_layout)
+            pressed_on = pressed_on->parentWidget();
+        while (released_on && released_on->parentWidget() != _box_layout)
+            released_on = released_on->parentWidget();
+        if (pressed_on && pressed_on == released_on)
+            _box_layout->touch_at(pos);
+    }
+    event->accept();
+}

@@ -1,0 +1,113 @@
+#include "datagrid/row_item.h"
+
+#include "datagrid/data_label.h"
+#include "datagrid/grid_cell.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMetaProperty>
+
+
+namespace {
+
+QHash<QString, RowItem::Factory> &registry()
+{
+    static QHash<QString, RowItem::Factory> classes;
+    return classes;
+}
+
+} // namespace
+
+RowItem::RowItem(bool is_dummy, QWidget *parent) : QWidget(parent), _is_dummy(is_dummy)
+{
+    if (_is_dummy)
+        return;
+    _box = new QHBoxLayout(this);
+    _box->setContentsMargins(0, 0, 0, 0);
+    _box->setSpacing(0);
+}
+
+void RowItem::set_selectable(bool selectable)
+{
+    if (selectable == _selectable)
+        return;
+    _selectable = selectable;
+    emit selectable_changed(selectable);
+}
+
+DataLabel *RowItem::add_cell(double width_share, Qt::Alignment halign, const QString &object_name)
+{
+    auto *cell = new DataLabel(this);
+    cell->set_halign(halign);
+    if (!object_name.isEmpty())
+        cell->setObjectName(object_name);
+    add_cell(cell, width_share);
+    return cell;
+}
+
+void RowItem::add_cell(QWidget *cell, double width_share)
+{
+    Q_ASSERT(_box);
+    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    _box->addWidget(cell, stretch_for_width_share(width_share));
+}
+
+void RowItem::_update_selection_state(bool is_selected)
+{
+    for (QObject *child : children()) {
+        if (auto *cell = qobject_cast<DataLabel *>(child))
+            cell->set_is_selected(is_selected);
+    }
+}
+
+void RowItem::bind_item(SelectableRecycleBoxLayout *layout, int index, const QVariantMap &row)
+{
+    if (_selectable)
+        _update_selection_state(false);
+    _layout = layout;
+    _index = index;
+    _apply_keys(row);
+    layout->apply_selection(index, this);
+}
+
+void RowItem::_apply_keys(const QVariantMap &row)
+{
+    // Only properties a row class declares take values: a key such as "visible" or "width" must
+    // not reach QWidget's own properties.
+    const QMetaObject *meta = metaObject();
+    const int first_own = RowItem::staticMetaObject.propertyCount();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const int index = meta->indexOfProperty(it.key().toUtf8().constData());
+        if (index < first_own)
+            continue;
+        const QMetaProperty property = meta->property(index);
+        if (property.isWritable())
+            property.write(this, it.value());
+    }
+}
+
+bool RowItem::handle_touch(const QPoint &pos)
+{
+    if (!rect().contains(pos))
+        return false;
+    if (_layout && _index >= 0)
+        _layout->select_with_touch(_index, this);
+    return true;
+}
+
+void RowItem::register_class(const QString &name, Factory factory)
+{
+    registry().insert(name, std::move(factory));
+}
+
+bool RowItem::is_registered(const QString &name)
+{
+    return registry().contains(name);
+}
+
+RowItem *RowItem::create(const QString &name)
+{
+    const auto it = registry().constFind(name);
+    return it == registry().cend() ? nullptr : (*it)();
+}
