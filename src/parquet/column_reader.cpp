@@ -1,0 +1,505 @@
+#include "parquet/column_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "parquet/codecs.h"
+#include "parquet/delta_encoding.h"
+#include "parquet/reader.h"
+#include "parquet/rle_hybrid.h"
+#include "parquet/utf8.h"
+
+namespace parquet {
+
+namespace {
+
+uint32_t load_u32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+const char* encoding_name(int32_t e) {
+    switch (e) {
+    case meta::kPlain: return "PLAIN";
+    case meta::kPlainDictionary: return "PLAIN_DICTIONARY";
+    case meta::kRle: return "RLE";
+    case meta::kBitPacked: return "BIT_PACKED";
+    case meta::kDeltaBinaryPacked: return "DELTA_BINARY_PACKED";
+    case meta::kDeltaLengthByteArray: return "DELTA_LENGTH_BYTE_ARRAY";
+    case meta::kDeltaByteArray: return "DELTA_BYTE_ARRAY";
+    case meta::kRleDictionary: return "RLE_DICTIONARY";
+    case meta::kByteStreamSplit: return "BYTE_STREAM_SPLIT";
+    default: return nullptr;
+    }
+}
+
+std::string describe_encoding(int32_t e) {
+    const char* name = encoding_name(e);
+    return name ? std::string(name) : "number " + std::to_string(e);
+}
+
+}  // namespace
+
+ColumnReader::ColumnReader(const LeafColumn& leaf, std::span<const uint8_t> file, size_t data_end,
+                           MemoryBudget& budget)
+    : leaf_(leaf), file_(file), data_end_(data_end), budget_(budget), scratch_(budget), dictionary_charge_(budget) {
+    column_.name = leaf.name;
+    column_.type = leaf.type;
+}
+
+void ColumnReader::fail(const std::string& problem) const { throw Error("column '" + leaf_.name + "': " + problem); }
+
+void ColumnReader::read_chunk(const meta::ColumnChunk& chunk, int64_t num_rows) {
+    if (chunk.has_file_path) fail("data kept in another file is not supported");
+    if (!chunk.meta_data) fail("column chunk without metadata");
+    const meta::ColumnMetaData& m = *chunk.meta_data;
+    if (m.type != static_cast<int32_t>(leaf_.type.physical)) fail("chunk's physical type differs from the schema");
+    if (m.path_in_schema != leaf_.path) fail("chunk's path does not match the schema");
+    if (m.num_values < 0 || m.total_compressed_size < 0 || m.data_page_offset < 0)
+        fail("negative size or offset in column metadata");
+    int64_t start = m.data_page_offset;
+    if (m.dictionary_page_offset && *m.dictionary_page_offset > 0 && *m.dictionary_page_offset < start)
+        start = *m.dictionary_page_offset;
+    if (start < 4 || static_cast<uint64_t>(start) > data_end_ ||
+        static_cast<uint64_t>(m.total_compressed_size) > data_end_ - static_cast<uint64_t>(start))
+        fail("column chunk lies outside the file's data");
+    size_t pos = static_cast<size_t>(start);
+    const size_t end = pos + static_cast<size_t>(m.total_compressed_size);
+
+    has_dictionary_ = false;
+    chunk_rows_ = 0;
+    row_open_ = false;
+    bool data_seen = false;
+    int64_t seen = 0;
+    while (seen < m.num_values) {
+        if (pos >= end)
+            fail("column chunk ends after " + std::to_string(seen) + " of its " + std::to_string(m.num_values) +
+                 " values");
+        size_t header_size = 0;
+        const meta::PageHeader h = meta::decode_page_header(file_.subspan(pos, end - pos), header_size);
+        pos += header_size;
+        if (h.compressed_page_size < 0 || h.uncompressed_page_size < 0) fail("negative page size");
+        if (static_cast<size_t>(h.compressed_page_size) > end - pos) fail("page runs past the end of its column chunk");
+        const std::span<const uint8_t> page = file_.subspan(pos, static_cast<size_t>(h.compressed_page_size));
+        pos += static_cast<size_t>(h.compressed_page_size);
+        switch (h.type) {
+        case meta::kDictionaryPage:
+            if (data_seen || has_dictionary_) fail("dictionary page after the first page");
+            read_dictionary(h, page, m.codec);
+            break;
+        case meta::kDataPage:
+        case meta::kDataPageV2: {
+            data_seen = true;
+            const int32_t n = h.type == meta::kDataPage ? (h.data_page ? h.data_page->num_values : 0)
+                                                        : (h.data_page_v2 ? h.data_page_v2->num_values : 0);
+            read_data_page(h, page, m.codec);
+            seen += n;
+            break;
+        }
+        default:
+            break;  // index pages carry nothing this reader needs
+        }
+    }
+    if (seen != m.num_values)
+        fail("pages hold " + std::to_string(seen) + " values, the chunk says " + std::to_string(m.num_values));
+    if (chunk_rows_ != static_cast<uint64_t>(num_rows))
+        fail("column chunk holds " + std::to_string(chunk_rows_) + " rows, its row group says " +
+             std::to_string(num_rows));
+}
+
+void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const uint8_t> page, int32_t codec) {
+    if (!h.dictionary_page) fail("dictionary page without its header");
+    const meta::DictionaryPageHeader& d = *h.dictionary_page;
+    if (d.num_values < 0) fail("negative dictionary size");
+    if (d.encoding != meta::kPlain && d.encoding != meta::kPlainDictionary)
+        fail("dictionary page encoding " + describe_encoding(d.encoding) + " is not supported");
+    const size_t size = static_cast<size_t>(h.uncompressed_page_size);
+    const size_t count = static_cast<size_t>(d.num_values);
+    if (leaf_.type.physical == PhysicalType::ByteArray) {
+        // Every entry has at least its 4-byte length.
+        if (count > size / 4) fail("dictionary holds fewer bytes than its entries need");
+        dictionary_charge_.ensure(2 * size + (count + 1) * 8);
+    } else {
+        const size_t width = leaf_.type.physical == PhysicalType::Int32 ? 4 : 8;
+        if (count > size / width) fail("dictionary holds fewer bytes than its entries need");
+        dictionary_charge_.ensure(size + count * 8);
+    }
+    scratch_.ensure(size);
+    page_buffer_.resize(size);
+    codecs::decompress(codec, page, page_buffer_);
+    const uint8_t* p = page_buffer_.data();
+    if (leaf_.type.physical == PhysicalType::ByteArray) {
+        dict_offsets_.assign(1, 0);
+        dict_chars_.clear();
+        size_t at = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (size - at < 4) fail("dictionary entry runs past the end of its page");
+            const uint32_t len = load_u32(p + at);
+            at += 4;
+            if (len > size - at) fail("dictionary entry runs past the end of its page");
+            const std::string_view s(reinterpret_cast<const char*>(p + at), len);
+            if (!is_valid_utf8(s)) fail("text is not valid UTF-8");
+            dict_chars_.append(s);
+            dict_offsets_.push_back(dict_chars_.size());
+            at += len;
+        }
+    } else {
+        dict_ints_.resize(count);
+        decode_integers(meta::kPlain, page_buffer_, count, dict_ints_.data());
+    }
+    has_dictionary_ = true;
+}
+
+void ColumnReader::read_data_page(const meta::PageHeader& h, std::span<const uint8_t> page, int32_t codec) {
+    const size_t size = static_cast<size_t>(h.uncompressed_page_size);
+    if (h.type == meta::kDataPage) {
+        if (!h.data_page) fail("data page without its header");
+        const meta::DataPageHeader& d = *h.data_page;
+        if (d.num_values < 0) fail("negative value count in a page");
+        scratch_.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
+        page_buffer_.resize(size);
+        codecs::decompress(codec, page, page_buffer_);
+        // v1 pages carry each level stream with a 4-byte length in front.
+        std::span<const uint8_t> rest(page_buffer_);
+        auto take_levels = [&](int max_level, int32_t encoding) -> std::span<const uint8_t> {
+            if (max_level == 0) return {};
+            if (encoding != meta::kRle)
+                fail("level encoding " + describe_encoding(encoding) + " is not supported");
+            if (rest.size() < 4) fail("page ends inside its levels");
+            const uint32_t len = load_u32(rest.data());
+            if (len > rest.size() - 4) fail("levels run past the end of their page");
+            const auto levels = rest.subspan(4, len);
+            rest = rest.subspan(4 + len);
+            return levels;
+        };
+        const auto rep = take_levels(leaf_.max_rep, d.repetition_level_encoding);
+        const auto def = take_levels(leaf_.max_def, d.definition_level_encoding);
+        decode_page(d.num_values, d.encoding, rep, def, rest);
+        return;
+    }
+    if (!h.data_page_v2) fail("data page without its header");
+    const meta::DataPageHeaderV2& d = *h.data_page_v2;
+    if (d.num_values < 0 || d.repetition_levels_byte_length < 0 || d.definition_levels_byte_length < 0)
+        fail("negative count or length in a page header");
+    const size_t levels = static_cast<size_t>(d.repetition_levels_byte_length) +
+                          static_cast<size_t>(d.definition_levels_byte_length);
+    if (levels > page.size() || levels > size) fail("levels run past the end of their page");
+    const auto rep = page.subspan(0, static_cast<size_t>(d.repetition_levels_byte_length));
+    const auto def = page.subspan(rep.size(), static_cast<size_t>(d.definition_levels_byte_length));
+    std::span<const uint8_t> values = page.subspan(levels);
+    scratch_.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
+    if (d.is_compressed && codec != meta::kUncompressed) {
+        page_buffer_.resize(size - levels);
+        codecs::decompress(codec, values, page_buffer_);
+        values = page_buffer_;
+    } else if (values.size() != size - levels) {
+        fail("page sizes disagree");
+    }
+    decode_page(d.num_values, d.encoding, rep, def, values);
+}
+
+void ColumnReader::decode_levels(std::span<const uint8_t> bytes, int max_level, uint8_t* out, size_t count) {
+    rle::HybridDecoder decoder(bytes, rle::bit_width_for(static_cast<uint64_t>(max_level)));
+    decoder.decode(out, count);
+    if ((max_level & (max_level + 1)) != 0) {  // not 2^k - 1: a decoded level may exceed it
+        for (size_t i = 0; i < count; ++i)
+            if (out[i] > max_level) fail("level " + std::to_string(out[i]) + " above the column's maximum");
+    }
+}
+
+void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<const uint8_t> rep_bytes,
+                               std::span<const uint8_t> def_bytes, std::span<const uint8_t> values) {
+    const size_t n = static_cast<size_t>(num_values);
+    const int max_def = leaf_.max_def;
+    if (leaf_.max_rep > 0) {
+        rep_levels_.resize(n);
+        decode_levels(rep_bytes, leaf_.max_rep, rep_levels_.data(), n);
+    }
+    size_t present = n;
+    if (max_def > 0) {
+        def_levels_.resize(n);
+        decode_levels(def_bytes, max_def, def_levels_.data(), n);
+        present = static_cast<size_t>(std::count(def_levels_.begin(), def_levels_.end(), static_cast<uint8_t>(max_def)));
+    }
+    const uint8_t* def = max_def > 0 ? def_levels_.data() : nullptr;
+    auto def_at = [&](size_t i) { return def ? def[i] : max_def; };
+
+    if (leaf_.type.kind == ColumnKind::String) {
+        const size_t base = column_.offsets.size();
+        decode_strings(encoding, values, present);
+        if (present != n) {
+            // Spread the values out to their rows; a null row is an empty string.
+            budget_.charge((n - present) * 8);
+            column_.offsets.resize(base + n);
+            size_t k = base + present;
+            const uint64_t end = column_.chars.size();
+            uint64_t next_start = end;
+            for (size_t i = n; i-- > 0;) {
+                if (def_at(i) == max_def) next_start = column_.offsets[--k];
+                column_.offsets[base + i] = next_start;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) mark_row(def_at(i) == max_def);
+        chunk_rows_ += n;
+        return;
+    }
+
+    // Integers: element (or row) slots are the entries at or above def_element.
+    size_t slots = n;
+    if (leaf_.type.kind == ColumnKind::IntegerList && def) {
+        slots = 0;
+        for (size_t i = 0; i < n; ++i) slots += def[i] >= leaf_.def_element;
+    } else if (leaf_.type.kind == ColumnKind::Integer) {
+        slots = n;
+    }
+    const size_t base = column_.ints.size();
+    budget_.charge(slots * 8);
+    column_.ints.resize(base + slots);
+    decode_integers(encoding, values, present, column_.ints.data() + base);
+    if (present != slots) {
+        // Walk backwards so that each value moves to its slot without a second buffer; nulls hold zero.
+        size_t k = present;
+        const int threshold = leaf_.type.kind == ColumnKind::Integer ? 0 : leaf_.def_element;
+        size_t slot = slots;
+        for (size_t i = n; i-- > 0;) {
+            const int d = def_at(i);
+            if (d < threshold) continue;
+            --slot;
+            column_.ints[base + slot] = d == max_def ? column_.ints[base + --k] : 0;
+        }
+    }
+
+    if (leaf_.type.kind == ColumnKind::Integer) {
+        for (size_t i = 0; i < n; ++i) mark_row(def_at(i) == max_def);
+        chunk_rows_ += n;
+        return;
+    }
+
+    // Lists: a repetition level of 0 starts a row.
+    const uint8_t* rep = rep_levels_.data();
+    uint64_t element = base;
+    for (size_t i = 0; i < n; ++i) {
+        const int d = def_at(i);
+        if (rep[i] == 0) {
+            budget_.charge(8);
+            column_.offsets.push_back(element);
+            mark_row(d >= leaf_.def_row_present);
+            ++chunk_rows_;
+            row_open_ = true;
+        } else if (!row_open_) {
+            fail("list entries continue a row that never began");
+        } else if (d < leaf_.def_element) {
+            fail("a null or empty list entry inside a list");
+        }
+        if (d >= leaf_.def_element) {
+            if (leaf_.type.element_nullable) mark_element(element, d == max_def);
+            ++element;
+        }
+    }
+}
+
+void ColumnReader::mark_row(bool present) {
+    if (!present && column_.valid.empty()) {
+        budget_.charge(rows_ + 1);
+        column_.valid.assign(rows_, 1);
+    } else if (!column_.valid.empty()) {
+        budget_.charge(1);
+    }
+    if (!column_.valid.empty()) column_.valid.push_back(present ? 1 : 0);
+    ++rows_;
+}
+
+void ColumnReader::mark_element(uint64_t index, bool present) {
+    std::vector<uint8_t>& ev = column_.element_valid;
+    if (!present && ev.empty()) {
+        budget_.charge(index + 1);
+        ev.assign(static_cast<size_t>(index), 1);  // every element before this one was present
+    } else if (!ev.empty()) {
+        budget_.charge(1);
+    }
+    if (!ev.empty()) ev.push_back(present ? 1 : 0);
+}
+
+
+void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, int64_t* out) {
+    if (count == 0) return;
+    const bool is32 = leaf_.type.physical == PhysicalType::Int32;
+    const int bw = leaf_.type.bit_width;
+    const bool is_unsigned = !leaf_.type.is_signed;
+    // Range of the logical type, checked on every value taken from the file.
+    int64_t lo, hi;
+    if (is_unsigned) {
+        lo = 0;
+        hi = bw >= 63 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << bw) - 1;
+    } else {
+        lo = bw == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (bw - 1));
+        hi = bw == 64 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (bw - 1)) - 1;
+    }
+    auto check = [&](const int64_t* v, size_t n) {
+        bool bad = false;
+        for (size_t i = 0; i < n; ++i) bad |= (v[i] < lo) | (v[i] > hi);
+        if (bad) {
+            for (size_t i = 0; i < n; ++i)
+                if (v[i] < lo || v[i] > hi)
+                    fail("value " + std::to_string(v[i]) + " is out of range for its " + std::to_string(bw) + "-bit " +
+                         (is_unsigned ? "unsigned" : "signed") + " type");
+        }
+    };
+    switch (encoding) {
+    case meta::kPlain: {
+        const size_t width = is32 ? 4 : 8;
+        if (count > data.size() / width) fail("page holds fewer values than its levels say");
+        const uint8_t* p = data.data();
+        if (is32) {
+            // Unsigned 32-bit values are stored as the int32 with the same bits.
+            if (is_unsigned) {
+                for (size_t i = 0; i < count; ++i) out[i] = static_cast<int64_t>(load_u32(p + 4 * i));
+            } else {
+                for (size_t i = 0; i < count; ++i) out[i] = static_cast<int32_t>(load_u32(p + 4 * i));
+            }
+        } else {
+            std::memcpy(out, p, count * 8);
+        }
+        check(out, count);
+        return;
+    }
+    case meta::kPlainDictionary:
+    case meta::kRleDictionary: {
+        if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
+        if (data.empty()) fail("dictionary-encoded page without its bit width");
+        const int width = data[0];
+        if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
+        budget_.charge(count * 4);
+        indices_.resize(count);
+        rle::HybridDecoder decoder(data.subspan(1), width);
+        decoder.decode(indices_.data(), count);
+        budget_.release(count * 4);
+        const uint32_t dict_size = static_cast<uint32_t>(dict_ints_.size());
+        const int64_t* dict = dict_ints_.data();
+        uint32_t bad = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t idx = indices_[i];
+            bad |= idx >= dict_size;
+            out[i] = dict[idx < dict_size ? idx : 0];
+        }
+        if (bad) fail("dictionary index out of range");
+        return;
+    }
+    case meta::kDeltaBinaryPacked:
+        delta::decode_binary_packed(data, count, is32 ? 32 : 64, out);
+        if (is32 && is_unsigned)
+            for (size_t i = 0; i < count; ++i) out[i] = static_cast<int64_t>(static_cast<uint32_t>(out[i]));
+        check(out, count);
+        return;
+    default:
+        fail("value encoding " + describe_encoding(encoding) + " is not supported for integers");
+    }
+}
+
+void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count) {
+    std::string& chars = column_.chars;
+    std::vector<uint64_t>& offsets = column_.offsets;
+    budget_.charge(count * 8);
+    offsets.reserve(offsets.size() + count);
+    switch (encoding) {
+    case meta::kPlain: {
+        // Check every length first, so the page's bytes are charged once and appended in one go.
+        size_t at = 0, total = 0;
+        const uint8_t* p = data.data();
+        for (size_t i = 0; i < count; ++i) {
+            if (data.size() - at < 4) fail("page holds fewer values than its levels say");
+            const uint32_t len = load_u32(p + at);
+            at += 4;
+            if (len > data.size() - at) fail("string runs past the end of its page");
+            at += len;
+            total += len;
+        }
+        budget_.charge(total);
+        chars.reserve(chars.size() + total);
+        at = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t len = load_u32(p + at);
+            const std::string_view s(reinterpret_cast<const char*>(p + at + 4), len);
+            if (!is_valid_utf8(s)) fail("text is not valid UTF-8");
+            offsets.push_back(chars.size());
+            chars.append(s);
+            at += 4 + len;
+        }
+        return;
+    }
+    case meta::kPlainDictionary:
+    case meta::kRleDictionary: {
+        if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
+        if (count == 0) return;
+        if (data.empty()) fail("dictionary-encoded page without its bit width");
+        const int width = data[0];
+        if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
+        budget_.charge(count * 4);
+        indices_.resize(count);
+        rle::HybridDecoder decoder(data.subspan(1), width);
+        decoder.decode(indices_.data(), count);
+        budget_.release(count * 4);
+        const size_t dict_size = dict_offsets_.size() - 1;
+        uint64_t total = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t idx = indices_[i];
+            if (idx >= dict_size) fail("dictionary index out of range");
+            total += dict_offsets_[idx + 1] - dict_offsets_[idx];
+        }
+        budget_.charge(total);
+        chars.reserve(chars.size() + total);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t idx = indices_[i];
+            offsets.push_back(chars.size());
+            chars.append(dict_chars_, dict_offsets_[idx], dict_offsets_[idx + 1] - dict_offsets_[idx]);
+        }
+        return;
+    }
+    case meta::kDeltaLengthByteArray:
+    case meta::kDeltaByteArray: {
+        // DELTA_BYTE_ARRAY: prefix lengths, then the suffixes as DELTA_LENGTH_BYTE_ARRAY.
+        std::vector<int64_t> prefix, lengths;
+        budget_.charge(count * 16);
+        size_t at = 0;
+        if (encoding == meta::kDeltaByteArray) {
+            prefix.resize(count);
+            at += delta::decode_binary_packed(data, count, 32, prefix.data());
+        }
+        lengths.resize(count);
+        at += delta::decode_binary_packed(data.subspan(at), count, 32, lengths.data());
+        const uint8_t* p = data.data() + at;
+        size_t left = data.size() - at;
+        std::string previous;
+        for (size_t i = 0; i < count; ++i) {
+            const int64_t len = lengths[i];
+            const int64_t pre = prefix.empty() ? 0 : prefix[i];
+            if (len < 0 || static_cast<uint64_t>(len) > left) fail("string runs past the end of its page");
+            if (pre < 0 || static_cast<uint64_t>(pre) > previous.size()) fail("bad shared prefix length");
+            budget_.charge(static_cast<uint64_t>(pre + len));
+            std::string value = previous.substr(0, static_cast<size_t>(pre));
+            value.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+            p += len;
+            left -= static_cast<size_t>(len);
+            if (!is_valid_utf8(value)) fail("text is not valid UTF-8");
+            offsets.push_back(chars.size());
+            chars.append(value);
+            if (!prefix.empty()) previous = std::move(value);
+        }
+        budget_.release(count * 16);
+        return;
+    }
+    default:
+        fail("value encoding " + describe_encoding(encoding) + " is not supported for strings");
+    }
+}
+
+Column ColumnReader::finish() {
+    if (leaf_.type.kind != ColumnKind::Integer) column_.offsets.push_back(
+        leaf_.type.kind == ColumnKind::String ? column_.chars.size() : column_.ints.size());
+    return std::move(column_);
+}
+
+}  // namespace parquet

@@ -1,0 +1,192 @@
+// Our writer's files read back by our reader: values, types, determinism, and what the writer refuses.
+#include <QtTest>
+
+#include "draw_fixture.h"
+#include "parquet/file_metadata.h"
+#include "parquet/reader.h"
+#include "parquet/writer.h"
+
+using namespace parquet;
+
+Q_DECLARE_METATYPE(parquet::Table)
+Q_DECLARE_METATYPE(parquet::WriteOptions)
+
+namespace {
+
+Column int_column(const std::string& name, int bits, bool is_signed, std::vector<int64_t> values) {
+    Column c;
+    c.name = name;
+    c.type.kind = ColumnKind::Integer;
+    c.type.bit_width = bits;
+    c.type.is_signed = is_signed;
+    c.ints = std::move(values);
+    return c;
+}
+
+Table single(Column c, uint64_t rows) {
+    Table t;
+    t.num_rows = rows;
+    t.columns.push_back(std::move(c));
+    return t;
+}
+
+}  // namespace
+
+class TestParquetRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void round_trip_data();
+    void round_trip();
+    void output_is_deterministic();
+    void writer_rejects_inconsistent_tables_data();
+    void writer_rejects_inconsistent_tables();
+};
+
+void TestParquetRoundTrip::round_trip_data() {
+    QTest::addColumn<Table>("table");
+    QTest::addColumn<WriteOptions>("options");
+    QTest::addColumn<int>("row_groups");
+
+    QTest::newRow("draws, edge values") << draw_fixture::make_table(12) << WriteOptions{} << 1;
+    QTest::newRow("draws, no rows") << draw_fixture::make_table(0) << WriteOptions{} << 0;
+    QTest::newRow("draws with nulls") << draw_fixture::make_table(30, true) << WriteOptions{} << 1;
+    QTest::newRow("draws, several row groups and pages")
+        << draw_fixture::make_table(5000, true) << WriteOptions{1500, 200, 3} << 4;
+    QTest::newRow("draws, large enough for threads") << draw_fixture::make_table(300000) << WriteOptions{} << 1;
+
+    Table wide;
+    wide.num_rows = 5;
+    wide.columns.push_back(int_column("i8", 8, true, {-128, 127, 0, -1, 5}));
+    wide.columns.push_back(int_column("u16", 16, false, {0, 65535, 1, 2, 3}));
+    wide.columns.push_back(int_column("i32", 32, true, {INT32_MIN, INT32_MAX, 0, -1, 7}));
+    wide.columns.push_back(int_column("i64", 64, true, {INT64_MIN, INT64_MAX, 0, -1, 1LL << 40}));
+    wide.columns.push_back(int_column("u64", 64, false, {0, INT64_MAX, 1, 2, 3}));
+    QTest::newRow("every integer width") << wide << WriteOptions{} << 1;
+
+    // Unique 32-bit values defeat the dictionary; one repeated value makes it a single RLE run.
+    std::vector<int64_t> unique(100000), same(100000, 4294967295LL);
+    for (size_t i = 0; i < unique.size(); ++i) unique[i] = static_cast<int64_t>(i * 2654435761u % 4294967296u);
+    Table plain;
+    plain.num_rows = unique.size();
+    plain.columns.push_back(int_column("unique", 32, false, unique));
+    plain.columns.push_back(int_column("same", 32, false, same));
+    QTest::newRow("plain and single-run columns") << plain << WriteOptions{1 << 20, 7000, 1} << 1;
+
+    Column long_lists;
+    long_lists.name = "long";
+    long_lists.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
+    long_lists.offsets = {0, 0, 3000000, 3000001};
+    long_lists.ints.resize(3000001);
+    for (size_t i = 0; i < long_lists.ints.size(); ++i) long_lists.ints[i] = static_cast<int64_t>(i % 251);
+    QTest::newRow("lists longer than a page") << single(long_lists, 3) << WriteOptions{} << 1;
+
+    Column empty_strings;
+    empty_strings.name = "s";
+    empty_strings.type.kind = ColumnKind::String;
+    empty_strings.offsets = std::vector<uint64_t>(1001, 0);
+    QTest::newRow("only empty strings") << single(empty_strings, 1000) << WriteOptions{} << 1;
+
+    QTest::newRow("no columns") << Table{} << WriteOptions{} << 0;
+}
+
+void TestParquetRoundTrip::round_trip() {
+    QFETCH(Table, table);
+    QFETCH(WriteOptions, options);
+    QFETCH(int, row_groups);
+
+    const std::vector<uint8_t> bytes = write_buffer(table, options);
+    Table back;
+    try {
+        back = read_buffer(bytes);
+    } catch (const Error& e) {
+        QFAIL(e.what());
+    }
+    const auto diff = draw_fixture::first_difference(back, table);
+    QVERIFY2(!diff, diff ? diff->c_str() : "");
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const ColumnType& want = table.columns[c].type;
+        const ColumnType& got = back.columns[c].type;
+        QCOMPARE(got.kind, want.kind);
+        if (want.kind != ColumnKind::String) {
+            QCOMPARE(got.bit_width, want.bit_width);
+            QCOMPARE(got.is_signed, want.is_signed);
+            QCOMPARE(got.physical, want.bit_width > 32 ? PhysicalType::Int64 : PhysicalType::Int32);
+        } else {
+            QCOMPARE(got.physical, PhysicalType::ByteArray);
+        }
+        QVERIFY(got.has_logical_type);
+        QVERIFY(got.has_converted_type || want.kind == ColumnKind::IntegerList);
+        QCOMPARE(got.nullable, want.nullable);
+        QCOMPARE(got.element_nullable, want.element_nullable);
+    }
+    uint32_t footer;
+    std::memcpy(&footer, bytes.data() + bytes.size() - 8, 4);
+    const meta::FileMetaData md = meta::decode_file_metadata({bytes.data() + bytes.size() - 8 - footer, footer});
+    QCOMPARE(int(md.row_groups.size()), row_groups);
+}
+
+void TestParquetRoundTrip::output_is_deterministic() {
+    const Table t = draw_fixture::make_table(300000, true);
+    const std::vector<uint8_t> first = write_buffer(t);
+    QCOMPARE(write_buffer(t), first);
+    QCOMPARE(write_buffer(draw_fixture::make_table(300000, true)), first);
+}
+
+void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data() {
+    QTest::addColumn<Table>("table");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("256 in an unsigned 8-bit column") << single(int_column("n", 8, false, {1, 256}), 2) << "value 256";
+    QTest::newRow("-1 in an unsigned column") << single(int_column("n", 32, false, {-1}), 1) << "value -1";
+    QTest::newRow("2^32 in an unsigned 32-bit column")
+        << single(int_column("n", 32, false, {4294967296LL}), 1) << "value 4294967296";
+    QTest::newRow("128 in a signed 8-bit column") << single(int_column("n", 8, true, {128}), 1) << "value 128";
+    QTest::newRow("width 12") << single(int_column("n", 12, false, {1}), 1) << "integer width 12";
+    QTest::newRow("too few values") << single(int_column("n", 8, false, {1}), 2) << "has 1 values for 2 rows";
+
+    Column text;
+    text.name = "s";
+    text.type.kind = ColumnKind::String;
+    text.chars = "ab\xff";
+    text.offsets = {0, 2, 3};
+    QTest::newRow("invalid UTF-8") << single(text, 2) << "row 1 is not valid UTF-8";
+    text.chars = "abc";
+    text.offsets = {0, 2, 1};
+    QTest::newRow("offsets backwards") << single(text, 2) << "offsets";
+    text.offsets = {0, 2};
+    QTest::newRow("missing offset") << single(text, 2) << "needs 3 offsets";
+    text.offsets = {0, 1, 3};
+    text.valid = {1};
+    QTest::newRow("short validity") << single(text, 2) << "validity";
+
+    Column list;
+    list.name = "l";
+    list.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
+    list.ints = {1, 2};
+    list.offsets = {0, 1, 3};
+    QTest::newRow("list offsets past the elements") << single(list, 2) << "offsets do not span";
+    list.offsets = {0, 1, 2};
+    list.element_valid = {1};
+    QTest::newRow("short element validity") << single(list, 2) << "element validity";
+
+    Table twice;
+    twice.num_rows = 1;
+    twice.columns = {int_column("n", 8, false, {1}), int_column("n", 8, false, {2})};
+    QTest::newRow("repeated name") << twice << "used twice";
+    QTest::newRow("empty name") << single(int_column("", 8, false, {1}), 1) << "empty name";
+}
+
+void TestParquetRoundTrip::writer_rejects_inconsistent_tables() {
+    QFETCH(Table, table);
+    QFETCH(QString, message);
+    try {
+        write_buffer(table);
+        QFAIL("the writer accepted the table");
+    } catch (const Error& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestParquetRoundTrip)
+#include "tst_parquet_roundtrip.moc"
