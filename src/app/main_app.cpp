@@ -6,8 +6,11 @@
 #include <QVBoxLayout>
 
 #include "app/constants.h"
+#include "app/fetch_data_from_web.h"
 #include "app/helper.h"
+#include "app/root_widget.h"
 #include "draws/data_file.h"
+#include "my_dialogs/my_dialogs.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ void apply_pre_application_settings()
 
 void register_resources_and_font()
 {
+    my_dialogs::init();
+    fetch_data_from_web::init_html_parser();
     QDir::addSearchPath(QStringLiteral("images"), get_resource_path(QStringLiteral("images")));
     QDir::addSearchPath(QStringLiteral("VLGothic"), get_resource_path(QStringLiteral("VLGothic")));
     // Without the font file the application still runs, in the system's default font.
@@ -52,9 +57,8 @@ MainApp::~MainApp() = default;
 
 QWidget* MainApp::build()
 {
-    // Until the screens exist, start-up loads the data file here.
-    _shared_vars->df = data_file::load(QString::fromUtf8(constants::PARQUET_PATH)).table;
-    return new QWidget;
+    // The data management screen loads the draw table while it is constructed.
+    return new RootWidget(*_shared_vars);
 }
 
 void MainApp::on_stop()

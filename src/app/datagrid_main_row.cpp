@@ -1,0 +1,60 @@
+#include "app/datagrid_main_row.h"
+
+#include "datagrid/data_label.h"
+
+namespace {
+
+constexpr double kTimesShare = 0.12;
+constexpr double kOtherShare = 0.11;
+
+QString two_digits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+void DataGridMainRow::register_row_class()
+{
+    if (!RowItem::is_registered(class_name))
+        RowItem::register_class<DataGridMainRow>(class_name);
+}
+
+DataGridMainRow::DataGridMainRow(QWidget* parent) : RowItem(false, parent)
+{
+    set_selectable(true);
+    _times_cell = add_cell(kTimesShare, Qt::AlignRight);
+    for (DataLabel*& cell : _number_cells)
+        cell = add_cell(kOtherShare, Qt::AlignHCenter);
+    _ball_set_cell = add_cell(kOtherShare, Qt::AlignHCenter);
+    _times_cell->set_text(QStringLiteral("0"));
+    for (DataLabel* cell : _number_cells)
+        cell->set_text(two_digits(0));
+}
+
+void DataGridMainRow::set_times(qint64 value)
+{
+    _times = value;
+    _times_cell->set_text(QString::number(value));
+}
+
+void DataGridMainRow::set_number(int column, int value)
+{
+    _numbers[column] = value;
+    _number_cells[column]->set_text(two_digits(value));
+}
+
+void DataGridMainRow::set_ball_set(const QString& value)
+{
+    _ball_set = value;
+    _ball_set_cell->set_text(value);
+}
+
+DataGridMainHeader::DataGridMainHeader(QWidget* parent) : HeaderItem(parent)
+{
+    add_cell(QStringLiteral("抽選回"), kTimesShare);
+    for (int i = 1; i <= 6; ++i)
+        add_cell(QStringLiteral("第 %1").arg(i), kOtherShare);
+    add_cell(QStringLiteral("ボーナス"), kOtherShare);
+    add_cell(QStringLiteral("セット球"), kOtherShare);
+}

@@ -1,0 +1,370 @@
+#include "app/fetch_data_from_web.h"
+
+#include "app/constants.h"
+#include "draws/whole_number.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QUrl>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
+#include <limits>
+#include <mutex>
+
+namespace fetch_data_from_web {
+
+namespace {
+
+const QString HEADING = QStringLiteral("当選数字一覧（最新50回）");
+constexpr const char* RESULTS_PATH = "/loto6/data/list1/index_50.html";
+
+// The record fields that cells 1 to 7 fill, by cell index minus one.
+constexpr quint8 DrawRecord::*NUMBER_FIELDS[] = {
+    &DrawRecord::first_num, &DrawRecord::second_num, &DrawRecord::third_num, &DrawRecord::fourth_num,
+    &DrawRecord::fifth_num, &DrawRecord::sixth_num,  &DrawRecord::bonus_num,
+};
+constexpr int BALL_SET_CELL = 8;
+
+// ---- UTF-8 ---------------------------------------------------------------------------------------
+
+// Length of the well-formed UTF-8 sequence starting at data[i], or 0 when none starts there.
+// The ranges are those of the Unicode standard's table of well-formed byte sequences.
+int well_formed_length(const uchar* data, qsizetype i, qsizetype size)
+{
+    const uchar lead = data[i];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uchar low = 0x80;  // allowed range of the second byte
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;  // no overlong forms
+        else if (lead == 0xF4)
+            high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > size)
+        return 0;
+    if (data[i + 1] < low || data[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k)
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+            return 0;
+    return length;
+}
+
+// ---- Tree walking --------------------------------------------------------------------------------
+
+bool is_element(const xmlNode* node, const char* tag)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST tag);
+}
+
+// Calls visit(node) for every descendant of root in document order (root itself excluded) until it
+// returns false. Iterative, so a deeply nested hostile page cannot exhaust the stack.
+template <typename Visit>
+void for_each_descendant(xmlNode* root, Visit visit)
+{
+    xmlNode* node = root->children;
+    while (node) {
+        if (!visit(node))
+            return;
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node != root && !node->next)
+            node = node->parent;
+        if (node == root)
+            return;
+        node = node->next;
+    }
+}
+
+xmlNode* first_descendant(xmlNode* root, const char* tag)
+{
+    xmlNode* found = nullptr;
+    for_each_descendant(root, [&](xmlNode* node) {
+        if (is_element(node, tag))
+            found = node;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<xmlNode*> all_descendants(xmlNode* root, const char* tag)
+{
+    std::vector<xmlNode*> found;
+    for_each_descendant(root, [&](xmlNode* node) {
+        if (is_element(node, tag))
+            found.push_back(node);
+        return true;
+    });
+    return found;
+}
+
+// The pieces of text inside an element, in document order (comments are not text).
+template <typename Piece>
+void for_each_text_piece(xmlNode* element, Piece piece)
+{
+    for_each_descendant(element, [&](xmlNode* node) {
+        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
+            piece(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+        return true;
+    });
+}
+
+QString whole_text(xmlNode* element)
+{
+    QString text;
+    for_each_text_piece(element, [&](const QString& piece) { text += piece; });
+    return text;
+}
+
+// The same white space that whole-number text ignores at its ends: Unicode spaces (the ideographic
+// space among them), the C0 blanks and the information separators.
+bool is_white_space(char32_t c)
+{
+    return QChar::isSpace(c) || (c >= 0x1C && c <= 0x1F);
+}
+
+QString trim_white_space(const QString& text)
+{
+    const QList<uint> cps = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = cps.size();
+    while (begin < end && is_white_space(cps[begin]))
+        ++begin;
+    while (end > begin && is_white_space(cps[end - 1]))
+        --end;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
+}
+
+// Each piece of text trimmed on its own before the pieces are joined, so markup inside a cell
+// (a line break, a wrapping span) leaves no white space between the digits.
+QString trimmed_text(xmlNode* element)
+{
+    QString text;
+    for_each_text_piece(element, [&](const QString& piece) { text += trim_white_space(piece); });
+    return text;
+}
+
+// ---- Cells ---------------------------------------------------------------------------------------
+
+// Converts cell `index` (0 to 8) of a row into its field of `record`; false when the cell does not
+// give a value of the field's type.
+bool store_cell(DrawRecord& record, int index, xmlNode* cell)
+{
+    if (index == 0) {
+        // Only the digits count ("第2001回" is draw 2001), in any script.
+        const auto times = parse_whole_number_in(decimal_digits_only(whole_text(cell)), 0,
+                                                 std::numeric_limits<quint32>::max());
+        if (!times)
+            return false;
+        record.times = quint32(*times);
+        return true;
+    }
+    if (index == BALL_SET_CELL) {
+        // Taken as the page writes it: no check against the known ball sets, no case change.
+        record.ball_set = trimmed_text(cell);
+        return true;
+    }
+    const auto number = parse_whole_number_in(trimmed_text(cell), 0, std::numeric_limits<quint8>::max());
+    if (!number)
+        return false;
+    record.*NUMBER_FIELDS[index - 1] = quint8(*number);
+    return true;
+}
+
+// The draws of the table body, one per row with at least nine td cells; empty when there is none
+// or when any cell that is read fails to convert (a partly read table is never returned).
+std::vector<DrawRecord> read_rows(xmlNode* tbody)
+{
+    std::vector<DrawRecord> draws;
+    for (xmlNode* row : all_descendants(tbody, "tr")) {
+        DrawRecord record;
+        int index = 0;
+        for (xmlNode* cell : all_descendants(row, "td")) {
+            if (!store_cell(record, index, cell))
+                return {};
+            if (index == BALL_SET_CELL) {
+                draws.push_back(record);
+                break;  // further cells are ignored
+            }
+            ++index;
+        }
+    }
+    return draws;
+}
+
+// ---- Network -------------------------------------------------------------------------------------
+
+std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Restarted by every piece of data, so it bounds the connection and each wait, not the whole
+    // transfer; when it runs out the reply ends with OperationCanceledError.
+    request.setTransferTimeout(int(limits.timeout.count()));
+
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QByteArray body;
+    bool too_large = false;
+    const auto give_up_if_too_large = [&](qint64 size) {
+        if (size > limits.max_body_bytes && !too_large) {
+            too_large = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+        if (too_large)
+            return;
+        body += reply->readAll();
+        give_up_if_too_large(body.size());
+    });
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (too_large || reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400 && status <= 599)
+        return std::nullopt;
+    body += reply->readAll();
+    if (body.size() > limits.max_body_bytes)
+        return std::nullopt;
+    return body;
+}
+
+}  // namespace
+
+QString results_page_url()
+{
+    return QStringLiteral("http://%1%2").arg(QLatin1StringView(constants::RESULTS_HOST),
+                                             QLatin1StringView(RESULTS_PATH));
+}
+
+void init_html_parser()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+QString decode_utf8_dropping_invalid(QByteArrayView bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QByteArray valid;
+    valid.reserve(size);
+    qsizetype i = 0;
+    while (i < size) {
+        const int length = well_formed_length(data, i, size);
+        if (length == 0) {
+            // Drop one byte and look again: the bytes that follow an invalid lead are continuation
+            // bytes, which never start a sequence, so the whole ill-formed part goes.
+            ++i;
+            continue;
+        }
+        valid.append(bytes.data() + i, length);
+        i += length;
+    }
+    return QString::fromUtf8(valid);
+}
+
+std::optional<QString> _get_response_text(const QString& url, const FetchLimits& limits)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    // Only the web: the network manager would also read local files (file:, qrc:).
+    if (!address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https"))
+        return std::nullopt;
+
+    const std::optional<QByteArray> body = download(address, limits);
+
+    // Objects that the network code handed to deleteLater() in this thread would never be deleted
+    // on a worker without an event loop of its own; delete them now that the manager is gone. Not on
+    // the main thread, whose deferred deletions belong to its own event loop.
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (!body)
+        return std::nullopt;
+    return decode_utf8_dropping_invalid(*body);
+}
+
+HtmlDocument parse_html(const QString& text)
+{
+    init_html_parser();
+    const QByteArray utf8 = text.toUtf8();
+    // Implied html/body wrappers are allowed (HTML_PARSE_NOIMPLIED is not set): they only wrap the
+    // page's top level, whereas without them libxml2 files a page's later top-level nodes inside
+    // its first element, which would break the sibling navigation. A tbody is never implied.
+    // The text is already UTF-8, so a charset the page declares is ignored.
+    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD
+                            | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+    xmlDoc* document = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
+    if (!document)
+        document = htmlNewDocNoDtD(nullptr, nullptr);  // an empty page parses to nothing
+    return HtmlDocument(document);
+}
+
+xmlNode* _get_tbody(xmlDoc* document)
+{
+    xmlNode* heading = nullptr;
+    for_each_descendant(reinterpret_cast<xmlNode*>(document), [&](xmlNode* node) {
+        if (is_element(node, "h3") && whole_text(node).contains(HEADING))
+            heading = node;
+        return heading == nullptr;
+    });
+    if (!heading || !heading->parent || heading->parent->type != XML_ELEMENT_NODE)
+        return nullptr;
+
+    // Every node counts as a sibling: the line break after the parent's end tag is the first.
+    const xmlNode* first = heading->parent->next;
+    xmlNode* second = first ? first->next : nullptr;
+    if (!second || second->type != XML_ELEMENT_NODE)
+        return nullptr;
+    return first_descendant(second, "tbody");
+}
+
+std::vector<DrawRecord> draws_from_page(const QString& text)
+{
+    const HtmlDocument document = parse_html(text);
+    xmlNode* tbody = _get_tbody(document.get());
+    if (!tbody)
+        return {};
+    return read_rows(tbody);
+}
+
+std::vector<DrawRecord> fetch_data_from_web()
+{
+    return fetch_data_from_web(results_page_url());
+}
+
+std::vector<DrawRecord> fetch_data_from_web(const QString& url, const FetchLimits& limits)
+{
+    const std::optional<QString> text = _get_response_text(url, limits);
+    if (!text)
+        return {};
+    return draws_from_page(*text);
+}
+
+}  // namespace fetch_data_from_web

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "app/shared_vars.h"
+#include "draws/draw_record.h"
+#include "toolkit/screen.h"
+
+class DataGrid;
+class QLabel;
+class QPushButton;
+class RowItem;
+namespace toolkit {
+class TextField;
+}
+
+// The data management screen: the draw table in a grid, a row of entry fields to add or update a
+// draw, fetching the latest results, deleting the selected draw, and the status line.
+class MainScreen : public toolkit::Screen {
+    Q_OBJECT
+public:
+    MainScreen(SharedVars& shared_vars, const QString& name = QStringLiteral("main_screen"),
+               QWidget* parent = nullptr);
+    // Waits for running fetches: the process must not end under them.
+    ~MainScreen() override;
+
+    void on_pre_enter() override;
+
+    void on_text_validate(toolkit::TextField* field);
+    void on_fetch_button_click();
+    void on_modify_button_click();
+    void on_delete_button_click();
+    void _display_data();
+    void _display_status(const QString& message);
+
+    qint64 selected_times() const { return _selected_times; }
+    // Where fetches download the results page from (tests point it at a local server).
+    void set_results_url(const QString& url) { _results_url = url; }
+
+private:
+    void _setup_widget_references();
+    void _read_parquet();
+    void _on_select_change(DataGrid* grid, RowItem* row);
+    void _clear_input_text();
+    void _clear_selection();
+    bool _validate_values();
+    bool _validate_times(const QString& text) const;
+    bool _validate_number(const QString& text) const;
+    bool _validate_ball_set(const QString& text) const;
+    bool _error_handling(toolkit::TextField* field, const QString& name);
+    void _append_record(const DrawRecord& record);
+    void delete_record(qint64 times);
+    // Body of one fetch worker; `row_count` is the table's row count when the fetch started.
+    void _sub_thread(int worker_id, qsizetype row_count, QString url);
+    void _finish_fetch(int worker_id, qsizetype row_count, const std::vector<DrawRecord>& records);
+
+    SharedVars& _shared_vars;
+    qint64 _selected_times = -1;
+    QLabel* _label_status = nullptr;
+    toolkit::TextField* _text_times = nullptr;
+    toolkit::TextField* _text_1st_num = nullptr;
+    toolkit::TextField* _text_2nd_num = nullptr;
+    toolkit::TextField* _text_3rd_num = nullptr;
+    toolkit::TextField* _text_4th_num = nullptr;
+    toolkit::TextField* _text_5th_num = nullptr;
+    toolkit::TextField* _text_6th_num = nullptr;
+    toolkit::TextField* _text_bonus_num = nullptr;
+    toolkit::TextField* _text_ball_set = nullptr;
+    QPushButton* _button_delete = nullptr;
+    DataGrid* _datagrid = nullptr;
+
+    QString _results_url;
+    std::map<int, std::thread> _workers;
+    int _next_worker_id = 0;
+};

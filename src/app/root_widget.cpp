@@ -1,0 +1,84 @@
+#include "app/root_widget.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/main_screen.h"
+#include "app/my_actionbar.h"
+#include "toolkit/screen_manager.h"
+
+RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
+    : QWidget(parent), _shared_vars(shared_vars), _screen_manager(new toolkit::ScreenManager),
+      _actionbar(new MyActionBar)
+{
+    setObjectName(QStringLiteral("root_widget"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(_actionbar);
+    box->addWidget(_screen_manager, 1);
+
+    connect(_actionbar->main_screen_button(), &QPushButton::clicked, this, &RootWidget::on_main_screen_button_click);
+    connect(_actionbar->ball_set_button(), &QPushButton::clicked, this, &RootWidget::on_ball_sets_info_button_click);
+    connect(_actionbar->occurrence_rate_button(), &QPushButton::clicked, this, &RootWidget::on_by_ball_set_button_click);
+    connect(_actionbar->write_csv_button(), &QPushButton::clicked, this, &RootWidget::on_write_csv_button_click);
+    connect(_actionbar, &MyActionBar::previous_icon_pressed, this, &RootWidget::on_previous_icon_click);
+
+    _create_screens();
+    _toggle_menus_state();
+}
+
+void RootWidget::_create_screens()
+{
+    // The data management screen comes first: constructing it loads the draw table.
+    _main_screen = new MainScreen(_shared_vars, QStringLiteral("main_screen"));
+    _screen_manager->add_widget(_main_screen);
+}
+
+void RootWidget::on_main_screen_button_click()
+{
+    _screen_manager->set_transition(toolkit::SlideDirection::Up);
+    _screen_manager->set_current(QStringLiteral("main_screen"));
+    _toggle_menus_state();
+}
+
+void RootWidget::on_ball_sets_info_button_click()
+{
+    _screen_manager->set_transition(toolkit::SlideDirection::Down);
+    _screen_manager->set_current(QStringLiteral("ball_sets_screen"));
+    _toggle_menus_state();
+}
+
+void RootWidget::on_by_ball_set_button_click()
+{
+    _screen_manager->set_transition(toolkit::SlideDirection::Down);
+    _screen_manager->set_current(QStringLiteral("by_ball_set_screen"));
+    _toggle_menus_state();
+}
+
+void RootWidget::on_previous_icon_click()
+{
+    if (_screen_manager->current() == QStringLiteral("version_info_screen")) {
+        _screen_manager->set_transition(toolkit::SlideDirection::Right);
+        _screen_manager->set_current(_prev_screen);
+    } else if (!_screen_manager->current().isEmpty()) {
+        _prev_screen = _screen_manager->current();
+        _screen_manager->set_transition(toolkit::SlideDirection::Left);
+        _screen_manager->set_current(QStringLiteral("version_info_screen"));
+    }
+    _toggle_menus_state();
+}
+
+void RootWidget::on_write_csv_button_click()
+{
+    // The CSV export of the data management screen is not built yet.
+}
+
+void RootWidget::_toggle_menus_state()
+{
+    const QString current = _screen_manager->current();
+    _actionbar->main_screen_button()->setEnabled(current != QStringLiteral("main_screen"));
+    _actionbar->ball_set_button()->setEnabled(current != QStringLiteral("ball_sets_screen"));
+    _actionbar->occurrence_rate_button()->setEnabled(current != QStringLiteral("by_ball_set_screen"));
+    _actionbar->write_csv_button()->setEnabled(current == QStringLiteral("main_screen"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "app/shared_vars.h"
+
+class MainScreen;
+class MyActionBar;
+namespace toolkit {
+class ScreenManager;
+}
+
+// The window's content: the action bar above the screen manager that holds the screens.
+class RootWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootWidget(SharedVars& shared_vars, QWidget* parent = nullptr);
+
+    MyActionBar* actionbar() const { return _actionbar; }
+    toolkit::ScreenManager* screen_manager() const { return _screen_manager; }
+    MainScreen* main_screen() const { return _main_screen; }
+
+    void on_main_screen_button_click();
+    void on_ball_sets_info_button_click();
+    void on_by_ball_set_button_click();
+    void on_previous_icon_click();
+    void on_write_csv_button_click();
+
+private:
+    void _create_screens();
+    void _toggle_menus_state();
+
+    SharedVars& _shared_vars;
+    toolkit::ScreenManager* _screen_manager;
+    MyActionBar* _actionbar;
+    QString _prev_screen = QStringLiteral("main_screen");
+    MainScreen* _main_screen = nullptr;
+};
