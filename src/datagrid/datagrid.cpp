@@ -71,6 +71,7 @@ void DataGrid::set_header_item(HeaderItem *header)
     if (old) {
         _header_box->removeWidget(old);
         old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
     _set_header();
@@ -88,15 +89,13 @@ void DataGrid::set_header_height(int header_height)
 
 void DataGrid::_set_header()
 {
-    if (!_header_item) {
-        _header_anchor->setFixedHeight(0);
-        return;
-    }
-    _header_anchor->setFixedHeight(std::max(0, _header_height));
-    if (_header_item->parentWidget() != _header_anchor || _header_box->indexOf(_header_item) < 0) {
+    _header_anchor->setFixedHeight(_header_item ? std::max(0, _header_height) : 0);
+    if (_header_item && _header_box->indexOf(_header_item) < 0) {
         _header_box->addWidget(_header_item);
         _header_item->show();
     }
+    // The list below takes the new height at once, so a scroll right after sees its real size.
+    layout()->activate();
 }
 
 int DataGrid::row_height() const

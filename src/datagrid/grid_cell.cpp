@@ -28,9 +28,11 @@ void paint_cell_background(QPainter &painter, const QWidget &cell, const QColor 
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // Aliased outlines cover the pixels right of and below their edges, so the visible part is the
-    // left edge one pixel in and the bottom edge one pixel up; the other two lie outside the cell.
-    painter.drawRect(QRectF(px, -px, cell.width(), cell.height()));
+    // The outline covers the cell's own pixel box moved one pixel right and one up: a stroked
+    // rectangle spans its size plus the pen, so the edges are one pixel less apart. Its left edge
+    // is the cell's second pixel column and its bottom edge the second pixel row from the bottom;
+    // the other two edges fall outside the cell.
+    painter.drawRect(QRectF(px, -px, cell.width() - px, cell.height() - px));
     painter.restore();
 }
 

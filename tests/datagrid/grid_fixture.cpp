@@ -12,6 +12,9 @@ TestRow::TestRow(bool selectable)
     label_number = add_cell(0.2, Qt::AlignRight, QStringLiteral("label_number"));
     label_name = add_cell(0.5, Qt::AlignLeft, QStringLiteral("label_name"));
     label_score = add_cell(0.3, Qt::AlignHCenter, QStringLiteral("label_score"));
+    // The cells start out showing the defaults: binding an equal value changes nothing.
+    label_number->set_text(QStringLiteral("0"));
+    label_score->set_text(QStringLiteral("0.00"));
 }
 
 void TestRow::set_number(int number)

@@ -248,8 +248,11 @@ void TestDataGridSelection::reused_widgets_never_carry_selection_colours()
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QList<RowItem *> rows = w.grid->box_layout()->visible_rows();
         QVERIFY(!rows.isEmpty());
-        for (RowItem *row : rows)
+        for (RowItem *row : rows) {
             QCOMPARE(row->property("number").toInt(), row->index());
+            QCOMPARE(row->findChild<DataLabel *>(QStringLiteral("label_number"))->text(),
+                     QString::number(row->index()));
+        }
         QVERIFY(click_row(w.grid, rows.at(rows.size() / 2)->index()));
         ++clicks;
         const QString after_click = selection_colour_fault(w.grid);
