@@ -340,6 +340,19 @@ void encode_page_header(const PageHeader& h, std::vector<uint8_t>& out) {
         w.field_i32(2, h.dictionary_page->encoding);
         w.end_struct();
     }
+    if (h.data_page_v2) {
+        const DataPageHeaderV2& d = *h.data_page_v2;
+        w.field(Type::Struct, 8);
+        w.begin_struct();
+        w.field_i32(1, d.num_values);
+        w.field_i32(2, d.num_nulls);
+        w.field_i32(3, d.num_rows);
+        w.field_i32(4, d.encoding);
+        w.field_i32(5, d.definition_levels_byte_length);
+        w.field_i32(6, d.repetition_levels_byte_length);
+        w.field_bool(7, d.is_compressed);
+        w.end_struct();
+    }
     w.end_struct();
     out.insert(out.end(), w.bytes().begin(), w.bytes().end());
 }
