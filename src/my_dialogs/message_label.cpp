@@ -44,6 +44,7 @@ void MessageLabel::rebuild()
 
 int MessageLabel::line_count() const
 {
+    m_document.documentLayout()->documentSize();  // lays the whole text out
     int lines = 0;
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
         lines += block.layout() ? block.layout()->lineCount() : 0;

@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers shared by the GUI tests of the toolkit and the dialogs: the application font, a shown
+// and active top-level window, and key presses delivered through the window as a user's would be.
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+namespace gui_test {
+
+inline void use_application_font()
+{
+    const int id =
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty())
+        QApplication::setFont(QFont(families.first(), 11));
+}
+
+// A plain top-level window, shown and active, of the application's minimum size by default.
+inline std::unique_ptr<QWidget> make_window(QSize size = {800, 600})
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(size);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the test window did not become active");
+    return window;
+}
+
+// Presses and releases a key in `window`; Qt routes it to the window's focus widget.
+inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const QString& text = QString())
+{
+    QString typed = text;
+    if (typed.isEmpty() && key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde
+        && !(modifiers & Qt::ControlModifier)) {
+        const QChar c(key);
+        typed = (modifiers & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c.toLower());
+    }
+    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, typed, modifiers);
+}
+
+// Clicks `widget` at `pos` (its centre by default) as a mouse would, through the window.
+inline void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
+{
+    if (pos == QPoint(-1, -1))
+        pos = widget->rect().center();
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, pos));
+}
+
+}  // namespace gui_test

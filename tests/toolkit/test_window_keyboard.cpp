@@ -1,0 +1,245 @@
+#include "gui_test_support.h"
+#include "toolkit/window_keyboard.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using toolkit::KeyPress;
+using toolkit::WindowKeyboard;
+
+class TestWindowKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void identifies_keys_data();
+    void identifies_keys();
+    void one_press_reaches_a_listener_once();
+    void newest_listener_first_and_consumed_keys_stop();
+    void attach_and_detach_while_dispatching();
+    void attaching_again_replaces();
+    void listener_owner_destroyed();
+    void one_holder_and_release_notice();
+};
+
+void TestWindowKeyboard::identifies_keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r" << 13 << "enter";
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 271 << "numpadenter";
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << 27 << "escape";
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << 32 << "spacebar";
+    QTest::newRow("y") << int(Qt::Key_Y) << 0 << "y" << 121 << "y";
+    QTest::newRow("shift+y") << int(Qt::Key_Y) << int(Qt::ShiftModifier) << "Y" << 121 << "y";
+    QTest::newRow("ctrl+n") << int(Qt::Key_N) << int(Qt::ControlModifier) << "\x0e" << 110 << "n";
+    QTest::newRow("digit") << int(Qt::Key_7) << 0 << "7" << 55 << "7";
+    QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << 9 << "tab";
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << 276 << "left";
+    QTest::newRow("f5") << int(Qt::Key_F5) << 0 << "" << 286 << "f5";
+    QTest::newRow("japanese text") << int(Qt::Key_unknown) << 0 << "あ" << -1 << "";
+}
+
+void TestWindowKeyboard::identifies_keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+
+    auto window = gui_test::make_window();
+    QObject owner;
+    QList<KeyPress> heard;
+    WindowKeyboard::instance()->attach(&owner, [&](const KeyPress& k) {
+        heard.append(k);
+        return false;
+    });
+    QTest::sendKeyEvent(QTest::Press, window->windowHandle(), Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    WindowKeyboard::instance()->detach(&owner);
+
+    // A press with Shift or Ctrl is preceded by the press of the modifier key itself.
+    QVERIFY(!heard.isEmpty());
+    const KeyPress& last = heard.last();
+    QCOMPARE(last.code, code);
+    QCOMPARE(last.name, name);
+    QCOMPARE(last.text, text);
+    QCOMPARE(int(last.modifiers), modifiers);
+}
+
+void TestWindowKeyboard::one_press_reaches_a_listener_once()
+{
+    // A key that the focused widget ignores travels up through its parents; listeners still hear
+    // it once. With nothing focused, the window itself receives it.
+    auto window = gui_test::make_window();
+    auto* outer = new QWidget(window.get());
+    auto* inner = new QWidget(outer);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    outer->show();
+    QObject owner;
+    int heard = 0;
+    WindowKeyboard::instance()->attach(&owner, [&](const KeyPress&) {
+        ++heard;
+        return false;
+    });
+
+    inner->setFocus();
+    QCOMPARE(window->focusWidget(), inner);
+    gui_test::press(window.get(), Qt::Key_A);
+    QCOMPARE(heard, 1);
+
+    inner->clearFocus();
+    QCOMPARE(window->focusWidget(), nullptr);
+    gui_test::press(window.get(), Qt::Key_A);
+    QCOMPARE(heard, 2);
+    WindowKeyboard::instance()->detach(&owner);
+}
+
+void TestWindowKeyboard::newest_listener_first_and_consumed_keys_stop()
+{
+    auto window = gui_test::make_window();
+    auto* edit = new QLineEdit(window.get());
+    edit->show();
+    edit->setFocus();
+    QObject older;
+    QObject newer;
+    QStringList calls;
+    bool newer_consumes = false;
+    auto* keyboard = WindowKeyboard::instance();
+    keyboard->attach(&older, [&](const KeyPress&) {
+        calls << "older";
+        return false;
+    });
+    keyboard->attach(&newer, [&](const KeyPress&) {
+        calls << "newer";
+        return newer_consumes;
+    });
+
+    gui_test::press(window.get(), Qt::Key_A);
+    QCOMPARE(calls, QStringList({"newer", "older"}));
+    QCOMPARE(edit->text(), "a");  // not consumed: the focused field types it
+
+    calls.clear();
+    newer_consumes = true;
+    gui_test::press(window.get(), Qt::Key_B);
+    QCOMPARE(calls, QStringList({"newer"}));
+    QCOMPARE(edit->text(), "a");  // consumed: neither the older listener nor the field saw it
+    keyboard->detach(&older);
+    keyboard->detach(&newer);
+}
+
+void TestWindowKeyboard::attach_and_detach_while_dispatching()
+{
+    // The pattern of a dialog's callback: the answering listener detaches itself and another one,
+    // and re-attaches its caller's listener, which must not hear the key that answered.
+    auto window = gui_test::make_window();
+    auto* keyboard = WindowKeyboard::instance();
+    QObject answering;
+    QObject bystander;
+    QObject caller;
+    QStringList calls;
+    auto caller_listener = [&](const KeyPress& k) {
+        calls << "caller:" + k.name;
+        return true;
+    };
+    keyboard->attach(&bystander, [&](const KeyPress&) {
+        calls << "bystander";
+        return false;
+    });
+    keyboard->attach(&answering, [&](const KeyPress&) {
+        calls << "answering";
+        keyboard->detach(&answering);
+        keyboard->detach(&bystander);
+        keyboard->attach(&caller, caller_listener);
+        return false;
+    });
+
+    gui_test::press(window.get(), Qt::Key_Return);
+    QCOMPARE(calls, QStringList({"answering"}));
+    QVERIFY(!keyboard->is_attached(&answering));
+    QVERIFY(!keyboard->is_attached(&bystander));
+
+    gui_test::press(window.get(), Qt::Key_Escape);
+    QCOMPARE(calls, QStringList({"answering", "caller:escape"}));
+    keyboard->detach(&caller);
+}
+
+void TestWindowKeyboard::attaching_again_replaces()
+{
+    auto window = gui_test::make_window();
+    auto* keyboard = WindowKeyboard::instance();
+    QObject owner;
+    QStringList calls;
+    keyboard->attach(&owner, [&](const KeyPress&) {
+        calls << "first";
+        return false;
+    });
+    keyboard->attach(&owner, [&](const KeyPress&) {
+        calls << "second";
+        return false;
+    });
+    gui_test::press(window.get(), Qt::Key_A);
+    QCOMPARE(calls, QStringList({"second"}));
+    keyboard->detach(&owner);
+    gui_test::press(window.get(), Qt::Key_A);
+    QCOMPARE(calls, QStringList({"second"}));
+}
+
+void TestWindowKeyboard::listener_owner_destroyed()
+{
+    auto window = gui_test::make_window();
+    auto* keyboard = WindowKeyboard::instance();
+    int heard = 0;
+    {
+        QObject owner;
+        keyboard->attach(&owner, [&](const KeyPress&) {
+            ++heard;
+            return false;
+        });
+        keyboard->request(&owner, [&] { ++heard; });
+    }
+    gui_test::press(window.get(), Qt::Key_A);
+    QObject next;
+    WindowKeyboard::request(&next, {});  // no notice for a holder that is gone
+    QCOMPARE(heard, 0);
+    QCOMPARE(keyboard->holder(), &next);
+    keyboard->release(&next);
+}
+
+void TestWindowKeyboard::one_holder_and_release_notice()
+{
+    auto* keyboard = WindowKeyboard::instance();
+    QObject a;
+    QObject b;
+    QObject c;
+    QStringList notices;
+    QObject* holder_seen_by_a = nullptr;
+    WindowKeyboard::request(&a, [&] {
+        notices << "a";
+        holder_seen_by_a = keyboard->holder();
+    });
+    QCOMPARE(keyboard->holder(), &a);
+
+    WindowKeyboard::request(&b, [&] { notices << "b"; });
+    QCOMPARE(notices, QStringList({"a"}));
+    QCOMPARE(holder_seen_by_a, &b);  // the previous holder already sees the new one
+
+    WindowKeyboard::request(&b, [&] { notices << "b renewed"; });  // same holder: no notice
+    QCOMPARE(notices, QStringList({"a"}));
+
+    keyboard->release(&a);  // not the holder: nothing changes
+    QCOMPARE(keyboard->holder(), &b);
+
+    keyboard->release(&b);  // given up: nobody is told, not even later
+    QCOMPARE(keyboard->holder(), nullptr);
+    WindowKeyboard::request(&c, {});
+    QCOMPARE(notices, QStringList({"a"}));
+    keyboard->release(&c);
+}
+
+QTEST_MAIN(TestWindowKeyboard)
+#include "test_window_keyboard.moc"
