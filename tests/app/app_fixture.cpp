@@ -1,0 +1,128 @@
+#include "app_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "datagrid/datagrid.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "draws/data_file.h"
+
+namespace app_test {
+
+const char* const kFieldIds[9] = {"text_times",   "text_1st_num", "text_2nd_num",   "text_3rd_num", "text_4th_num",
+                                  "text_5th_num", "text_6th_num", "text_bonus_num", "text_ball_set"};
+
+void use_application_font()
+{
+    const int id =
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamilies({families.first()});
+        QApplication::setFont(font);
+    }
+}
+
+DrawRecord sample_draw(quint32 times)
+{
+    auto n = [times](int k) { return quint8(1 + (times * 7 + quint32(k) * 5) % 43); };
+    return DrawRecord{times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
+}
+
+AppFixture::AppFixture(const std::vector<DrawRecord>* draws) : _previous_dir(QDir::currentPath())
+{
+    QDir::setCurrent(_dir.path());
+    if (draws)
+        data_file::save(data_path(), *DrawTable::from_records(*draws));
+}
+
+AppFixture::~AppFixture()
+{
+    _window.reset();
+    QDir::setCurrent(_previous_dir);
+}
+
+void AppFixture::open()
+{
+    _window = std::make_unique<QWidget>();
+    auto* box = new QVBoxLayout(_window.get());
+    box->setContentsMargins(0, 0, 0, 0);
+    _root = new RootWidget(_vars);
+    box->addWidget(_root);
+    _window->resize(800, 600);
+    _window->show();
+    _window->activateWindow();
+    if (!QTest::qWaitForWindowActive(_window.get()))
+        qWarning("the test window did not become active");
+}
+
+QString AppFixture::data_path() const
+{
+    return QDir(_dir.path()).filePath(QStringLiteral("loto6.parquet"));
+}
+
+toolkit::TextField* AppFixture::field(const char* id) const
+{
+    return screen()->findChild<toolkit::TextField*>(QString::fromLatin1(id));
+}
+
+QPushButton* AppFixture::button(const char* id) const
+{
+    return screen()->findChild<QPushButton*>(QString::fromLatin1(id));
+}
+
+QLabel* AppFixture::status() const
+{
+    return screen()->findChild<QLabel*>(QStringLiteral("label_status"));
+}
+
+DataGrid* AppFixture::grid() const
+{
+    return screen()->findChild<DataGrid*>(QStringLiteral("datagrid"));
+}
+
+void AppFixture::type(const char* id, const QString& text)
+{
+    toolkit::TextField* f = field(id);
+    click(f);
+    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(f, Qt::Key_Delete);
+        return;
+    }
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void AppFixture::press_enter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+void AppFixture::click(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(top, widget->rect().center()));
+}
+
+bool AppFixture::click_row(int index)
+{
+    RowItem* row = grid()->box_layout()->row_for_index(index);
+    if (!row || !row->isVisible())
+        return false;
+    click(row);
+    return true;
+}
+
+void AppFixture::fill(const QStringList& values)
+{
+    for (int i = 0; i < 9; ++i)
+        type(kFieldIds[i], values.value(i));
+}
+
+}  // namespace app_test

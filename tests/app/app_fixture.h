@@ -1,0 +1,70 @@
+#pragma once
+
+// The application's window as a user meets it, for the screen tests: a fresh working folder (where
+// loto6.parquet lives), the root widget in an 800 x 600 window, and typing and clicking helpers.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "app/main_screen.h"
+#include "app/root_widget.h"
+#include "app/shared_vars.h"
+#include "draws/draw_record.h"
+#include "toolkit/text_field.h"
+
+class DataGrid;
+
+namespace app_test {
+
+// Registers VL PGothic as the application font, as start-up does.
+void use_application_font();
+
+// A draw with every value derived from its number, for filling tables.
+DrawRecord sample_draw(quint32 times);
+
+class AppFixture {
+public:
+    // Makes a fresh working folder current; with `draws`, writes them to loto6.parquet first.
+    explicit AppFixture(const std::vector<DrawRecord>* draws = nullptr);
+    ~AppFixture();
+
+    // Builds and shows the window (constructing the screens loads the data file).
+    void open();
+
+    QString dir() const { return _dir.path(); }
+    QString data_path() const;
+    SharedVars& vars() { return _vars; }
+    QWidget* window() const { return _window.get(); }
+    RootWidget* root() const { return _root; }
+    MainScreen* screen() const { return _root->main_screen(); }
+
+    toolkit::TextField* field(const char* id) const;
+    QPushButton* button(const char* id) const;
+    QLabel* status() const;
+    DataGrid* grid() const;
+
+    // Replaces a field's text as a user would: focus it, select all, type each character.
+    void type(const char* id, const QString& text);
+    void press_enter();
+    void click(QWidget* widget);
+    bool click_row(int index);
+    // Fills the nine entry fields (draw number, six numbers, bonus, ball set).
+    void fill(const QStringList& values);
+
+private:
+    QString _previous_dir;
+    QTemporaryDir _dir;
+    SharedVars _vars;
+    std::unique_ptr<QWidget> _window;
+    RootWidget* _root = nullptr;
+};
+
+extern const char* const kFieldIds[9];
+
+}  // namespace app_test

@@ -1,0 +1,415 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_fixture.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "draws/data_file.h"
+#include "my_dialogs/my_dialogs.h"
+#include "toolkit/popup.h"
+
+using app_test::AppFixture;
+using app_test::kFieldIds;
+
+namespace {
+
+const QStringList kValidDraw{"2001", "5", "12", "19", "28", "33", "41", "7", "C"};
+
+std::vector<DrawRecord> draws(quint32 first, quint32 count)
+{
+    std::vector<DrawRecord> out;
+    for (quint32 t = first; t < first + count; ++t)
+        out.push_back(app_test::sample_draw(t));
+    return out;
+}
+
+QStringList field_texts(const AppFixture& app)
+{
+    QStringList texts;
+    for (const char* id : kFieldIds)
+        texts << app.field(id)->text();
+    return texts;
+}
+
+bool last_row_in_view(const AppFixture& app)
+{
+    const int last = grid_data_size(app.grid()->data()) - 1;
+    RowItem* row = app.grid()->box_layout()->row_for_index(last);
+    if (!row || !row->isVisible())
+        return false;
+    const QWidget* view = app.grid()->recycle_view()->viewport();
+    const QRect in_view(row->mapTo(view, QPoint(0, 0)), row->size());
+    return view->rect().contains(in_view);
+}
+
+toolkit::Popup* open_popup(const AppFixture& app)
+{
+    return toolkit::Popup::top_popup(app.window());
+}
+
+}  // namespace
+
+class TestMainScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void start_without_data_file_then_first_add();
+    void start_with_unreadable_file();
+    void start_with_stored_draws_shows_the_last_rows();
+
+    void invalid_input_is_reported_data();
+    void invalid_input_is_reported();
+    void accepted_forms_data();
+    void accepted_forms();
+    void only_the_first_invalid_field_is_reported();
+    void six_equal_numbers_are_accepted();
+
+    void selection_fills_the_fields_and_a_second_click_clears_them();
+    void update_replaces_the_selected_draw();
+    void editing_the_draw_number_adds_another_draw();
+    void enter_moves_along_the_fields_and_submits_from_the_ball_set();
+
+    void delete_answered_yes();
+    void delete_answered_no_changes_nothing();
+    void deleting_the_last_draw_keeps_the_columns();
+
+    void render_to_png();
+};
+
+void TestMainScreen::initTestCase()
+{
+    app_test::use_application_font();
+    my_dialogs::init();
+}
+
+void TestMainScreen::start_without_data_file_then_first_add()
+{
+    AppFixture app;
+    app.open();
+    QCOMPARE(app.status()->text(), QString("'loto6.parquet' が見つかりません。"));
+    QCOMPARE(grid_data_size(app.grid()->data()), 0);
+    QVERIFY(!app.button("button_delete")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
+
+    app.fill(kValidDraw);
+    app.click(app.button("button_modify"));
+    QCOMPARE(app.status()->text(), QString("'第 2001 回' のデータを追加しました。"));
+    QCOMPARE(app.vars().df->row_count(), 1);
+    QVERIFY(app.vars().df->has_columns());
+    QCOMPARE(app.vars().df->record(0), (DrawRecord{2001, 5, 12, 19, 28, 33, 41, 7, "C"}));
+    QCOMPARE(grid_data_size(app.grid()->data()), 1);
+    QCOMPARE(field_texts(app), QStringList(9, QString()));
+    QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
+}
+
+void TestMainScreen::start_with_unreadable_file()
+{
+    AppFixture app;
+    QFile junk(app.data_path());
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table");
+    junk.close();
+    app.open();
+    QCOMPARE(app.status()->text(), QString("'loto6.parquet' の読み込みに失敗しました。"));
+    QVERIFY(app.vars().df->empty());
+    QCOMPARE(grid_data_size(app.grid()->data()), 0);
+}
+
+void TestMainScreen::start_with_stored_draws_shows_the_last_rows()
+{
+    const auto stored = draws(1, 300);
+    AppFixture app(&stored);
+    app.open();
+    QCOMPARE(app.status()->text(), QString("Parquet ファイルを読み込みました。"));
+    QCOMPARE(grid_data_size(app.grid()->data()), 300);
+    QTRY_VERIFY(last_row_in_view(app));
+}
+
+void TestMainScreen::invalid_input_is_reported_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString times_msg = "'抽選回' が正しくありません。";
+    QTest::newRow("times empty") << 0 << "" << times_msg;
+    QTest::newRow("times negative") << 0 << "-1" << times_msg;
+    QTest::newRow("times 2^32") << 0 << "4294967296" << times_msg;
+    QTest::newRow("times letters") << 0 << "abc" << times_msg;
+    QTest::newRow("times decimal") << 0 << "20.5" << times_msg;
+    QTest::newRow("number empty") << 1 << "" << "'1' の番号が正しくありません。";
+    QTest::newRow("number 0") << 2 << "0" << "'2' の番号が正しくありません。";
+    QTest::newRow("number 44") << 3 << "44" << "'3' の番号が正しくありません。";
+    QTest::newRow("number -1") << 4 << "-1" << "'4' の番号が正しくありません。";
+    QTest::newRow("number letters") << 5 << "x" << "'5' の番号が正しくありません。";
+    QTest::newRow("number double underscore") << 6 << "1__2" << "'6' の番号が正しくありません。";
+    QTest::newRow("bonus 99") << 7 << "99" << "'B' の番号が正しくありません。";
+    QTest::newRow("ball set K") << 8 << "K" << "'セット球' が正しくありません。";
+    QTest::newRow("ball set AB") << 8 << "AB" << "'セット球' が正しくありません。";
+    QTest::newRow("ball set leading blank") << 8 << " A" << "'セット球' が正しくありません。";
+    QTest::newRow("ball set empty") << 8 << "" << "'セット球' が正しくありません。";
+    QTest::newRow("ball set full-width A") << 8 << QString::fromUtf8("Ａ") << "'セット球' が正しくありません。";
+}
+
+void TestMainScreen::invalid_input_is_reported()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    AppFixture app;
+    app.open();
+    QStringList values = kValidDraw;
+    values[field] = text;
+    app.fill(values);
+    app.click(app.button("button_modify"));
+
+    QCOMPARE(app.status()->text(), message);
+    QCOMPARE(QApplication::focusWidget(), app.field(kFieldIds[field]));
+    QCOMPARE(app.field(kFieldIds[field])->selectedText(), text);
+    QCOMPARE(field_texts(app), values);
+    QVERIFY(app.vars().df->empty());
+}
+
+void TestMainScreen::accepted_forms_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("times 0") << 0 << "0" << "0";
+    QTest::newRow("times largest") << 0 << "4294967295" << "4294967295";
+    QTest::newRow("times full-width") << 0 << QString::fromUtf8("２００１") << "2001";
+    QTest::newRow("times ideographic spaces") << 0 << QString::fromUtf8("\u30002001\u3000") << "2001";
+    QTest::newRow("times underscores") << 0 << "2_001" << "2001";
+    QTest::newRow("number plain") << 1 << "5" << "5";
+    QTest::newRow("number leading zero") << 1 << "05" << "5";
+    QTest::newRow("number blanks") << 1 << " 5 " << "5";
+    QTest::newRow("number plus") << 1 << "+5" << "5";
+    QTest::newRow("number full-width") << 1 << QString::fromUtf8("５") << "5";
+    QTest::newRow("number 43") << 7 << "43" << "43";
+    QTest::newRow("ball set lower case") << 8 << "a" << "A";
+    QTest::newRow("ball set upper case") << 8 << "J" << "J";
+}
+
+void TestMainScreen::accepted_forms()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+
+    AppFixture app;
+    app.open();
+    QStringList values = kValidDraw;
+    values[field] = text;
+    app.fill(values);
+    app.click(app.button("button_modify"));
+
+    QCOMPARE(app.vars().df->row_count(), 1);
+    const QVariantMap row = app.vars().df->row_map(0);
+    const char* columns[] = {"times",     "first_num", "second_num", "third_num", "fourth_num",
+                             "fifth_num", "sixth_num", "bonus_num",  "ball_set"};
+    QCOMPARE(row.value(columns[field]).toString(), stored);
+    QVERIFY(app.status()->text().endsWith("のデータを追加しました。"));
+}
+
+void TestMainScreen::only_the_first_invalid_field_is_reported()
+{
+    AppFixture app;
+    app.open();
+    app.fill({"2001", "5", "0", "19", "28", "33", "41", "99", "Z"});
+    app.click(app.button("button_modify"));
+    QCOMPARE(app.status()->text(), QString("'2' の番号が正しくありません。"));
+    QCOMPARE(QApplication::focusWidget(), app.field("text_2nd_num"));
+}
+
+void TestMainScreen::six_equal_numbers_are_accepted()
+{
+    AppFixture app;
+    app.open();
+    app.fill({"7", "9", "9", "9", "9", "9", "9", "9", "b"});
+    app.click(app.button("button_modify"));
+    QCOMPARE(app.vars().df->record(0), (DrawRecord{7, 9, 9, 9, 9, 9, 9, 9, "B"}));
+}
+
+void TestMainScreen::selection_fills_the_fields_and_a_second_click_clears_them()
+{
+    std::vector<DrawRecord> stored = draws(1998, 3);
+    stored.push_back(DrawRecord{2001, 5, 12, 19, 28, 33, 41, 7, "C"});
+    AppFixture app(&stored);
+    app.open();
+
+    QVERIFY(app.click_row(3));
+    QCOMPARE(field_texts(app), (QStringList{"2001", "05", "12", "19", "28", "33", "41", "07", "C"}));
+    QVERIFY(app.button("button_delete")->isEnabled());
+    QCOMPARE(app.status()->text(), QString("'第 2001 回' のデータが選択されました。"));
+    QCOMPARE(app.screen()->selected_times(), 2001);
+
+    QVERIFY(app.click_row(3));
+    QCOMPARE(field_texts(app), QStringList(9, QString()));
+    QCOMPARE(app.status()->text(), QString());
+    QVERIFY(!app.button("button_delete")->isEnabled());
+    QCOMPARE(app.screen()->selected_times(), -1);
+
+    QVERIFY(app.click_row(0));
+    QCOMPARE(app.field("text_times")->text(), QString("1998"));
+    QVERIFY(app.button("button_delete")->isEnabled());
+}
+
+void TestMainScreen::update_replaces_the_selected_draw()
+{
+    const auto stored = draws(10, 5);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(2));
+    app.type("text_3rd_num", "43");
+    app.click(app.button("button_modify"));
+
+    QCOMPARE(app.status()->text(), QString("'第 12 回' のデータを更新しました。"));
+    QCOMPARE(app.vars().df->row_count(), 5);
+    QCOMPARE(app.vars().df->times(2), 12u);
+    QCOMPARE(app.vars().df->number(2, 2), quint8(43));
+    QCOMPARE(app.vars().df->numbers(2)[2], quint8(43));
+    QCOMPARE(field_texts(app), QStringList(9, QString()));
+    QVERIFY(!app.button("button_delete")->isEnabled());
+    QCOMPARE(app.screen()->selected_times(), -1);
+    QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
+    QTRY_VERIFY(last_row_in_view(app));
+}
+
+void TestMainScreen::editing_the_draw_number_adds_another_draw()
+{
+    const auto stored = draws(10, 2);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(0));
+    app.type("text_times", "99");
+    app.click(app.button("button_modify"));
+    QCOMPARE(app.status()->text(), QString("'第 99 回' のデータを追加しました。"));
+    QCOMPARE(app.vars().df->row_count(), 3);
+    QCOMPARE(app.vars().df->record(0), stored[0]);
+    DrawRecord copy = stored[0];
+    copy.times = 99;
+    QCOMPARE(app.vars().df->record(2), copy);
+}
+
+void TestMainScreen::enter_moves_along_the_fields_and_submits_from_the_ball_set()
+{
+    AppFixture app;
+    app.open();
+    const QStringList values{"2001", "5", "12", "19", "28", "33", "41", "7", "c"};
+    app.type("text_times", values[0]);
+    for (int i = 1; i < 9; ++i) {
+        app.press_enter();
+        QCOMPARE(QApplication::focusWidget(), app.field(kFieldIds[i]));
+        for (const QChar c : values[i])
+            QTest::sendKeyEvent(QTest::Click, app.field(kFieldIds[i]), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    app.press_enter();
+    QCOMPARE(app.status()->text(), QString("'第 2001 回' のデータを追加しました。"));
+    QCOMPARE(app.vars().df->ball_set(0), QString("C"));
+    QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
+}
+
+void TestMainScreen::delete_answered_yes()
+{
+    const auto stored = draws(100, 4);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(1));
+    QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
+                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
+    toolkit::Popup* popup = open_popup(app);
+    QVERIFY(popup);
+    QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    auto* yes = popup->findChild<QPushButton*>("button_yes");
+    QVERIFY(yes);
+    app.click(yes);
+
+    QTRY_VERIFY(!open_popup(app));
+    QCOMPARE(app.status()->text(), QString("'第 101 回' のデータを削除しました。"));
+    QCOMPARE(app.vars().df->row_count(), 3);
+    QVERIFY(!app.vars().df->has_times(101));
+    QCOMPARE(field_texts(app), QStringList(9, QString()));
+    QVERIFY(!app.button("button_delete")->isEnabled());
+    QCOMPARE(app.screen()->selected_times(), -1);
+}
+
+void TestMainScreen::delete_answered_no_changes_nothing()
+{
+    const auto stored = draws(100, 4);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(2));
+    const QStringList before = field_texts(app);
+    const QString status = app.status()->text();
+    const DrawTablePtr table = app.vars().df;
+
+    QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
+                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
+    QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    toolkit::Popup* popup = open_popup(app);
+    QVERIFY(popup);
+    QVERIFY(popup->findChildren<QLabel*>().size() > 0);
+    app.click(popup->findChild<QPushButton*>("button_no"));
+
+    QTRY_VERIFY(!open_popup(app));
+    QCOMPARE(app.vars().df, table);
+    QCOMPARE(field_texts(app), before);
+    QCOMPARE(app.status()->text(), status);
+    QCOMPARE(app.screen()->selected_times(), 102);
+    QVERIFY(app.button("button_delete")->isEnabled());
+}
+
+void TestMainScreen::deleting_the_last_draw_keeps_the_columns()
+{
+    const auto stored = draws(5, 1);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(0));
+    QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
+                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
+    QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(open_popup(app));
+    // Y answers yes from the keyboard.
+    QTest::keyClick(app.window()->windowHandle(), Qt::Key_Y);
+    QTRY_VERIFY(!open_popup(app));
+    QVERIFY(app.vars().df->has_columns());
+    QVERIFY(app.vars().df->empty());
+    QCOMPARE(grid_data_size(app.grid()->data()), 0);
+
+    // Written and read back, the table with columns and no rows loads as such.
+    QVERIFY(data_file::save(app.data_path(), *app.vars().df));
+    const data_file::LoadResult loaded = data_file::load(app.data_path());
+    QCOMPARE(loaded.status, data_file::LoadResult::Status::Loaded);
+    QVERIFY(loaded.table->empty());
+}
+
+void TestMainScreen::render_to_png()
+{
+    const auto stored = draws(1700, 300);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(297));
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        app.window()->resize(size);
+        QTest::qWait(50);
+        const QImage image = app.window()->grab().toImage();
+        QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
+        const QString path = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/main_screen_%1x%2.png")
+                                 .arg(size.width())
+                                 .arg(size.height());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(image.save(path));
+    }
+}
+
+QTEST_MAIN(TestMainScreen)
+#include "tst_main_screen.moc"
