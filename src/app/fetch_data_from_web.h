@@ -69,7 +69,7 @@ std::vector<DrawRecord> draws_from_page(const QString& text);
 
 // UTF-8 decoding that drops, rather than replaces, every byte sequence that is not well-formed
 // UTF-8 (stray continuation bytes, truncated sequences, overlong forms, surrogates, values beyond
-// U+10FFFF).
+// U+10FFFF). A leading byte order mark is an encoding signature and gives no character.
 QString decode_utf8_dropping_invalid(QByteArrayView bytes);
 
 }  // namespace fetch_data_from_web

@@ -1,0 +1,86 @@
+#include "results_page.h"
+
+QList<DrawRecord> sample_draws(int count, quint32 first_times)
+{
+    QList<DrawRecord> draws;
+    quint32 state = 20240101u + first_times;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % 43 + 1;
+    };
+    for (int i = 0; i < count; ++i) {
+        QList<quint8> numbers;
+        while (numbers.size() < 7) {
+            const auto n = quint8(next());
+            if (!numbers.contains(n))
+                numbers.append(n);
+        }
+        DrawRecord draw;
+        draw.times = first_times + quint32(i);
+        draw.first_num = numbers[0];
+        draw.second_num = numbers[1];
+        draw.third_num = numbers[2];
+        draw.fourth_num = numbers[3];
+        draw.fifth_num = numbers[4];
+        draw.sixth_num = numbers[5];
+        draw.bonus_num = numbers[6];
+        draw.ball_set = QString(QChar(u'A' + i % 10));
+        draws.append(draw);
+    }
+    return draws;
+}
+
+QString draw_row(const DrawRecord& draw)
+{
+    const auto cell = [](int n) { return QStringLiteral("<td>%1</td>\n").arg(n, 2, 10, QChar(u'0')); };
+    return QStringLiteral("<tr>\n<td class=\"times\">第%1回</td>\n").arg(draw.times) + cell(draw.first_num)
+           + cell(draw.second_num) + cell(draw.third_num) + cell(draw.fourth_num) + cell(draw.fifth_num)
+           + cell(draw.sixth_num) + cell(draw.bonus_num)
+           + QStringLiteral("<td class=\"set\">%1</td>\n</tr>\n").arg(draw.ball_set);
+}
+
+QString draw_rows(const QList<DrawRecord>& draws)
+{
+    QString rows;
+    for (const DrawRecord& draw : draws)
+        rows += draw_row(draw);
+    return rows;
+}
+
+QString draws_table(const QString& rows)
+{
+    return QStringLiteral("<table class=\"result\">\n<tbody>\n"
+                          "<tr><th>回別</th><th>第1数字</th><th>第2数字</th><th>第3数字</th><th>第4数字</th>"
+                          "<th>第5数字</th><th>第6数字</th><th>ボーナス数字</th><th>セット球</th></tr>\n")
+           + rows + QStringLiteral("</tbody>\n</table>\n");
+}
+
+QString results_page(const QString& after_heading_div, const QString& heading)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                          "<title>当せん番号一覧</title>\n</head>\n<body>\n<div id=\"wrapper\">\n"
+                          "<div id=\"header\"><p>ロト6 過去の当せん番号</p></div>\n<div id=\"contents\">\n"
+                          "<div class=\"title\">\n<h3>")
+           + heading + QStringLiteral("</h3>\n</div>") + after_heading_div
+           + QStringLiteral("<p class=\"note\">※ 抽せん結果は公式発表でご確認ください。</p>\n</div>\n"
+                            "<div id=\"footer\">footer</div>\n</div>\n</body>\n</html>\n");
+}
+
+QString standard_page(const QList<DrawRecord>& draws)
+{
+    return results_page(u'\n' + draws_table(draw_rows(draws)));
+}
+
+QString record_text(const DrawRecord& draw)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+        .arg(draw.times)
+        .arg(draw.first_num)
+        .arg(draw.second_num)
+        .arg(draw.third_num)
+        .arg(draw.fourth_num)
+        .arg(draw.fifth_num)
+        .arg(draw.sixth_num)
+        .arg(draw.bonus_num)
+        .arg(draw.ball_set);
+}

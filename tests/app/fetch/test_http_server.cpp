@@ -1,0 +1,116 @@
+#include "test_http_server.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <memory>
+#include <zlib.h>
+
+QByteArray http_answer(int status, const QByteArray& body, const HttpHeaders& headers, bool declare_length)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\n";
+    for (const auto& [name, value] : headers)
+        bytes += name + ": " + value + "\r\n";
+    if (declare_length)
+        bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    bytes += "Connection: close\r\n\r\n";
+    return bytes + body;
+}
+
+QByteArray chunked_http_answer(const QByteArray& body, int chunk_size)
+{
+    QByteArray bytes = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
+                       "Connection: close\r\n\r\n";
+    for (qsizetype at = 0; at < body.size(); at += chunk_size) {
+        const QByteArray chunk = body.mid(at, chunk_size);
+        bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return bytes + "0\r\n\r\n";
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    z_stream stream{};
+    // 15 window bits plus 16 selects the gzip wrapper.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+TestHttpServer::TestHttpServer()
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, &TestHttpServer::on_new_connection);
+}
+
+QString TestHttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+}
+
+void TestHttpServer::serve(const QByteArray& path, const CannedAnswer& answer)
+{
+    answers_.insert(path, answer);
+}
+
+void TestHttpServer::on_new_connection()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            const bool complete_before = request->contains("\r\n\r\n");
+            *request += socket->readAll();
+            if (complete_before || !request->contains("\r\n\r\n"))
+                return;
+            // "GET /path HTTP/1.1"
+            const QList<QByteArray> words = request->left(request->indexOf("\r\n")).split(' ');
+            const QByteArray path = words.size() >= 2 ? words[1] : QByteArray();
+            requested_paths_.append(path);
+            answer(socket, path);
+        });
+    }
+}
+
+void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
+{
+    const CannedAnswer canned = answers_.value(path, CannedAnswer{http_answer(404, "no such page")});
+    using Delivery = CannedAnswer::Delivery;
+    switch (canned.delivery) {
+    case Delivery::Whole:
+        socket->write(canned.bytes);
+        socket->disconnectFromHost();  // after the bytes are written
+        break;
+    case Delivery::Silent:
+        break;
+    case Delivery::StallAfter:
+        socket->write(canned.bytes.left(canned.stall_after));
+        break;
+    case Delivery::CloseAtOnce:
+        socket->abort();
+        socket->deleteLater();
+        break;
+    case Delivery::Trickle: {
+        const qsizetype piece = (canned.bytes.size() + canned.pieces - 1) / canned.pieces;
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, canned, piece, sent] {
+            socket->write(canned.bytes.mid(*sent, piece));
+            *sent += piece;
+            if (*sent >= canned.bytes.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(canned.gap_ms);
+        break;
+    }
+    }
+}

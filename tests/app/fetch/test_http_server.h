@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// How the test server delivers a canned answer.
+struct CannedAnswer {
+    enum class Delivery {
+        Whole,         // all bytes at once, then the connection is closed
+        Silent,        // the connection is accepted and nothing is ever sent
+        StallAfter,    // the first `stall_after` bytes, then nothing more
+        Trickle,       // in `pieces` pieces `gap_ms` apart, then the connection is closed
+        CloseAtOnce,   // the connection is closed without an answer
+    };
+    QByteArray bytes;  // the raw answer: status line, headers, blank line, body
+    Delivery delivery = Delivery::Whole;
+    qsizetype stall_after = 0;
+    int pieces = 1;
+    int gap_ms = 0;
+};
+Q_DECLARE_METATYPE(CannedAnswer)
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// A raw HTTP/1.1 answer with `Connection: close`; Content-Length is added unless
+// `declare_length` is false (the body then ends with the connection).
+QByteArray http_answer(int status, const QByteArray& body, const HttpHeaders& headers = {},
+                       bool declare_length = true);
+// The same body in chunked transfer encoding.
+QByteArray chunked_http_answer(const QByteArray& body, int chunk_size);
+// `data` compressed in the gzip format.
+QByteArray gzip(const QByteArray& data);
+
+// A minimal HTTP server on 127.0.0.1 (port chosen by the system) serving canned answers by path,
+// for exercising the fetcher against real sockets. Lives in the test's main thread; the fetch runs
+// on a worker while the main thread spins its event loop.
+class TestHttpServer : public QObject {
+    Q_OBJECT
+public:
+    TestHttpServer();
+    QString url(const QString& path) const;
+    void serve(const QByteArray& path, const CannedAnswer& answer);
+    // Request paths in the order they arrived.
+    const QList<QByteArray>& requested_paths() const { return requested_paths_; }
+
+private:
+    void on_new_connection();
+    void answer(QTcpSocket* socket, const QByteArray& path);
+
+    QTcpServer server_;
+    QHash<QByteArray, CannedAnswer> answers_;
+    QList<QByteArray> requested_paths_;
+};
