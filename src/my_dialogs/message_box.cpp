@@ -25,7 +25,7 @@ MsgBoxLayout::MsgBoxLayout(std::function<void()> button_close_click, const QStri
     m_button_close->setObjectName(QStringLiteral("button_close"));
     // The keys answer through the window keyboard; the button needs no keyboard focus of its own.
     m_button_close->setFocusPolicy(Qt::NoFocus);
-    QFont button_font = m_button_close->font();
+    QFont button_font;  // the family follows the application's font
     button_font.setPixelSize(kButtonPixelSize);
     m_button_close->setFont(button_font);
     connect(m_button_close, &QPushButton::clicked, this, &MsgBoxLayout::on_button_close_release);

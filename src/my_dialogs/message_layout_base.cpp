@@ -33,7 +33,7 @@ MessageLayoutBase::MessageLayoutBase(const QString& message, QWidget* parent)
       m_label(new MessageLabel(this)),
       m_strip(new QWidget(this))
 {
-    QFont message_font = m_label->font();
+    QFont message_font;  // only the size is set: the family follows the application's font
     message_font.setPixelSize(kMessagePixelSize);
     m_label->setFont(message_font);
     m_label->set_text(message);

@@ -17,7 +17,7 @@ QPushButton* make_button(const QString& text, const QString& id, QWidget* parent
     button->setObjectName(id);
     // The keys answer through the window keyboard; the buttons need no keyboard focus.
     button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
+    QFont font;  // the family follows the application's font
     font.setPixelSize(kButtonPixelSize);
     button->setFont(font);
     return button;

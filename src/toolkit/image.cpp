@@ -28,7 +28,10 @@ QRect Image::picture_rect() const
 {
     if (m_pixmap.isNull())
         return {};
-    const QSize fitted = m_pixmap.deviceIndependentSize().toSize().scaled(size(), Qt::KeepAspectRatio);
+    // Shrunk to fit, never blown up past the picture's own size (which would only blur it).
+    QSize fitted = m_pixmap.deviceIndependentSize().toSize();
+    if (fitted.width() > width() || fitted.height() > height())
+        fitted = fitted.scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 

@@ -5,7 +5,7 @@
 
 namespace toolkit {
 
-// An image scaled to fit inside the widget, keeping its proportions, centred. `source` is a file
+// An image shrunk to fit inside the widget where it is larger, keeping its proportions, centred. `source` is a file
 // name found through the resource directories, or a full path.
 class Image : public QWidget {
     Q_OBJECT

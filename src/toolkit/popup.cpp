@@ -102,7 +102,7 @@ Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
     m_title->setObjectName(QStringLiteral("popup_title"));
     m_title->setContentsMargins(12, 0, 12, 0);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont title_font = m_title->font();
+    QFont title_font;  // bold in the application's font
     title_font.setBold(true);
     m_title->setFont(title_font);
     m_separator->setAutoFillBackground(true);

@@ -21,6 +21,7 @@ private slots:
     void init();
     void cleanup();
     void defaults_and_layout();
+    void icon_never_blown_up();
     void icon_kinds_data();
     void icon_kinds();
     void keys_data();
@@ -107,6 +108,19 @@ void TestMessageBox::defaults_and_layout()
     QCOMPARE(label_rect, QRect(218, 30, 358, 175));
     // The picture fits inside the icon's area keeping its square shape, centred.
     QCOMPARE(image->picture_rect(), QRect(0, 36, 102, 102));
+    box->_close();
+}
+
+void TestMessageBox::icon_never_blown_up()
+{
+    // On a large window the icon's area outgrows the 128 px picture, which stays at its own size.
+    m_window->resize(1600, 1200);
+    MessageBox* box = open_box("message", "warning");
+    auto* image = box->content()->findChild<toolkit::Image*>("image_icon");
+    QVERIFY(image->width() > 128);
+    QCOMPARE(image->picture_rect().size(), QSize(128, 128));
+    const QPoint offset = image->picture_rect().center() - image->rect().center();
+    QVERIFY(offset.manhattanLength() <= 2);  // centred, to the pixel
     box->_close();
 }
 
