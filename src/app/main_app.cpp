@@ -66,7 +66,7 @@ void MainApp::on_stop()
     data_file::save(QString::fromUtf8(constants::PARQUET_PATH), *_shared_vars->df);
 }
 
-int MainApp::run()
+QWidget* MainApp::open_window()
 {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(_title);
@@ -78,6 +78,12 @@ int MainApp::run()
     layout->setSpacing(0);
     layout->addWidget(build());
     _window->show();
+    return _window.get();
+}
+
+int MainApp::run()
+{
+    open_window();
     const int code = QApplication::exec();
     on_stop();
     return code;

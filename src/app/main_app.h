@@ -20,7 +20,10 @@ public:
     QWidget* build();
     // Writes the draw table to the data file. Called once by run(), after the window has closed.
     void on_stop();
-    // Shows the window and runs the event loop until the window is closed; returns the exit code.
+    // Creates the window with its content (build()) and shows it.
+    QWidget* open_window();
+    // Opens the window and runs the event loop until the window is closed, then on_stop(); returns
+    // the exit code.
     int run();
 
     SharedVars& shared_vars() { return *_shared_vars; }

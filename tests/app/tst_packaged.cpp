@@ -1,0 +1,80 @@
+// Start-up as the shipped executable does it: resources embedded, so they are found inside the
+// program whatever the working directory holds.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "app/helper.h"
+#include "app/main_app.h"
+
+class TestPackaged : public QObject {
+    Q_OBJECT
+private slots:
+    void resources_come_from_the_program();
+    void default_font_is_vl_pgothic();
+    void window_icon_and_images_load();
+    void data_file_stays_in_the_working_directory();
+};
+
+void TestPackaged::resources_come_from_the_program()
+{
+    QVERIFY(is_packaged());
+    QCOMPARE(get_resource_path("images"), QString(":/images"));
+    QCOMPARE(get_resource_path("LICENSE.TXT"), QString(":/LICENSE.TXT"));
+    QFile licence(get_resource_path("LICENSE.TXT"));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(licence.readAll()).contains("https://"));
+}
+
+void TestPackaged::default_font_is_vl_pgothic()
+{
+    QCOMPARE(QApplication::font().family(), QString("VL PGothic"));
+    QLabel label(QString::fromUtf8("第 1 回"));
+    QCOMPARE(label.font().family(), QString("VL PGothic"));
+}
+
+void TestPackaged::window_icon_and_images_load()
+{
+    QVERIFY(!QImage("images:image_256.png").isNull());
+    QVERIFY(!QIcon("images:favicon.ico").isNull());
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    MainApp app;
+    QWidget* window = app.open_window();
+    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
+    window->close();
+    QDir::setCurrent(previous);
+}
+
+void TestPackaged::data_file_stays_in_the_working_directory()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        MainApp app;
+        app.open_window();
+        app.shared_vars().df = app.shared_vars().df->appended(DrawRecord{1, 1, 2, 3, 4, 5, 6, 7, "A"});
+        app.window()->close();
+        app.on_stop();
+    }
+    QVERIFY(QFile::exists(QDir(dir.path()).filePath("loto6.parquet")));
+    QDir::setCurrent(previous);
+}
+
+int main(int argc, char* argv[])
+{
+    apply_pre_application_settings();
+    QApplication application(argc, argv);
+    register_resources_and_font();
+    TestPackaged test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_packaged.moc"
