@@ -1,5 +1,6 @@
 #include "datagrid/grid_cell.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 #include <QWidget>
@@ -52,11 +53,24 @@ void CellText::paint(QPainter &painter, const QRect &box, Qt::Alignment halign, 
         _width = box.width();
         _halign = halign;
         _font = painter.font();
-        QTextOption option(halign | Qt::AlignVCenter);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         _static.setTextFormat(Qt::PlainText);
-        _static.setTextOption(option);
-        _static.setTextWidth(_width);
+        const qreal advance = QFontMetricsF(_font).horizontalAdvance(_text);
+        // Most cells hold a short value on one line: lay it out without the wrapping machinery
+        // and align it here; only text wider than the cell is wrapped.
+        const bool single_line = advance <= _width && !_text.contains(QLatin1Char('\n'));
+        if (single_line) {
+            _static.setTextWidth(-1);
+            _static.setTextOption(QTextOption());
+            _x_offset = halign & Qt::AlignRight     ? _width - advance
+                      : halign & Qt::AlignHCenter ? (_width - advance) / 2.0
+                                                  : 0.0;
+        } else {
+            QTextOption option(halign | Qt::AlignVCenter);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            _static.setTextOption(option);
+            _static.setTextWidth(_width);
+            _x_offset = 0.0;
+        }
         _static.setText(_text);
         _static.prepare(painter.transform(), _font);
         _dirty = false;
@@ -64,5 +78,5 @@ void CellText::paint(QPainter &painter, const QRect &box, Qt::Alignment halign, 
     const QSizeF size = _static.size();
     const qreal top = box.top() + (box.height() - size.height()) / 2.0;
     painter.setPen(color);
-    painter.drawStaticText(QPointF(box.left(), top), _static);
+    painter.drawStaticText(QPointF(box.left() + _x_offset, top), _static);
 }

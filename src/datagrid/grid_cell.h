@@ -34,4 +34,5 @@ private:
     Qt::Alignment _halign;
     QFont _font;
     bool _dirty = true;
+    qreal _x_offset = 0.0;
 };

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -40,8 +39,16 @@ RecycleView::RecycleView(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(wheel_step);
 
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The row layout covers the whole viewport and shows the background wherever no row covers
+    // it; an opaque layout also lets scrolling move its pixels instead of repainting them.
     _box_layout = new SelectableRecycleBoxLayout(viewport());
+    QPalette palette = _box_layout->palette();
+    palette.setColor(QPalette::Window, background_color());
+    palette.setColor(QPalette::Base, background_color());
+    _box_layout->setPalette(palette);
+    _box_layout->setBackgroundRole(QPalette::Window);
+    _box_layout->setAutoFillBackground(true);
+    viewport()->setPalette(palette);
     connect(_box_layout, &SelectableRecycleBoxLayout::content_height_changed, this,
             &RecycleView::_update_range);
     _update_range();
@@ -98,12 +105,6 @@ void RecycleView::resizeEvent(QResizeEvent *)
     // Called for the view's own resizes and for its viewport's.
     _box_layout->setGeometry(viewport()->rect());
     _update_range();
-}
-
-void RecycleView::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(viewport());
-    painter.fillRect(event->rect(), background_color());
 }
 
 void RecycleView::wheelEvent(QWheelEvent *event)

@@ -6,11 +6,7 @@
 
 #include <algorithm>
 
-SelectableRecycleBoxLayout::SelectableRecycleBoxLayout(QWidget *parent) : QWidget(parent)
-{
-    // Rows are the only thing drawn here; the list view paints the background behind them.
-    setAttribute(Qt::WA_NoSystemBackground);
-}
+SelectableRecycleBoxLayout::SelectableRecycleBoxLayout(QWidget *parent) : QWidget(parent) {}
 
 SelectableRecycleBoxLayout::~SelectableRecycleBoxLayout()
 {
@@ -74,7 +70,12 @@ void SelectableRecycleBoxLayout::set_scroll_offset(int offset)
     offset = std::max(0, offset);
     if (offset == _offset)
         return;
+    const qint64 shift = qint64(_offset) - offset;
     _offset = offset;
+    // Moving the drawn pixels and the row widgets together leaves only the strip that came into
+    // view to be painted; a jump of a whole view or more repaints everything anyway.
+    if (std::abs(shift) < height() && isVisible())
+        scroll(0, int(shift));
     _refresh_views();
 }
 

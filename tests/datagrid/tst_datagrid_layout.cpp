@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -60,6 +61,8 @@ private slots:
     void wheel_steps_data();
     void wheel_steps();
     void scroll_bar_only_when_rows_overflow();
+    void shown_pixels_match_a_fresh_rendering_data();
+    void shown_pixels_match_a_fresh_rendering();
     void row_height_change();
     void cells_follow_width_shares();
     void rendered_colours();
@@ -272,6 +275,47 @@ void TestDataGridLayout::scroll_bar_only_when_rows_overflow()
     QTRY_VERIFY(bar->isVisible());
     QCOMPARE(bar->width(), RecycleView::scroll_bar_width);
     QCOMPARE(w.grid->box_layout()->visible_rows().first()->width(), 400 - RecycleView::scroll_bar_width);
+}
+
+void TestDataGridLayout::shown_pixels_match_a_fresh_rendering_data()
+{
+    QTest::addColumn<QList<int>>("wheel_deltas");
+    QTest::addColumn<int>("drag_by");
+    QTest::addColumn<bool>("new_data");
+
+    QTest::newRow("one wheel step down") << QList<int>{-120} << 0 << false;
+    QTest::newRow("steps down and up") << QList<int>{-120, -120, -120, 120} << 0 << false;
+    QTest::newRow("fine steps") << QList<int>{-40, -40, -40, -40} << 0 << false;
+    QTest::newRow("drag the content") << QList<int>{} << 137 << false;
+    QTest::newRow("new data after scrolling") << QList<int>{-120} << 0 << true;
+}
+
+void TestDataGridLayout::shown_pixels_match_a_fresh_rendering()
+{
+    // Scrolling moves the drawn pixels and paints only what came into view; what the window
+    // shows afterwards must be what painting everything anew gives.
+    QFETCH(QList<int>, wheel_deltas);
+    QFETCH(int, drag_by);
+    QFETCH(bool, new_data);
+
+    GridWindow w(QStringLiteral("TestRow"), 1000);
+    QVERIFY(click_row(w.grid, 6));
+    QApplication::processEvents();
+    for (int delta : wheel_deltas) {
+        wheel(w.grid, QPoint(100, 100), delta);
+        QApplication::processEvents();
+    }
+    if (drag_by)
+        drag(w.grid->box_layout(), QPoint(100, 250), QPoint(100, 250 - drag_by), 5);
+    if (new_data)
+        w.grid->set_data(make_rows(1000, 5000));
+    QApplication::processEvents();
+
+    QWidget *top = w.window.get();
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    QVERIFY2(shown == fresh, "the window shows stale pixels");
 }
 
 void TestDataGridLayout::row_height_change()
