@@ -243,7 +243,7 @@ void Popup::relayout()
 
 void Popup::focus_panel()
 {
-    m_panel->setFocus(Qt::PopupFocusReason);
+    m_panel->setFocus(Qt::OtherFocusReason);
 }
 
 bool Popup::eventFilter(QObject* watched, QEvent* event)
