@@ -87,7 +87,14 @@ int main(int argc, char** argv) {
 
     const double write_ms = best_ms([&] { parquet::write_file(file, table); });
     size_t rows = 0;
-    const double read_ms = best_ms([&] { rows = parquet::read_file(file).num_rows; });
+    double read_ms = 1e300;
+    for (int i = 0; i < kRepeat; ++i) {
+        // The table is freed after the clock stops, as the peers' tables are.
+        const auto t0 = std::chrono::steady_clock::now();
+        const parquet::Table t = parquet::read_file(file);
+        read_ms = std::min(read_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        rows = t.num_rows;
+    }
     if (rows != kRows) {
         std::fprintf(stderr, "read back %zu rows\n", rows);
         return 1;

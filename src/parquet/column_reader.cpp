@@ -11,6 +11,10 @@
 #include "parquet/rle_hybrid.h"
 #include "parquet/utf8.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace parquet {
 
 namespace {
@@ -36,6 +40,21 @@ const char* encoding_name(int32_t e) {
     }
 }
 
+// Backs large output arrays with huge pages where the kernel offers them only on request: touching
+// hundreds of megabytes page by page costs more than decoding them.
+void advise_huge_pages(const void* data, size_t bytes) {
+#ifdef __linux__
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    if (bytes < 2 * kHuge) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 std::string describe_encoding(int32_t e) {
     const char* name = encoding_name(e);
     return name ? std::string(name) : "number " + std::to_string(e);
@@ -48,6 +67,27 @@ ColumnReader::ColumnReader(const LeafColumn& leaf, std::span<const uint8_t> file
     : leaf_(leaf), file_(file), data_end_(data_end), budget_(budget), scratch_(budget), dictionary_charge_(budget) {
     column_.name = leaf.name;
     column_.type = leaf.type;
+}
+
+void ColumnReader::charge_up_to(uint64_t& charged, uint64_t bytes) {
+    if (bytes <= charged) return;
+    budget_.charge(bytes - charged);
+    charged = bytes;
+}
+
+void ColumnReader::reserve(uint64_t values, uint64_t rows) {
+    // The counts are the file's claims: charging them first turns an absurd claim into an error
+    // instead of an allocation.
+    if (leaf_.type.kind != ColumnKind::String) {
+        charge_up_to(charged_ints_, values * 8);
+        column_.ints.reserve(static_cast<size_t>(values));
+        advise_huge_pages(column_.ints.data(), column_.ints.capacity() * 8);
+    }
+    if (leaf_.type.kind != ColumnKind::Integer) {
+        charge_up_to(charged_offsets_, (rows + 1) * 8);
+        column_.offsets.reserve(static_cast<size_t>(rows + 1));
+        advise_huge_pages(column_.offsets.data(), column_.offsets.capacity() * 8);
+    }
 }
 
 void ColumnReader::fail(const std::string& problem) const { throw Error("column '" + leaf_.name + "': " + problem); }
@@ -226,13 +266,15 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<c
     }
     const uint8_t* def = max_def > 0 ? def_levels_.data() : nullptr;
     auto def_at = [&](size_t i) { return def ? def[i] : max_def; };
+    // Charge what this page can add to the row arrays (each entry adds at most one row or element).
+    if (leaf_.type.kind != ColumnKind::Integer) charge_up_to(charged_offsets_, (column_.offsets.size() + n + 1) * 8);
+    if (max_def > 0) charge_up_to(charged_validity_, rows_ + n + (leaf_.type.element_nullable ? column_.ints.size() + n : 0));
 
     if (leaf_.type.kind == ColumnKind::String) {
         const size_t base = column_.offsets.size();
         decode_strings(encoding, values, present);
         if (present != n) {
             // Spread the values out to their rows; a null row is an empty string.
-            budget_.charge((n - present) * 8);
             column_.offsets.resize(base + n);
             size_t k = base + present;
             const uint64_t end = column_.chars.size();
@@ -256,7 +298,7 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<c
         slots = n;
     }
     const size_t base = column_.ints.size();
-    budget_.charge(slots * 8);
+    charge_up_to(charged_ints_, (base + slots) * 8);
     column_.ints.resize(base + slots);
     decode_integers(encoding, values, present, column_.ints.data() + base);
     if (present != slots) {
@@ -284,7 +326,6 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<c
     for (size_t i = 0; i < n; ++i) {
         const int d = def_at(i);
         if (rep[i] == 0) {
-            budget_.charge(8);
             column_.offsets.push_back(element);
             mark_row(d >= leaf_.def_row_present);
             ++chunk_rows_;
@@ -302,24 +343,14 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<c
 }
 
 void ColumnReader::mark_row(bool present) {
-    if (!present && column_.valid.empty()) {
-        budget_.charge(rows_ + 1);
-        column_.valid.assign(rows_, 1);
-    } else if (!column_.valid.empty()) {
-        budget_.charge(1);
-    }
+    if (!present && column_.valid.empty()) column_.valid.assign(rows_, 1);
     if (!column_.valid.empty()) column_.valid.push_back(present ? 1 : 0);
     ++rows_;
 }
 
 void ColumnReader::mark_element(uint64_t index, bool present) {
     std::vector<uint8_t>& ev = column_.element_valid;
-    if (!present && ev.empty()) {
-        budget_.charge(index + 1);
-        ev.assign(static_cast<size_t>(index), 1);  // every element before this one was present
-    } else if (!ev.empty()) {
-        budget_.charge(1);
-    }
+    if (!present && ev.empty()) ev.assign(static_cast<size_t>(index), 1);  // every element before it was present
     if (!ev.empty()) ev.push_back(present ? 1 : 0);
 }
 
@@ -402,8 +433,6 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
 void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count) {
     std::string& chars = column_.chars;
     std::vector<uint64_t>& offsets = column_.offsets;
-    budget_.charge(count * 8);
-    offsets.reserve(offsets.size() + count);
     switch (encoding) {
     case meta::kPlain: {
         // Check every length first, so the page's bytes are charged once and appended in one go.
@@ -417,7 +446,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             at += len;
             total += len;
         }
-        budget_.charge(total);
+        charge_up_to(charged_chars_, chars.size() + total);
         chars.reserve(chars.size() + total);
         at = 0;
         for (size_t i = 0; i < count; ++i) {
@@ -449,7 +478,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             if (idx >= dict_size) fail("dictionary index out of range");
             total += dict_offsets_[idx + 1] - dict_offsets_[idx];
         }
-        budget_.charge(total);
+        charge_up_to(charged_chars_, chars.size() + total);
         chars.reserve(chars.size() + total);
         for (size_t i = 0; i < count; ++i) {
             const uint32_t idx = indices_[i];
@@ -478,7 +507,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             const int64_t pre = prefix.empty() ? 0 : prefix[i];
             if (len < 0 || static_cast<uint64_t>(len) > left) fail("string runs past the end of its page");
             if (pre < 0 || static_cast<uint64_t>(pre) > previous.size()) fail("bad shared prefix length");
-            budget_.charge(static_cast<uint64_t>(pre + len));
+            charge_up_to(charged_chars_, chars.size() + static_cast<uint64_t>(pre + len));
             std::string value = previous.substr(0, static_cast<size_t>(pre));
             value.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
             p += len;

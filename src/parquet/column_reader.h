@@ -16,6 +16,8 @@ public:
     // `file` is the whole file; `data_end` is where the footer begins (no chunk may reach past it).
     ColumnReader(const LeafColumn& leaf, std::span<const uint8_t> file, size_t data_end, MemoryBudget& budget);
 
+    // Reserves room for the values and rows the file's metadata claims, charging them first.
+    void reserve(uint64_t values, uint64_t rows);
     // Appends the rows of one column chunk; throws Error unless it holds exactly `num_rows` rows.
     void read_chunk(const meta::ColumnChunk& chunk, int64_t num_rows);
     // Closes the column and hands it over.
@@ -31,6 +33,7 @@ private:
     void decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count);
     [[noreturn]] void fail(const std::string& problem) const;
     void mark_row(bool present);
+    void charge_up_to(uint64_t& charged, uint64_t bytes);
     void mark_element(uint64_t index, bool present);
 
     const LeafColumn& leaf_;
@@ -53,6 +56,8 @@ private:
     std::vector<uint8_t> rep_levels_, def_levels_;
     std::vector<int64_t> values_;
     std::vector<uint32_t> indices_;
+    // Bytes of the output arrays charged to the budget so far.
+    uint64_t charged_ints_ = 0, charged_offsets_ = 0, charged_chars_ = 0, charged_validity_ = 0;
     ScopedCharge scratch_;
     ScopedCharge dictionary_charge_;
 };

@@ -75,6 +75,11 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits) {
     auto read_column = [&](size_t c) {
         try {
             ColumnReader reader(leaves[c], bytes, footer_start, budget);
+            uint64_t values = 0;
+            for (const meta::RowGroup& rg : md.row_groups)
+                if (rg.columns[c].meta_data && rg.columns[c].meta_data->num_values > 0)
+                    values = std::min<uint64_t>(values + static_cast<uint64_t>(rg.columns[c].meta_data->num_values), uint64_t{1} << 60);
+            reader.reserve(values, std::min<uint64_t>(total_rows, uint64_t{1} << 60));
             for (const meta::RowGroup& rg : md.row_groups) reader.read_chunk(rg.columns[c], rg.num_rows);
             table.columns[c] = reader.finish();
         } catch (...) {
