@@ -33,16 +33,6 @@ QVariantList to_variant_list(std::span<const quint8> values)
     return list;
 }
 
-// Appends the span [offsets[row], offsets[row+1]) of a flat list column to an output column.
-template <typename Values>
-void copy_span(const Values& values, const std::vector<quint64>& offsets, size_t row, Values& out_values,
-               std::vector<quint64>& out_offsets)
-{
-    out_values.insert(out_values.end(), values.begin() + qsizetype(offsets[row]),
-                      values.begin() + qsizetype(offsets[row + 1]));
-    out_offsets.push_back(quint64(out_values.size()));
-}
-
 }  // namespace
 
 const QStringList& DrawTable::column_names()
@@ -191,6 +181,9 @@ DrawTablePtr DrawTable::appended(const DrawRecord& record) const
 
 DrawTablePtr DrawTable::replaced(const DrawRecord& record) const
 {
+    // With one row per draw number, replacing is merging the one record: a single copy.
+    if (sorted_unique_)
+        return merged({record});
     return filtered_out(record.times)->appended(record);
 }
 
@@ -206,85 +199,141 @@ DrawTablePtr DrawTable::merged(const std::vector<DrawRecord>& records) const
 
 DrawTablePtr DrawTable::filtered_out(quint32 times) const
 {
-    std::vector<quint64> picks;
-    picks.reserve(cols_.times.size());
-    for (size_t i = 0; i < cols_.times.size(); ++i) {
-        if (cols_.times[i] != times)
-            picks.push_back(i);
+    std::vector<RowRun> runs;
+    const auto& t = cols_.times;
+    for (size_t i = 0; i < t.size();) {
+        size_t end = i;
+        while (end < t.size() && t[end] != times)
+            ++end;
+        if (end > i)
+            runs.push_back({false, i, end - i});
+        i = end + 1;
     }
-    return gather(*this, DrawTable(), picks);
+    return gather(*this, DrawTable(), runs);
+}
+
+void DrawTable::push_row(std::vector<RowRun>& runs, bool from_b, size_t row)
+{
+    if (!runs.empty() && runs.back().from_b == from_b && runs.back().first + runs.back().count == row)
+        ++runs.back().count;
+    else
+        runs.push_back({from_b, row, 1});
 }
 
 DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool keep_last)
 {
-    const quint64 na = quint64(a.row_count());
-    const quint64 n = na + quint64(b.row_count());
-    auto times_of = [&](quint64 i) { return i < na ? a.cols_.times[i] : b.cols_.times[i - na]; };
-    auto by_times = [&](quint64 x, quint64 y) { return times_of(x) < times_of(y); };
+    const auto& ta = a.cols_.times;
+    const auto& tb = b.cols_.times;
+    std::vector<RowRun> runs;
 
-    // A stable order by times over the rows of `a` followed by those of `b`. A sorted `a` (the usual
-    // case) only needs the few new rows sorted and merged in; std::merge keeps `a` first on ties.
-    std::vector<quint64> order(n);
-    std::iota(order.begin(), order.end(), quint64(0));
-    if (std::is_sorted(a.cols_.times.begin(), a.cols_.times.end())) {
-        std::stable_sort(order.begin() + qsizetype(na), order.end(), by_times);
-        std::vector<quint64> merged_order(n);
-        std::merge(order.begin(), order.begin() + qsizetype(na), order.begin() + qsizetype(na), order.end(),
-                   merged_order.begin(), by_times);
-        order.swap(merged_order);
-    } else {
-        std::stable_sort(order.begin(), order.end(), by_times);
-    }
-
+    // The new rows in a stable order by times; with keep_last, only the last of equal ones.
+    std::vector<size_t> order_b(tb.size());
+    std::iota(order_b.begin(), order_b.end(), size_t(0));
+    std::stable_sort(order_b.begin(), order_b.end(), [&](size_t x, size_t y) { return tb[x] < tb[y]; });
     if (keep_last) {
-        // In a stable order the last row of each run of equal times is the one that came last.
-        std::vector<quint64> kept;
-        kept.reserve(n);
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i + 1 == order.size() || times_of(order[i + 1]) != times_of(order[i]))
-                kept.push_back(order[i]);
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < order_b.size(); ++i) {
+            if (i + 1 == order_b.size() || tb[order_b[i + 1]] != tb[order_b[i]])
+                kept.push_back(order_b[i]);
         }
-        order.swap(kept);
+        order_b.swap(kept);
     }
-    return gather(a, b, order);
+
+    if (a.sorted_unique_) {
+        // The usual case: the few new rows are placed between runs of the stored ones. On equal
+        // times a stored row comes first, or goes when the new row replaces it.
+        size_t pos = 0;
+        for (const size_t j : order_b) {
+            const size_t lo = size_t(std::lower_bound(ta.begin() + qsizetype(pos), ta.end(), tb[j]) - ta.begin());
+            if (lo > pos)
+                runs.push_back({false, pos, lo - pos});
+            pos = lo;
+            if (lo < ta.size() && ta[lo] == tb[j]) {
+                if (!keep_last)
+                    push_row(runs, false, lo);
+                pos = lo + 1;
+            }
+            push_row(runs, true, j);
+        }
+        if (pos < ta.size())
+            runs.push_back({false, pos, ta.size() - pos});
+        return gather(a, b, runs);
+    }
+
+    // A stored table out of order (a file written elsewhere): a stable sort of all rows.
+    const size_t na = ta.size();
+    std::vector<size_t> order(na + tb.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto times_of = [&](size_t i) { return i < na ? ta[i] : tb[i - na]; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return times_of(x) < times_of(y); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        // In a stable order the last row of each run of equal times is the one that came last.
+        if (keep_last && i + 1 < order.size() && times_of(order[i + 1]) == times_of(order[i]))
+            continue;
+        const bool from_b = order[i] >= na;
+        push_row(runs, from_b, from_b ? order[i] - na : order[i]);
+    }
+    return gather(a, b, runs);
 }
 
-DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std::vector<quint64>& picks)
+DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std::vector<RowRun>& row_runs)
 {
-    const quint64 na = quint64(a.row_count());
-    const size_t n = picks.size();
-    Columns out;
-    out.times.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const quint64 p = picks[i];
-        out.times[i] = p < na ? a.cols_.times[p] : b.cols_.times[p - na];
+    struct Run {
+        const Columns* src;
+        size_t first;
+        size_t count;
+    };
+    std::vector<Run> runs;
+    runs.reserve(row_runs.size());
+    size_t n = 0;
+    for (const RowRun& r : row_runs) {
+        runs.push_back({r.from_b ? &b.cols_ : &a.cols_, r.first, r.count});
+        n += r.count;
     }
-    for (int c = 0; c < kNumberColumns; ++c) {
-        auto& column = out.numbers[size_t(c)];
-        const auto& ca = a.cols_.numbers[size_t(c)];
-        const auto& cb = b.cols_.numbers[size_t(c)];
-        column.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const quint64 p = picks[i];
-            column[i] = p < na ? ca[p] : cb[p - na];
+
+    Columns out;
+    out.times.reserve(n);
+    for (auto& column : out.numbers)
+        column.reserve(n);
+    for (const Run& run : runs) {
+        out.times.insert(out.times.end(), run.src->times.begin() + qsizetype(run.first),
+                         run.src->times.begin() + qsizetype(run.first + run.count));
+        for (int c = 0; c < kNumberColumns; ++c) {
+            const auto& column = run.src->numbers[size_t(c)];
+            out.numbers[size_t(c)].insert(out.numbers[size_t(c)].end(), column.begin() + qsizetype(run.first),
+                                          column.begin() + qsizetype(run.first + run.count));
         }
     }
-    out.ball_set_offsets.reserve(n + 1);
-    out.numbers_offsets.reserve(n + 1);
-    out.with_bonus_offsets.reserve(n + 1);
-    out.numbers_values.reserve(n * 6);
-    out.with_bonus_values.reserve(n * 7);
-    out.ball_set_offsets.push_back(0);
-    out.numbers_offsets.push_back(0);
-    out.with_bonus_offsets.push_back(0);
-    for (size_t i = 0; i < n; ++i) {
-        const quint64 p = picks[i];
-        const Columns& src = p < na ? a.cols_ : b.cols_;
-        const size_t row = size_t(p < na ? p : p - na);
-        copy_span(src.ball_set_chars, src.ball_set_offsets, row, out.ball_set_chars, out.ball_set_offsets);
-        copy_span(src.numbers_values, src.numbers_offsets, row, out.numbers_values, out.numbers_offsets);
-        copy_span(src.with_bonus_values, src.with_bonus_offsets, row, out.with_bonus_values,
-                  out.with_bonus_offsets);
-    }
+
+    // A flat list-like column (strings or lists): values copied run by run, offsets rebased.
+    auto gather_flat = [&](auto values_of, auto offsets_of, auto& out_values, std::vector<quint64>& out_offsets) {
+        size_t total = 0;
+        for (const Run& run : runs) {
+            const auto& offsets = offsets_of(*run.src);
+            total += size_t(offsets[run.first + run.count] - offsets[run.first]);
+        }
+        out_values.reserve(total);
+        out_offsets.reserve(n + 1);
+        out_offsets.push_back(0);
+        for (const Run& run : runs) {
+            const auto& values = values_of(*run.src);
+            const auto& offsets = offsets_of(*run.src);
+            const quint64 begin = offsets[run.first];
+            const quint64 base = quint64(out_values.size());
+            out_values.insert(out_values.end(), values.begin() + qsizetype(begin),
+                              values.begin() + qsizetype(offsets[run.first + run.count]));
+            for (size_t r = run.first + 1; r <= run.first + run.count; ++r)
+                out_offsets.push_back(offsets[r] - begin + base);
+        }
+    };
+    gather_flat([](const Columns& c) -> const std::string& { return c.ball_set_chars; },
+                [](const Columns& c) -> const std::vector<quint64>& { return c.ball_set_offsets; }, out.ball_set_chars,
+                out.ball_set_offsets);
+    gather_flat([](const Columns& c) -> const std::vector<quint8>& { return c.numbers_values; },
+                [](const Columns& c) -> const std::vector<quint64>& { return c.numbers_offsets; }, out.numbers_values,
+                out.numbers_offsets);
+    gather_flat([](const Columns& c) -> const std::vector<quint8>& { return c.with_bonus_values; },
+                [](const Columns& c) -> const std::vector<quint64>& { return c.with_bonus_offsets; },
+                out.with_bonus_values, out.with_bonus_offsets);
     return from_columns(std::move(out));
 }

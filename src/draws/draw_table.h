@@ -84,12 +84,19 @@ public:
     DrawTable() = default;  // the table without columns
 
 private:
+    // Consecutive rows [first, first + count) of table `a` or `b`: new tables are assembled from runs.
+    struct RowRun {
+        bool from_b;
+        size_t first;
+        size_t count;
+    };
     // Rows `a` then rows `b` (b built from records), ordered stably by times; with `keep_last`,
     // only the last row of each times survives.
     static DrawTablePtr combine(const DrawTable& a, const DrawTable& b, bool keep_last);
     DrawTablePtr filtered_out(quint32 times) const;
-    // Builds a table from rows picked out of `a` (index < a.row_count()) and `b` (the rest).
-    static DrawTablePtr gather(const DrawTable& a, const DrawTable& b, const std::vector<quint64>& picks);
+    // Adds one row to a run list, extending the last run where the row continues it.
+    static void push_row(std::vector<RowRun>& runs, bool from_b, size_t row);
+    static DrawTablePtr gather(const DrawTable& a, const DrawTable& b, const std::vector<RowRun>& runs);
     void check_consistent() const;
 
     bool has_columns_ = false;
