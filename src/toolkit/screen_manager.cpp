@@ -95,6 +95,14 @@ void ScreenManager::set_current(const QString& name)
     }
     m_outgoing = m_current;
     m_current = incoming;
+    // Drop the focus from the leaving screen now: once it is hidden, Qt would hand the focus to the
+    // next widget in the window's chain, which may be a text field on the incoming screen (and a
+    // text field that gains the focus takes the window keyboard).
+    if (m_outgoing) {
+        QWidget* focused = m_outgoing->focusWidget();
+        if (focused && focused->hasFocus())
+            focused->clearFocus();
+    }
     m_offset = offscreen_offset();
     incoming->on_pre_enter();
     incoming->setGeometry(QRect(m_offset, size()));

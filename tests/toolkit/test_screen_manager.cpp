@@ -1,6 +1,8 @@
 #include "gui_test_support.h"
 #include "toolkit/screen.h"
 #include "toolkit/screen_manager.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window_keyboard.h"
 
 #include <QSignalSpy>
 
@@ -32,6 +34,7 @@ private slots:
     void slides_data();
     void slides();
     void switch_during_a_slide_lands_it();
+    void leaving_screen_gives_up_the_focus();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -145,6 +148,22 @@ void TestScreenManager::switch_during_a_slide_lands_it()
     QVERIFY(!m_b->isVisible());
     QVERIFY(!m_c->isVisible());
     QCOMPARE(m_a->geometry(), m_manager->rect());
+}
+
+void TestScreenManager::leaving_screen_gives_up_the_focus()
+{
+    auto* field_a = new toolkit::TextField(m_a);
+    auto* field_b = new toolkit::TextField(m_b);
+    field_a->show();
+    field_b->show();
+    field_a->setFocus();
+    QCOMPARE(toolkit::WindowKeyboard::instance()->holder(), field_a);
+    m_manager->set_transition_duration_ms(30);
+    m_manager->set_current("b");
+    QTRY_VERIFY(!m_manager->is_transition_running());
+    QVERIFY(!field_a->hasFocus());
+    QVERIFY(!field_b->hasFocus());  // the focus did not wander onto the incoming screen
+    QCOMPARE(toolkit::WindowKeyboard::instance()->holder(), nullptr);
 }
 
 QTEST_MAIN(TestScreenManager)
