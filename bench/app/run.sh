@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+set -euo pipefail
+for n in 100000 1000000; do
+  "$1/bench/app/bench_main_screen" "$n"
+done
