@@ -19,6 +19,9 @@ private slots:
     void click_sequence_data();
     void click_sequence();
     void each_deselection_gives_a_new_dummy_row();
+    void double_click_is_two_clicks();
+    void keys_scroll_but_never_select_data();
+    void keys_scroll_but_never_select();
     void drag_or_click_data();
     void drag_or_click();
     void drag_by_scroll_bar_selects_nothing();
@@ -114,6 +117,49 @@ void TestDataGridSelection::each_deselection_gives_a_new_dummy_row()
     QVERIFY(!second_dummy->isVisible());
     // A dummy no longer selected is released rather than kept for the life of the grid.
     QTRY_VERIFY(first_dummy.isNull());
+}
+
+void TestDataGridSelection::double_click_is_two_clicks()
+{
+    GridWindow w;
+    QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
+    RowItem *row = w.grid->box_layout()->row_for_index(3);
+    QWidget *top = w.window.get();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, row->mapTo(top, QPoint(50, 15)));
+    QCOMPARE(spy.size(), 2);
+    QVERIFY(w.grid->selected_row()->is_dummy());
+    QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
+}
+
+void TestDataGridSelection::keys_scroll_but_never_select_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("offset");    // scroll offset afterwards, from 300
+
+    QTest::newRow("Space") << int(Qt::Key_Space) << 300;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 300;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 350;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 250;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 600;
+}
+
+void TestDataGridSelection::keys_scroll_but_never_select()
+{
+    QFETCH(int, key);
+    QFETCH(int, offset);
+
+    GridWindow w;
+    QVERIFY(click_row(w.grid, 4));
+    QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
+    // The list takes part in the keyboard focus order.
+    QVERIFY(w.grid->recycle_view()->focusPolicy() & Qt::TabFocus);
+    w.grid->recycle_view()->setFocus();
+    QTRY_VERIFY(w.grid->recycle_view()->hasFocus());
+    w.grid->recycle_view()->verticalScrollBar()->setValue(300);
+    QTest::keyClick(w.window->windowHandle(), Qt::Key(key));
+    QCOMPARE(w.grid->box_layout()->scroll_offset(), offset);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(w.grid->box_layout()->selected_index(), 4);
 }
 
 void TestDataGridSelection::drag_or_click_data()
