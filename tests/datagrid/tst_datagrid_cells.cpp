@@ -18,6 +18,8 @@ private slots:
     void label_defaults();
     void label_colour_switch_data();
     void label_colour_switch();
+    void text_placement_data();
+    void text_placement();
     void selection_state_reaches_only_direct_cells();
     void row_map_keys_data();
     void row_map_keys();
@@ -80,6 +82,64 @@ void TestDataGridCells::label_colour_switch()
     QCOMPARE(label.current_bg_color(), bg);
     QCOMPARE(label.current_text_color(), fg);
     QCOMPARE(spy.size(), reports);
+}
+
+void TestDataGridCells::text_placement_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("halign");
+    QTest::addColumn<int>("lines");      // bands of text rows
+    QTest::addColumn<QString>("side");   // where the ink sits: left, right, centre
+
+    QTest::newRow("left") << "12" << int(Qt::AlignLeft) << 1 << "left";
+    QTest::newRow("right") << "12" << int(Qt::AlignRight) << 1 << "right";
+    QTest::newRow("centre") << "12" << int(Qt::AlignHCenter) << 1 << "centre";
+    QTest::newRow("wraps inside the cell") << "wwww wwww" << int(Qt::AlignLeft) << 2 << "left";
+}
+
+void TestDataGridCells::text_placement()
+{
+    QFETCH(QString, text);
+    QFETCH(int, halign);
+    QFETCH(int, lines);
+    QFETCH(QString, side);
+
+    DataLabel label;
+    label.set_halign(Qt::Alignment(halign));
+    label.set_text(text);
+    const int single = label.fontMetrics().horizontalAdvance(QStringLiteral("wwww"));
+    label.resize(single + 2 * DataLabel::horizontal_padding + 12, 4 * label.fontMetrics().height());
+    const QImage image = label.grab().toImage();
+
+    int left = image.width(), right = -1, bands = 0;
+    bool in_band = false;
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {   // darker than the outline
+                ink = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (ink) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+        bands += ink && !in_band;
+        in_band = ink;
+    }
+    QCOMPARE(bands, lines);
+    // Centred vertically.
+    QVERIFY(std::abs((top + bottom) / 2 - image.height() / 2) <= 3);
+    const int pad = DataLabel::horizontal_padding;
+    if (side == QLatin1String("left"))
+        QVERIFY2(left >= pad && left <= pad + 3, qPrintable(QString::number(left)));
+    else if (side == QLatin1String("right"))
+        QVERIFY2(right <= image.width() - pad && right >= image.width() - pad - 4, qPrintable(QString::number(right)));
+    else
+        QVERIFY(std::abs((left + right) / 2 - image.width() / 2) <= 2);
 }
 
 void TestDataGridCells::selection_state_reaches_only_direct_cells()
