@@ -1,0 +1,261 @@
+// "データを取得" end to end: the button, the worker, the local results site, the merge into the
+// table, the grid and the status line.
+#include <QtTest>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_fixture.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "fetch/results_page.h"
+#include "fetch/test_http_server.h"
+#include "my_dialogs/my_dialogs.h"
+
+using app_test::AppFixture;
+
+namespace {
+
+const QByteArray kPath = "/loto6/data/list1/index_50.html";
+const QString kFetching = QStringLiteral("ウェブサイトからデータを取得しています...");
+const QString kFailed = QStringLiteral("ウェブサイトからデータを取得できませんでした。");
+
+QString fetched(int count)
+{
+    return QStringLiteral("ウェブサイトから %1 件のデータを取得しました。").arg(count);
+}
+
+QStringList table_text(const DrawTable& table)
+{
+    QStringList texts;
+    for (qsizetype r = 0; r < table.row_count(); ++r)
+        texts << record_text(table.record(r));
+    return texts;
+}
+
+bool last_row_in_view(const AppFixture& app)
+{
+    const int last = grid_data_size(app.grid()->data()) - 1;
+    RowItem* row = app.grid()->box_layout()->row_for_index(last);
+    if (!row || !row->isVisible())
+        return false;
+    const QWidget* view = app.grid()->recycle_view()->viewport();
+    return view->rect().contains(QRect(row->mapTo(view, QPoint(0, 0)), row->size()));
+}
+
+// Records every text the status line shows, in order.
+QStringList* watch_status(QLabel* status)
+{
+    auto* seen = new QStringList;
+    QObject::connect(status, &QObject::destroyed, [seen] { delete seen; });
+    auto* timer = new QTimer(status);
+    QObject::connect(timer, &QTimer::timeout, status, [status, seen] {
+        if (seen->isEmpty() || seen->last() != status->text())
+            seen->append(status->text());
+    });
+    timer->start(0);
+    seen->append(status->text());
+    return seen;
+}
+
+}  // namespace
+
+class TestMainScreenFetch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void first_fetch_into_an_empty_start_then_again();
+    void fetch_corrects_a_stored_draw();
+    void newest_first_page_gives_ascending_rows();
+    void failures_change_nothing_data();
+    void failures_change_nothing();
+    void two_fetches_at_once();
+    void a_selection_survives_a_fetch();
+    void closing_waits_for_a_running_fetch();
+};
+
+void TestMainScreenFetch::initTestCase()
+{
+    app_test::use_application_font();
+    my_dialogs::init();
+}
+
+void TestMainScreenFetch::first_fetch_into_an_empty_start_then_again()
+{
+    TestHttpServer server;
+    const QList<DrawRecord> page = sample_draws(50, 1951);
+    server.serve(kPath, {http_answer(200, standard_page(page).toUtf8())});
+    AppFixture app;
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+    QStringList* seen = watch_status(app.status());
+
+    app.click(app.button("button_fetch"));
+    QCOMPARE(app.status()->text(), kFetching);
+    QVERIFY(app.button("button_fetch")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
+    QCOMPARE(seen->filter(QStringLiteral("ウェブサイト")), (QStringList{kFetching, fetched(50)}));
+    QCOMPARE(table_text(*app.vars().df), records_text(page));
+    QCOMPARE(grid_data_size(app.grid()->data()), 50);
+    QTRY_VERIFY(last_row_in_view(app));
+
+    const DrawTablePtr before = app.vars().df;
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(0), 15000);
+    QCOMPARE(table_text(*app.vars().df), table_text(*before));
+    QCOMPARE(server.requested_paths().size(), 2);
+}
+
+void TestMainScreenFetch::fetch_corrects_a_stored_draw()
+{
+    const QList<DrawRecord> page = sample_draws(50, 2001);
+    std::vector<DrawRecord> stored{DrawRecord{1999, 1, 2, 3, 4, 5, 6, 7, "A"}, page[10]};
+    stored[1].first_num = quint8(stored[1].first_num % 43 + 1);  // typed in wrongly
+    AppFixture app(&stored);
+    TestHttpServer server;
+    server.serve(kPath, {http_answer(200, standard_page(page).toUtf8())});
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(49), 15000);
+    QCOMPARE(app.vars().df->row_count(), 51);
+    QCOMPARE(app.vars().df->record(0), stored[0]);
+    QCOMPARE(record_text(app.vars().df->record(11)), record_text(page[10]));
+}
+
+void TestMainScreenFetch::newest_first_page_gives_ascending_rows()
+{
+    QList<DrawRecord> page = sample_draws(50, 300);
+    QList<DrawRecord> reversed(page.rbegin(), page.rend());
+    TestHttpServer server;
+    server.serve(kPath, {http_answer(200, standard_page(reversed).toUtf8())});
+    AppFixture app;
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
+    QCOMPARE(table_text(*app.vars().df), records_text(page));
+}
+
+void TestMainScreenFetch::failures_change_nothing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    const QList<DrawRecord> page = sample_draws(50, 100);
+    QString with_dash = standard_page(page);
+    with_dash.replace(QStringLiteral("<td>%1</td>").arg(page[40].third_num, 2, 10, QChar(u'0')),
+                      QStringLiteral("<td>-</td>"));
+    QTest::newRow("404") << http_answer(404, "not here");
+    QTest::newRow("500") << http_answer(500, standard_page(page).toUtf8());
+    QTest::newRow("no heading") << http_answer(200, standard_page(page).replace(RESULTS_HEADING, "ロト6").toUtf8());
+    QTest::newRow("dash after good rows") << http_answer(200, with_dash.toUtf8());
+}
+
+void TestMainScreenFetch::failures_change_nothing()
+{
+    QFETCH(QByteArray, answer);
+    const std::vector<DrawRecord> stored{DrawRecord{7, 1, 2, 3, 4, 5, 6, 7, "A"}};
+    AppFixture app(&stored);
+    TestHttpServer server;
+    server.serve(kPath, {answer});
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+    const DrawTablePtr before = app.vars().df;
+    const GridData grid_before = app.grid()->data();
+
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), kFailed, 15000);
+    QCOMPARE(app.vars().df, before);
+    QCOMPARE(app.grid()->data(), grid_before);
+}
+
+void TestMainScreenFetch::two_fetches_at_once()
+{
+    const QList<DrawRecord> page = sample_draws(50, 700);
+    TestHttpServer server;
+    CannedAnswer slow{http_answer(200, standard_page(page).toUtf8())};
+    slow.delivery = CannedAnswer::Delivery::Trickle;
+    slow.pieces = 10;
+    slow.gap_ms = 30;
+    server.serve(kPath, slow);
+    AppFixture app;
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+
+    app.click(app.button("button_fetch"));
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 2, 15000);
+    // Both counted from the empty table they started with; the table holds each draw once.
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
+    QTest::qWait(500);
+    QCOMPARE(app.status()->text(), fetched(50));
+    QCOMPARE(table_text(*app.vars().df), records_text(page));
+}
+
+void TestMainScreenFetch::a_selection_survives_a_fetch()
+{
+    const QList<DrawRecord> page = sample_draws(50, 500);
+    const std::vector<DrawRecord> stored{DrawRecord{10, 1, 2, 3, 4, 5, 6, 7, "A"}};
+    AppFixture app(&stored);
+    TestHttpServer server;
+    server.serve(kPath, {http_answer(200, standard_page(page).toUtf8())});
+    app.open();
+    app.screen()->set_results_url(server.url(QString::fromLatin1(kPath)));
+    QVERIFY(app.click_row(0));
+    app.type("text_2nd_num", "40");
+
+    app.click(app.button("button_fetch"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
+    QCOMPARE(app.screen()->selected_times(), 10);
+    QVERIFY(app.button("button_delete")->isEnabled());
+    QCOMPARE(app.field("text_times")->text(), QString("10"));
+    QCOMPARE(app.field("text_2nd_num")->text(), QString("40"));
+}
+
+void TestMainScreenFetch::closing_waits_for_a_running_fetch()
+{
+    // The site runs on its own thread here, since closing blocks this one until the worker ends.
+    QThread site_thread;
+    site_thread.start();
+    QObject site_context;
+    site_context.moveToThread(&site_thread);
+    TestHttpServer* server = nullptr;
+    QString url;
+    QMetaObject::invokeMethod(
+        &site_context,
+        [&] {
+            server = new TestHttpServer;
+            CannedAnswer slow{http_answer(200, standard_page(sample_draws(50, 900)).toUtf8())};
+            slow.delivery = CannedAnswer::Delivery::Trickle;
+            slow.pieces = 20;
+            slow.gap_ms = 25;
+            server->serve(kPath, slow);
+            url = server->url(QString::fromLatin1(kPath));
+        },
+        Qt::BlockingQueuedConnection);
+
+    auto app = std::make_unique<AppFixture>();
+    app->open();
+    app->screen()->set_results_url(url);
+    app->click(app->button("button_fetch"));
+    QCOMPARE(app->status()->text(), kFetching);
+    // Tearing the window down joins the worker; its late result is dropped with the screen.
+    app.reset();
+
+    int requests = 0;
+    QMetaObject::invokeMethod(
+        &site_context,
+        [&] {
+            requests = int(server->requested_paths().size());
+            delete server;
+        },
+        Qt::BlockingQueuedConnection);
+    site_thread.quit();
+    site_thread.wait();
+    QCOMPARE(requests, 1);
+}
+
+QTEST_MAIN(TestMainScreenFetch)
+#include "tst_main_screen_fetch.moc"
