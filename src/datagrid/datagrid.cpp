@@ -3,6 +3,7 @@
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -28,7 +29,20 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(_box_layout, &SelectableRecycleBoxLayout::selected_row_changed, this,
             &DataGrid::selected_row_changed);
 
+    // The header's cells line up with the rows' cells: while the scroll bar takes room beside the
+    // rows, the header leaves the same room free.
+    _recycle_view->viewport()->installEventFilter(this);
+
     _set_header();
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _recycle_view->viewport() && event->type() == QEvent::Resize) {
+        const int beside = _recycle_view->width() - _recycle_view->viewport()->width();
+        _header_box->setContentsMargins(0, 0, qMax(0, beside), 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString DataGrid::viewclass() const

@@ -75,6 +75,9 @@ signals:
     // Told on every selection and deselection by click, never when new data clears the selection.
     void selected_row_changed(RowItem *row);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Strip height: `header_height` while a header is set, else 0; the header is its only child.
     void _set_header();

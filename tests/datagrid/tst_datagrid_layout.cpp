@@ -136,7 +136,11 @@ void TestDataGridLayout::replaced_header_is_the_only_child()
     QWidget *anchor = w.grid->header_anchor();
     QCOMPARE(anchor->findChildren<HeaderItem *>(Qt::FindDirectChildrenOnly),
              QList<HeaderItem *>{second});
-    QCOMPARE(second->geometry(), anchor->rect());
+    // The header spans the strip, less the room the scroll bar takes beside the rows, so that its
+    // cells stand above the rows' cells.
+    const int beside = w.grid->recycle_view()->width() - w.grid->recycle_view()->viewport()->width();
+    QCOMPARE(second->geometry(), anchor->rect().adjusted(0, 0, -beside, 0));
+    QCOMPARE(second->width(), w.grid->recycle_view()->viewport()->width());
     QTRY_VERIFY(first.isNull());
 }
 
