@@ -409,6 +409,7 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
         decoder.decode(indices_.data(), count);
         budget_.release(count * 4);
         const uint32_t dict_size = static_cast<uint32_t>(dict_ints_.size());
+        if (dict_size == 0) fail("dictionary index out of range");
         const int64_t* dict = dict_ints_.data();
         uint32_t bad = 0;
         for (size_t i = 0; i < count; ++i) {

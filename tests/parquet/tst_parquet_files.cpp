@@ -339,6 +339,10 @@ void TestParquetFiles::hostile_files_data() {
         << build_file({u8}, kInt32, {"n"}, 2, meta::kZstd,
                       {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd), data_page({1, 4 << 1, 1}, 2, meta::kRleDictionary, meta::kZstd)})
         << "dictionary index out of range";
+    QTest::newRow("index into an empty dictionary")
+        << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
+                      {dictionary_page({}, 0, meta::kPlain, meta::kZstd), data_page({1, 1 << 1, 0}, 1, meta::kRleDictionary, meta::kZstd)})
+        << "dictionary index out of range";
     QTest::newRow("300 in an unsigned 8-bit column")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd, {data_page(plain_i32({300}), 1, meta::kPlain, meta::kZstd)})
         << "value 300 is out of range";
