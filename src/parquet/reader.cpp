@@ -21,7 +21,8 @@ namespace {
 
 constexpr size_t kMagicSize = 4;
 constexpr size_t kTailSize = 8;  // footer length + magic
-// Files below this much column data are decoded on the calling thread; threads would cost more.
+// Files below this much (uncompressed) column data are decoded on the calling thread; threads would
+// cost more.
 constexpr uint64_t kParallelThreshold = 1 << 20;
 
 uint32_t load_u32(const uint8_t* p) {
@@ -61,8 +62,8 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits) {
                         " column chunks, the schema has " + std::to_string(leaves.size()) + " columns");
         total_rows += static_cast<uint64_t>(rg.num_rows);
         for (const meta::ColumnChunk& c : rg.columns)
-            if (c.meta_data && c.meta_data->total_compressed_size > 0)
-                total_data += static_cast<uint64_t>(c.meta_data->total_compressed_size);
+            if (c.meta_data && c.meta_data->total_uncompressed_size > 0)
+                total_data = std::min<uint64_t>(total_data + static_cast<uint64_t>(c.meta_data->total_uncompressed_size), uint64_t{1} << 62);
     }
     if (md.num_rows < 0 || total_rows != static_cast<uint64_t>(md.num_rows))
         throw Error("file says it has " + std::to_string(md.num_rows) + " rows, its row groups hold " +
