@@ -273,20 +273,28 @@ QString decode_utf8_dropping_invalid(QByteArrayView bytes)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    QByteArray valid;
-    valid.reserve(size);
+    QByteArray valid;  // filled only once something has to be dropped
+    qsizetype run_start = 0;
     qsizetype i = 0;
     while (i < size) {
-        const int length = well_formed_length(data, i, size);
-        if (length == 0) {
-            // Drop one byte and look again: the bytes that follow an invalid lead are continuation
-            // bytes, which never start a sequence, so the whole ill-formed part goes.
+        if (data[i] < 0x80) {
             ++i;
             continue;
         }
-        valid.append(bytes.data() + i, length);
-        i += length;
+        if (const int length = well_formed_length(data, i, size)) {
+            i += length;
+            continue;
+        }
+        // Drop one byte and look again: the bytes that follow an invalid lead are continuation
+        // bytes, which never start a sequence, so the whole ill-formed part goes.
+        if (valid.isNull())
+            valid.reserve(size);
+        valid.append(bytes.data() + run_start, i - run_start);
+        run_start = ++i;
     }
+    if (valid.isNull())
+        return QString::fromUtf8(bytes);
+    valid.append(bytes.data() + run_start, size - run_start);
     return QString::fromUtf8(valid);
 }
 

@@ -71,6 +71,19 @@ QString standard_page(const QList<DrawRecord>& draws)
     return results_page(u'\n' + draws_table(draw_rows(draws)));
 }
 
+QByteArray padded_page(const QList<DrawRecord>& draws, qsizetype size)
+{
+    QByteArray page = standard_page(draws).toUtf8();
+    const QByteArray line = "<p>padding padding padding padding padding padding padding</p>\n";
+    QByteArray padding;
+    padding.reserve(size);
+    while (page.size() + padding.size() + line.size() <= size)
+        padding += line;
+    padding += QByteArray(size - page.size() - padding.size(), ' ');
+    page.insert(page.indexOf("</body>"), padding);
+    return page;
+}
+
 QString record_text(const DrawRecord& draw)
 {
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")

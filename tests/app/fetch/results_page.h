@@ -2,6 +2,7 @@
 
 #include "draws/draw_record.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ QString results_page(const QString& after_heading_div, const QString& heading = 
 
 // The usual page: a line break, then the table of `draws`.
 QString standard_page(const QList<DrawRecord>& draws);
+
+// The usual page of `draws`, padded with paragraphs after the table to exactly `size` UTF-8 bytes.
+QByteArray padded_page(const QList<DrawRecord>& draws, qsizetype size);
 
 // "2001 5 12 23 31 38 43 7 A": a record in a form that compares and prints well.
 QString record_text(const DrawRecord& draw);

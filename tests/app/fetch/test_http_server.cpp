@@ -97,6 +97,22 @@ void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
         socket->abort();
         socket->deleteLater();
         break;
+    case Delivery::Endless: {
+        const QByteArray filler = QByteArray("<p>more and more</p>\n").repeated(4096);
+        const auto top_up = [this, socket, filler] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < filler.size()) {
+                if (filler_written_ >= ENDLESS_CAP) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                filler_written_ += socket->write(filler);
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, top_up);
+        socket->write(canned.bytes);
+        top_up();
+        break;
+    }
     case Delivery::Trickle: {
         const qsizetype piece = (canned.bytes.size() + canned.pieces - 1) / canned.pieces;
         auto* timer = new QTimer(socket);

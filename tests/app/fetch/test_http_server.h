@@ -18,6 +18,7 @@ struct CannedAnswer {
         StallAfter,    // the first `stall_after` bytes, then nothing more
         Trickle,       // in `pieces` pieces `gap_ms` apart, then the connection is closed
         CloseAtOnce,   // the connection is closed without an answer
+        Endless,       // `bytes`, then filler while the client reads, closing after ENDLESS_CAP bytes
     };
     QByteArray bytes;  // the raw answer: status line, headers, blank line, body
     Delivery delivery = Delivery::Whole;
@@ -26,6 +27,9 @@ struct CannedAnswer {
     int gap_ms = 0;
 };
 Q_DECLARE_METATYPE(CannedAnswer)
+
+// Where an "endless" answer gives up, so that a client that never stops reading still ends.
+inline constexpr qint64 ENDLESS_CAP = 256 * 1024 * 1024;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -49,6 +53,8 @@ public:
     void serve(const QByteArray& path, const CannedAnswer& answer);
     // Request paths in the order they arrived.
     const QList<QByteArray>& requested_paths() const { return requested_paths_; }
+    // Filler bytes handed to the sockets of endless answers so far.
+    qint64 filler_written() const { return filler_written_; }
 
 private:
     void on_new_connection();
@@ -57,4 +63,5 @@ private:
     QTcpServer server_;
     QHash<QByteArray, CannedAnswer> answers_;
     QList<QByteArray> requested_paths_;
+    qint64 filler_written_ = 0;
 };

@@ -29,7 +29,7 @@ auto on_worker(Work work) -> decltype(work())
     QEventLoop loop;
     std::thread worker([&] {
         result = work();
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
@@ -74,20 +74,6 @@ QStringList good_cells(quint32 times, int at = -1, const QString& replace = {})
     if (at >= 0)
         cells[at] = replace;
     return cells;
-}
-
-// The usual page of `draws`, padded with paragraphs after the table to exactly `size` bytes.
-QByteArray padded_page(const QList<DrawRecord>& draws, qsizetype size)
-{
-    QByteArray page = utf8(standard_page(draws));
-    const QByteArray line = "<p>padding padding padding padding padding padding padding</p>\n";
-    QByteArray padding;
-    padding.reserve(size);
-    while (page.size() + padding.size() + line.size() <= size)
-        padding += line;
-    padding += QByteArray(size - page.size() - padding.size(), ' ');
-    page.insert(page.indexOf("</body>"), padding);
-    return page;
 }
 
 CannedAnswer whole(const QByteArray& bytes)
@@ -367,6 +353,11 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     QTest::newRow("body exactly at the limit") << whole(http_answer(200, big, html, false)) << 0 << 50000ll << draws;
     QTest::newRow("body one byte over the limit")
         << whole(http_answer(200, big, html, false)) << 0 << 49999ll << none;
+    // Reading must stop soon after the limit is passed, not when the answer ends; the check below
+    // the fetch tells the two apart.
+    QTest::newRow("endless body")
+        << CannedAnswer{http_answer(200, page, html, false).chopped(page.size()), CannedAnswer::Delivery::Endless}
+        << 0 << 100000ll << none;
     QTest::newRow("gzip body inflating past the limit")
         << whole(http_answer(200, gzip(padded_page(three, 200000)), {{"Content-Encoding", "gzip"}})) << 0
         << 100000ll << none;
@@ -394,6 +385,8 @@ void FetchDataFromWebTest::handles_the_http_exchange()
         limits.max_body_bytes = limit_bytes;
 
     QCOMPARE(fetch_on_worker(server.url(PAGE_PATH), limits), expected);
+    // Socket buffers hold a few MiB at most; reading on to the end would take all of ENDLESS_CAP.
+    QCOMPARE_LT(server.filler_written(), ENDLESS_CAP / 8);
 }
 
 // Addresses where no web server answers at all.
@@ -474,7 +467,7 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
         threads.emplace_back([&, i] {
             results[i] = fetch::fetch_data_from_web(url);
             if (--running == 0)
-                QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
         });
     }
     loop.exec();
