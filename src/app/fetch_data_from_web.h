@@ -20,7 +20,8 @@ namespace fetch_data_from_web {
 
 // What a fetch waits for and accepts.
 struct FetchLimits {
-    // Longest wait for the connection and for each next piece of data (not for the whole page).
+    // Longest wait for the connection and for each next piece of data (not for the whole page);
+    // zero waits without limit.
     std::chrono::milliseconds timeout{10000};
     // Largest body accepted, counted after any content encoding is undone; a larger answer fails
     // the fetch as soon as it is noticed, instead of filling memory.
