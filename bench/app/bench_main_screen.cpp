@@ -67,7 +67,8 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
     const double startup = ms_since(start);
     application.removeEventFilter(&watch);
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        return 1;
 
     auto* screen = window->findChild<MainScreen*>("main_screen");
     auto* grid = screen->findChild<DataGrid*>("datagrid");
