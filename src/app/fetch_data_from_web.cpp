@@ -29,6 +29,8 @@ constexpr quint8 DrawRecord::*NUMBER_FIELDS[] = {
     &DrawRecord::fifth_num, &DrawRecord::sixth_num,  &DrawRecord::bonus_num,
 };
 constexpr int BALL_SET_CELL = 8;
+// How far the network manager may read ahead of us.
+constexpr qint64 READ_BUFFER_BYTES = 256 * 1024;
 
 // ---- UTF-8 ---------------------------------------------------------------------------------------
 
@@ -225,6 +227,9 @@ std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
     request.setTransferTimeout(int(limits.timeout.count()));
 
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // The manager reads the socket on a thread of its own; without a bound on what it buffers for
+    // us, a fast server could pour far more than the limit into memory before our check below runs.
+    reply->setReadBufferSize(READ_BUFFER_BYTES);
     QByteArray body;
     bool too_large = false;
     const auto give_up_if_too_large = [&](qint64 size) {
