@@ -31,6 +31,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 
     // The header's cells line up with the rows' cells: while the scroll bar takes room beside the
     // rows, the header leaves the same room free.
+    _recycle_view->installEventFilter(this);
     _recycle_view->viewport()->installEventFilter(this);
 
     _set_header();
@@ -38,9 +39,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _recycle_view->viewport() && event->type() == QEvent::Resize) {
+    // Either one may be resized last when the scroll bar comes or goes.
+    if ((watched == _recycle_view || watched == _recycle_view->viewport()) && event->type() == QEvent::Resize) {
         const int beside = _recycle_view->width() - _recycle_view->viewport()->width();
         _header_box->setContentsMargins(0, 0, qMax(0, beside), 0);
+        _header_box->activate();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -48,6 +48,10 @@ void TestPackaged::window_icon_and_images_load()
     QWidget* window = app.open_window();
     QVERIFY(!window->windowIcon().isNull());
     QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString shot = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/app_window.png");
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    QVERIFY(window->grab().save(shot));
     window->close();
     QDir::setCurrent(previous);
 }

@@ -54,6 +54,8 @@ private slots:
     void header_strip_height_data();
     void header_strip_height();
     void replaced_header_is_the_only_child();
+    void header_cells_stand_above_row_cells_data();
+    void header_cells_stand_above_row_cells();
     void bottom_padding_and_scroll_operations_data();
     void bottom_padding_and_scroll_operations();
     void scroll_operations_apply_to_data_set_just_before();
@@ -142,6 +144,30 @@ void TestDataGridLayout::replaced_header_is_the_only_child()
     QCOMPARE(second->geometry(), anchor->rect().adjusted(0, 0, -beside, 0));
     QCOMPARE(second->width(), w.grid->recycle_view()->viewport()->width());
     QTRY_VERIFY(first.isNull());
+}
+
+void TestDataGridLayout::header_cells_stand_above_row_cells_data()
+{
+    QTest::addColumn<QList<int>>("row_counts");  // data set one after the other
+    QTest::newRow("few rows") << QList<int>{3};
+    QTest::newRow("many rows") << QList<int>{100};
+    QTest::newRow("many, then few") << QList<int>{100, 3};
+    QTest::newRow("few, then many") << QList<int>{3, 100};
+    QTest::newRow("empty") << QList<int>{0};
+}
+
+void TestDataGridLayout::header_cells_stand_above_row_cells()
+{
+    QFETCH(QList<int>, row_counts);
+    GridWindow w(QStringLiteral("TestRow"), 0);
+    for (const int count : row_counts) {
+        w.grid->set_data(make_rows(count));
+        QCoreApplication::processEvents();
+    }
+    // With or without the scroll bar beside the rows, the header is as wide as the rows.
+    QCOMPARE(w.grid->header_item()->width(), w.grid->recycle_view()->viewport()->width());
+    const bool bar = w.grid->recycle_view()->viewport()->width() < w.grid->recycle_view()->width();
+    QCOMPARE(bar, row_counts.last() > 10);
 }
 
 void TestDataGridLayout::bottom_padding_and_scroll_operations_data()
