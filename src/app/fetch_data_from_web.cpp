@@ -139,25 +139,6 @@ QString whole_text(xmlNode* element)
     return text;
 }
 
-// The same white space that whole-number text ignores at its ends: Unicode spaces (the ideographic
-// space among them), the C0 blanks and the information separators.
-bool is_white_space(char32_t c)
-{
-    return QChar::isSpace(c) || (c >= 0x1C && c <= 0x1F);
-}
-
-QString trim_white_space(const QString& text)
-{
-    const QList<uint> cps = text.toUcs4();
-    qsizetype begin = 0;
-    qsizetype end = cps.size();
-    while (begin < end && is_white_space(cps[begin]))
-        ++begin;
-    while (end > begin && is_white_space(cps[end - 1]))
-        --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
-}
-
 // Each piece of text trimmed on its own before the pieces are joined, so markup inside a cell
 // (a line break, a wrapping span) leaves no white space between the digits.
 QString trimmed_text(xmlNode* element)

@@ -11,16 +11,14 @@ bool is_decimal_digit(char32_t c)
     return QChar::category(c) == QChar::Number_DecimalDigit;
 }
 
+}  // namespace
+
 bool is_white_space(char32_t c)
 {
-    // QChar::isSpace covers the Unicode separators (U+3000 among them) and the C0 blanks;
-    // the information separators U+001C..U+001F count as white space in number text too.
     return QChar::isSpace(c) || (c >= 0x1C && c <= 0x1F);
 }
 
-}  // namespace
-
-std::optional<qint64> parse_whole_number(QStringView text)
+QString trim_white_space(QStringView text)
 {
     const QList<uint> cps = text.toUcs4();
     qsizetype begin = 0;
@@ -29,6 +27,14 @@ std::optional<qint64> parse_whole_number(QStringView text)
         ++begin;
     while (end > begin && is_white_space(cps[end - 1]))
         --end;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
+}
+
+std::optional<qint64> parse_whole_number(QStringView text)
+{
+    const QList<uint> cps = trim_white_space(text).toUcs4();
+    qsizetype begin = 0;
+    const qsizetype end = cps.size();
 
     bool negative = false;
     if (begin < end && (cps[begin] == u'+' || cps[begin] == u'-')) {

@@ -16,5 +16,11 @@ std::optional<qint64> parse_whole_number(QStringView text);
 // The same, with the value also required to lie in [min, max].
 std::optional<qint64> parse_whole_number_in(QStringView text, qint64 min, qint64 max);
 
+// White space as whole-number text and the results page understand it: the Unicode separators
+// (the ideographic space among them), the C0 blanks and the information separators U+001C..U+001F.
+bool is_white_space(char32_t c);
+// `text` without white space at either end.
+QString trim_white_space(QStringView text);
+
 // The decimal digits of `text` (of any script), in order, everything else removed.
 QString decimal_digits_only(QStringView text);

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "datagrid/datagrid.h"
+#include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
 
@@ -117,6 +118,23 @@ bool AppFixture::click_row(int index)
         return false;
     click(row);
     return true;
+}
+
+bool AppFixture::last_row_in_view() const
+{
+    const int last = grid_data_size(grid()->data()) - 1;
+    RowItem* row = grid()->box_layout()->row_for_index(last);
+    if (!row || !row->isVisible())
+        return false;
+    const QWidget* view = grid()->recycle_view()->viewport();
+    return view->rect().contains(QRect(row->mapTo(view, QPoint(0, 0)), row->size()));
+}
+
+void AppFixture::press_delete()
+{
+    QPushButton* button = this->button("button_delete");
+    QTest::mousePress(_window->windowHandle(), Qt::LeftButton, {}, button->mapTo(_window.get(), button->rect().center()));
+    QTest::mouseRelease(_window->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
 }
 
 void AppFixture::fill(const QStringList& values)

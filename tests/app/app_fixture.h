@@ -54,6 +54,10 @@ public:
     void press_enter();
     void click(QWidget* widget);
     bool click_row(int index);
+    // Whether the grid's last row is wholly in view.
+    bool last_row_in_view() const;
+    // Presses "削除" (it acts on the press) and lets go elsewhere; the confirmation opens.
+    void press_delete();
     // Fills the nine entry fields (draw number, six numbers, bonus, ball set).
     void fill(const QStringList& values);
 

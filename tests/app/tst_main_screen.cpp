@@ -37,16 +37,6 @@ QStringList field_texts(const AppFixture& app)
     return texts;
 }
 
-bool last_row_in_view(const AppFixture& app)
-{
-    const int last = grid_data_size(app.grid()->data()) - 1;
-    RowItem* row = app.grid()->box_layout()->row_for_index(last);
-    if (!row || !row->isVisible())
-        return false;
-    const QWidget* view = app.grid()->recycle_view()->viewport();
-    const QRect in_view(row->mapTo(view, QPoint(0, 0)), row->size());
-    return view->rect().contains(in_view);
-}
 
 toolkit::Popup* open_popup(const AppFixture& app)
 {
@@ -129,7 +119,7 @@ void TestMainScreen::start_with_stored_draws_shows_the_last_rows()
     app.open();
     QCOMPARE(app.status()->text(), QString("Parquet ファイルを読み込みました。"));
     QCOMPARE(grid_data_size(app.grid()->data()), 300);
-    QTRY_VERIFY(last_row_in_view(app));
+    QTRY_VERIFY(app.last_row_in_view());
 }
 
 void TestMainScreen::invalid_input_is_reported_data()
@@ -281,7 +271,7 @@ void TestMainScreen::update_replaces_the_selected_draw()
     QVERIFY(!app.button("button_delete")->isEnabled());
     QCOMPARE(app.screen()->selected_times(), -1);
     QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
-    QTRY_VERIFY(last_row_in_view(app));
+    QTRY_VERIFY(app.last_row_in_view());
 }
 
 void TestMainScreen::editing_the_draw_number_adds_another_draw()
@@ -352,9 +342,7 @@ void TestMainScreen::delete_answered_no_changes_nothing()
     const QString status = app.status()->text();
     const DrawTablePtr table = app.vars().df;
 
-    QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
-                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
-    QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    app.press_delete();
     toolkit::Popup* popup = open_popup(app);
     QVERIFY(popup);
     QVERIFY(popup->findChildren<QLabel*>().size() > 0);
@@ -374,9 +362,7 @@ void TestMainScreen::deleting_the_last_draw_keeps_the_columns()
     AppFixture app(&stored);
     app.open();
     QVERIFY(app.click_row(0));
-    QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
-                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
-    QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    app.press_delete();
     QVERIFY(open_popup(app));
     // Y answers yes from the keyboard.
     QTest::keyClick(app.window()->windowHandle(), Qt::Key_Y);

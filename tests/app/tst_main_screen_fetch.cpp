@@ -35,15 +35,6 @@ QStringList table_text(const DrawTable& table)
     return texts;
 }
 
-bool last_row_in_view(const AppFixture& app)
-{
-    const int last = grid_data_size(app.grid()->data()) - 1;
-    RowItem* row = app.grid()->box_layout()->row_for_index(last);
-    if (!row || !row->isVisible())
-        return false;
-    const QWidget* view = app.grid()->recycle_view()->viewport();
-    return view->rect().contains(QRect(row->mapTo(view, QPoint(0, 0)), row->size()));
-}
 
 // Records every text the status line shows, in order.
 QStringList* watch_status(QLabel* status)
@@ -99,7 +90,7 @@ void TestMainScreenFetch::first_fetch_into_an_empty_start_then_again()
     QCOMPARE(seen->filter(QStringLiteral("ウェブサイト")), (QStringList{kFetching, fetched(50)}));
     QCOMPARE(table_text(*app.vars().df), records_text(page));
     QCOMPARE(grid_data_size(app.grid()->data()), 50);
-    QTRY_VERIFY(last_row_in_view(app));
+    QTRY_VERIFY(app.last_row_in_view());
 
     const DrawTablePtr before = app.vars().df;
     app.click(app.button("button_fetch"));
