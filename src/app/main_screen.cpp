@@ -150,8 +150,7 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     connect(button_fetch, &QPushButton::clicked, this, &MainScreen::on_fetch_button_click);
     connect(button_modify, &QPushButton::clicked, this, &MainScreen::on_modify_button_click);
     connect(_button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
-    for (toolkit::TextField* field : {_text_times, _text_1st_num, _text_2nd_num, _text_3rd_num, _text_4th_num,
-                                      _text_5th_num, _text_6th_num, _text_bonus_num, _text_ball_set}) {
+    for (toolkit::TextField* field : _entry_fields()) {
         connect(field, &toolkit::TextField::validate, this, [this, field] { on_text_validate(field); });
     }
 
@@ -187,6 +186,12 @@ void MainScreen::_setup_widget_references()
     _text_ball_set = field("text_ball_set");
     _button_delete = findChild<QPushButton*>(QStringLiteral("button_delete"));
     _datagrid = findChild<DataGrid*>(QStringLiteral("datagrid"));
+}
+
+std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
+{
+    return {_text_times,   _text_1st_num, _text_2nd_num,   _text_3rd_num, _text_4th_num,
+            _text_5th_num, _text_6th_num, _text_bonus_num, _text_ball_set};
 }
 
 void MainScreen::_read_parquet()
@@ -255,18 +260,16 @@ void MainScreen::_on_select_change(DataGrid*, RowItem* row)
 
 void MainScreen::on_text_validate(toolkit::TextField* field)
 {
-    const toolkit::TextField* order[] = {_text_times,   _text_1st_num, _text_2nd_num,   _text_3rd_num, _text_4th_num,
-                                         _text_5th_num, _text_6th_num, _text_bonus_num, _text_ball_set};
+    const auto order = _entry_fields();
     if (field == _text_ball_set) {
         field->setText(field->text().toUpper());
         on_modify_button_click();
         return;
     }
-    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
         if (order[i] == field) {
-            auto* next = const_cast<toolkit::TextField*>(order[i + 1]);
-            next->setFocus();
-            next->selectAll();
+            order[i + 1]->setFocus();
+            order[i + 1]->selectAll();
             return;
         }
     }
@@ -356,8 +359,7 @@ void MainScreen::_clear_selection()
 
 void MainScreen::_clear_input_text()
 {
-    for (toolkit::TextField* field : {_text_times, _text_1st_num, _text_2nd_num, _text_3rd_num, _text_4th_num,
-                                      _text_5th_num, _text_6th_num, _text_bonus_num, _text_ball_set}) {
+    for (toolkit::TextField* field : _entry_fields()) {
         field->clear();
     }
     _text_times->setFocus();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <map>
 #include <thread>
 #include <vector>
@@ -43,6 +44,8 @@ public:
 
 private:
     void _setup_widget_references();
+    // The nine entry fields in layout order.
+    std::array<toolkit::TextField*, 9> _entry_fields() const;
     void _read_parquet();
     void _on_select_change(DataGrid* grid, RowItem* row);
     void _clear_input_text();
