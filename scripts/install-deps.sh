@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 debs=(
   cmake g++ ninja-build pkg-config make
-  qt6-base-dev libxkbcommon-dev
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
   libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
   fonts-vlgothic
   clang libclang-rt-14-dev
