@@ -3,12 +3,31 @@
 #include <QChar>
 #include <QList>
 #include <limits>
+#include <utility>
 
 namespace {
 
 bool is_decimal_digit(char32_t c)
 {
     return QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+// The code point at text[i] and its length in UTF-16 units; a lone surrogate counts as itself.
+// The trimming and filtering below work on the text's own units rather than converting to UCS-4
+// and back: that round trip would take a leading U+FEFF for a byte order mark and drop it.
+std::pair<char32_t, qsizetype> code_point_at(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
+// The same for the code point that ends just before text[end].
+std::pair<char32_t, qsizetype> code_point_before(QStringView text, qsizetype end)
+{
+    if (text[end - 1].isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate())
+        return {QChar::surrogateToUcs4(text[end - 2], text[end - 1]), 2};
+    return {text[end - 1].unicode(), 1};
 }
 
 }  // namespace
@@ -20,14 +39,21 @@ bool is_white_space(char32_t c)
 
 QString trim_white_space(QStringView text)
 {
-    const QList<uint> cps = text.toUcs4();
     qsizetype begin = 0;
-    qsizetype end = cps.size();
-    while (begin < end && is_white_space(cps[begin]))
-        ++begin;
-    while (end > begin && is_white_space(cps[end - 1]))
-        --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
+    qsizetype end = text.size();
+    while (begin < end) {
+        const auto [c, length] = code_point_at(text, begin);
+        if (!is_white_space(c))
+            break;
+        begin += length;
+    }
+    while (end > begin) {
+        const auto [c, length] = code_point_before(text, end);
+        if (!is_white_space(c))
+            break;
+        end -= length;
+    }
+    return text.sliced(begin, end - begin).toString();
 }
 
 std::optional<qint64> parse_whole_number(QStringView text)
@@ -81,7 +107,12 @@ std::optional<qint64> parse_whole_number_in(QStringView text, qint64 min, qint64
 
 QString decimal_digits_only(QStringView text)
 {
-    QList<uint> digits = text.toUcs4();
-    digits.removeIf([](uint c) { return !is_decimal_digit(c); });
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(digits.constData()), digits.size());
+    QString digits;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [c, length] = code_point_at(text, i);
+        if (is_decimal_digit(c))
+            digits += text.sliced(i, length);
+        i += length;
+    }
+    return digits;
 }

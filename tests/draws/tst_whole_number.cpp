@@ -1,6 +1,14 @@
 #include <QtTest>
 
 #include "draws/whole_number.h"
+#include "whole_number_fuzz_checks.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const QString CORPUS_DIR = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/draws/corpus_whole_number/");
+}
 
 class TestWholeNumber : public QObject {
     Q_OBJECT
@@ -11,6 +19,10 @@ private slots:
     void saturates();
     void digits_only_data();
     void digits_only();
+    void trims_white_space_data();
+    void trims_white_space();
+    void corpus_replays_data();
+    void corpus_replays();
 };
 
 void TestWholeNumber::parse_data()
@@ -54,6 +66,8 @@ void TestWholeNumber::parse_data()
     QTest::newRow("roman numeral is not a decimal digit") << QString::fromUtf8("Ⅴ") << false << qint64(0);
     QTest::newRow("superscript is not a decimal digit") << QString::fromUtf8("²") << false << qint64(0);
     QTest::newRow("kanji numeral") << QString::fromUtf8("五") << false << qint64(0);
+    // QStringLiteral: QString::fromUtf8 itself would drop the U+FEFF as a byte order mark.
+    QTest::newRow("leading U+FEFF is not white space") << QStringLiteral("\uFEFF5") << false << qint64(0);
 }
 
 void TestWholeNumber::parse()
@@ -110,6 +124,47 @@ void TestWholeNumber::digits_only()
     QFETCH(QString, text);
     QFETCH(QString, digits);
     QCOMPARE(decimal_digits_only(text), digits);
+}
+
+void TestWholeNumber::trims_white_space_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("blanks and ideographic spaces") << QString::fromUtf8(" \u3000a b\t\u3000") << "a b";
+    QTest::newRow("information separators") << QString::fromUtf8("\x1c\x1fx\x1e") << "x";
+    QTest::newRow("white space only") << QString::fromUtf8(" \u3000\n") << "";
+    // U+FEFF is no white space, and at the front it is a character like any other.
+    QTest::newRow("leading U+FEFF kept") << QStringLiteral(" \uFEFF\uFEFFx ") << QStringLiteral("\uFEFF\uFEFFx");
+    QTest::newRow("U+FEFF first in the text kept") << QStringLiteral("\uFEFFx ") << QStringLiteral("\uFEFFx");
+    QTest::newRow("character outside the BMP") << QString::fromUtf8(" \U0001D7D7 ") << QString::fromUtf8("\U0001D7D7");
+    const QString lone = QString(QChar(0xD800)) + u'x' + QChar(0xDC00);
+    QTest::newRow("lone surrogates kept as they are") << (u' ' + lone + u' ') << lone;
+}
+
+void TestWholeNumber::trims_white_space()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(trim_white_space(text), trimmed);
+}
+
+void TestWholeNumber::corpus_replays_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = QDir(CORPUS_DIR).entryList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// The fuzzer's corpus, failures it once found included: every property must hold for each file.
+void TestWholeNumber::corpus_replays()
+{
+    QFETCH(QString, file);
+    QFile input(CORPUS_DIR + file);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QStringList faults = whole_number_fuzz::faults(input.readAll());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_APPLESS_MAIN(TestWholeNumber)
