@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
 #include <libxml/HTMLparser.h>
@@ -121,13 +122,21 @@ std::vector<xmlNode*> all_descendants(xmlNode* root, const char* tag)
     return found;
 }
 
+// A text node's content. Not QString::fromUtf8, which takes a U+FEFF at the start for a byte
+// order mark and drops it: inside a page it is a character like any other.
+QString node_text(const xmlChar* content)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(reinterpret_cast<const char*>(content)));
+}
+
 // The pieces of text inside an element, in document order (comments are not text).
 template <typename Piece>
 void for_each_text_piece(xmlNode* element, Piece piece)
 {
     for_each_descendant(element, [&](xmlNode* node) {
         if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
-            piece(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+            piece(node_text(node->content));
         return true;
     });
 }

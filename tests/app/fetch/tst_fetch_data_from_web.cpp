@@ -1,7 +1,9 @@
 #include "app/fetch_data_from_web.h"
+#include "page_fuzz_checks.h"
 #include "results_page.h"
 #include "test_http_server.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@ namespace {
 
 const QByteArray PAGE_PATH = "/loto6/data/list1/index_50.html";
 const QByteArray MOVED_PATH = "/moved/index_50.html";
+const QString CORPUS_DIR = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/app/fetch/corpus_page/");
 
 // Runs `work` on a plain std::thread, as the application's fetch worker does, while this thread's
 // event loop keeps the test server answering.
@@ -100,6 +103,8 @@ private slots:
     void decodes_utf8_dropping_invalid_bytes_data();
     void decodes_utf8_dropping_invalid_bytes();
     void runs_several_fetches_at_once();
+    void corpus_replays_data();
+    void corpus_replays();
 };
 
 // Pages served over HTTP and fetched on a worker thread, end to end: the draws read from them, in
@@ -153,6 +158,9 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
         << utf8(page_of_rows(row_of(good_cells(2005, 8, "a")) + row_of(good_cells(2006, 8, "Ｂ"))
                              + row_of(good_cells(2007, 8, "K"))))
         << QStringList{"2005 1 2 3 4 5 6 7 a", "2006 1 2 3 4 5 6 7 Ｂ", "2007 1 2 3 4 5 6 7 K"};
+    QTest::newRow("U+FEFF first in a cell is a character, not a byte order mark")
+        << utf8(page_of_rows(row_of(good_cells(2008, 8, QStringLiteral("\uFEFFA")))))
+        << QStringList{QStringLiteral("2008 1 2 3 4 5 6 7 \uFEFFA")};
     QTest::newRow("largest draw number")
         << utf8(page_of_rows(row_of(good_cells(4294967295u)))) << QStringList{"4294967295 1 2 3 4 5 6 7 A"};
 
@@ -166,6 +174,8 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
     QTest::newRow("number too large for its column")
         << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "256")))) << none;
     QTest::newRow("negative number") << utf8(page_of_rows(row_of(good_cells(2004, 2, "-1")))) << none;
+    QTest::newRow("U+FEFF before a number") << utf8(page_of_rows(row_of(good_cells(2004, 1, QStringLiteral("\uFEFF5")))))
+                                            << none;
     QTest::newRow("doubled underscore") << utf8(page_of_rows(row_of(good_cells(2004, 5, "1__9")))) << none;
     QTest::newRow("blank between digits of a single text piece")
         << utf8(page_of_rows(row_of(good_cells(2004, 5, "1 9")))) << none;
@@ -477,6 +487,25 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
     QCOMPARE(server.requested_paths().size(), workers);
     for (const auto& result : results)
         QCOMPARE(records_text(result), records_text(fifty));
+}
+
+void FetchDataFromWebTest::corpus_replays_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = QDir(CORPUS_DIR).entryList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// The page fuzzer's corpus, inputs that once failed it included, scraped without the network.
+void FetchDataFromWebTest::corpus_replays()
+{
+    QFETCH(QString, file);
+    QFile input(CORPUS_DIR + file);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QStringList faults = page_fuzz::faults(input.readAll());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(FetchDataFromWebTest)
