@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 
 namespace page_fuzz {
 
@@ -19,11 +20,26 @@ inline QStringList faults(QByteArrayView bytes)
     QStringList faults;
     const QString text = fetch_data_from_web::decode_utf8_dropping_invalid(bytes);
 
-    // Invalid sequences are dropped, never replaced: the text is no longer than the bytes, has
-    // no lone surrogate, and holds U+FFFD only where the bytes spelled it out.
+    // Invalid sequences are dropped, never replaced: the text re-encoded is the bytes with some
+    // left out (in order), has no lone surrogate, and holds U+FFFD only where the bytes spelled it
+    // out. Bytes that are UTF-8 already come back whole, but for a leading byte order mark.
     const QByteArray reencoded = text.toUtf8();
-    if (reencoded.size() > bytes.size())
-        faults.append(QStringLiteral("decoded text re-encodes to %1 bytes from %2").arg(reencoded.size()).arg(bytes.size()));
+    qsizetype at = 0;
+    for (const char byte : reencoded) {
+        while (at < bytes.size() && bytes[at] != byte)
+            ++at;
+        if (at == bytes.size()) {
+            faults.append(QStringLiteral("decoded text is not the bytes with some left out"));
+            break;
+        }
+        ++at;
+    }
+    if (QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8()) {
+        const QByteArrayView bom("\xEF\xBB\xBF");
+        const QByteArrayView kept = bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes;
+        if (reencoded != kept)
+            faults.append(QStringLiteral("valid UTF-8 did not decode to itself"));
+    }
     if (!text.isValidUtf16())
         faults.append(QStringLiteral("decoded text holds a lone surrogate"));
     if (text.contains(QChar(0xFFFD)) && !bytes.contains(QByteArrayView("\xEF\xBF\xBD")))
