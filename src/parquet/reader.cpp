@@ -31,18 +31,25 @@ uint32_t load_u32(const uint8_t* p) {
     return v;
 }
 
+// The magic bytes at both ends and a footer length that fits the file, from the file's first 4 and
+// last 8 bytes: checked first, so that a file of another kind is refused before it is read whole.
+uint32_t check_envelope(const uint8_t* head, const uint8_t* tail, uint64_t size) {
+    if (size < kMagicSize + kTailSize) throw Error("file is too short to be a Parquet file");
+    if (std::memcmp(head, "PAR1", 4) != 0) throw Error("file does not start with the Parquet magic bytes");
+    if (std::memcmp(tail + 4, "PAR1", 4) != 0) {
+        if (std::memcmp(tail + 4, "PARE", 4) == 0) throw Error("encrypted Parquet files are not supported");
+        throw Error("file does not end with the Parquet magic bytes (truncated?)");
+    }
+    const uint32_t footer_len = load_u32(tail);
+    if (footer_len > size - kMagicSize - kTailSize) throw Error("footer length runs past the start of the file");
+    return footer_len;
+}
+
 }  // namespace
 
 Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits) {
     if (bytes.size() < kMagicSize + kTailSize) throw Error("file is too short to be a Parquet file");
-    if (std::memcmp(bytes.data(), "PAR1", 4) != 0) throw Error("file does not start with the Parquet magic bytes");
-    if (std::memcmp(bytes.data() + bytes.size() - 4, "PAR1", 4) != 0) {
-        if (std::memcmp(bytes.data() + bytes.size() - 4, "PARE", 4) == 0)
-            throw Error("encrypted Parquet files are not supported");
-        throw Error("file does not end with the Parquet magic bytes (truncated?)");
-    }
-    const uint32_t footer_len = load_u32(bytes.data() + bytes.size() - kTailSize);
-    if (footer_len > bytes.size() - kMagicSize - kTailSize) throw Error("footer length runs past the start of the file");
+    const uint32_t footer_len = check_envelope(bytes.data(), bytes.data() + bytes.size() - kTailSize, bytes.size());
     const size_t footer_start = bytes.size() - kTailSize - footer_len;
 
     MemoryBudget budget(limits.max_memory);
@@ -127,6 +134,15 @@ Table read_file(const std::string& path, const ReadLimits& limits) {
     if (std::fseek(f.get(), 0, SEEK_END) != 0) throw Error("cannot read '" + path + "': " + std::strerror(errno));
     const long size = std::ftell(f.get());
     if (size < 0) throw Error("cannot read '" + path + "': " + std::strerror(errno));
+    uint8_t head[kMagicSize] = {};
+    uint8_t tail[kTailSize] = {};
+    if (static_cast<uint64_t>(size) >= kMagicSize + kTailSize) {
+        if (std::fseek(f.get(), 0, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, f.get()) != sizeof head ||
+            std::fseek(f.get(), size - long(kTailSize), SEEK_SET) != 0 ||
+            std::fread(tail, 1, sizeof tail, f.get()) != sizeof tail)
+            throw Error("cannot read '" + path + "': " + std::strerror(errno));
+    }
+    check_envelope(head, tail, static_cast<uint64_t>(size));
     if (static_cast<uint64_t>(size) > limits.max_memory) throw Error("'" + path + "' is larger than the memory limit");
     std::rewind(f.get());
     std::vector<uint8_t> bytes(static_cast<size_t>(size));

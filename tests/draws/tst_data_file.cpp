@@ -125,6 +125,7 @@ private slots:
     void missing_file();
     void unreadable_files_data();
     void unreadable_files();
+    void large_file_of_another_kind_is_refused_unread();
     void accepted_variants_data();
     void accepted_variants();
     void round_trip_keeps_every_value();
@@ -190,6 +191,21 @@ void TestDataFile::unreadable_files()
     // Exactly one line on standard output, describing the failure.
     QCOMPARE(out.count(u'\n'), 1);
     QCOMPARE(out.trimmed(), result.error);
+}
+
+void TestDataFile::large_file_of_another_kind_is_refused_unread()
+{
+    // A 5 GB file (sparse: it takes no disk space) that is not Parquet: refused as such from its
+    // first and last bytes, not read whole and not refused for its size.
+    QFile big(path_);
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write("times,first_num,second_num\n");
+    QVERIFY(big.resize(qint64(5) << 30));
+    big.close();
+    data_file::LoadResult result;
+    capture_stdout([&] { result = data_file::load(path_); });
+    QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
+    QVERIFY2(result.error.contains("magic bytes"), qPrintable(result.error));
 }
 
 void TestDataFile::accepted_variants_data()
