@@ -7,12 +7,12 @@ namespace {
 constexpr double kTimesShare = 0.12;
 constexpr double kOtherShare = 0.11;
 
-QString two_digits(int value)
+}  // namespace
+
+QString number_text(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
-
-}  // namespace
 
 void DataGridMainRow::register_row_class()
 {
@@ -29,7 +29,7 @@ DataGridMainRow::DataGridMainRow(QWidget* parent) : RowItem(false, parent)
     _ball_set_cell = add_cell(kOtherShare, Qt::AlignHCenter);
     _times_cell->set_text(QStringLiteral("0"));
     for (DataLabel* cell : _number_cells)
-        cell->set_text(two_digits(0));
+        cell->set_text(number_text(0));
 }
 
 void DataGridMainRow::set_times(qint64 value)
@@ -41,7 +41,7 @@ void DataGridMainRow::set_times(qint64 value)
 void DataGridMainRow::set_number(int column, int value)
 {
     _numbers[column] = value;
-    _number_cells[column]->set_text(two_digits(value));
+    _number_cells[column]->set_text(number_text(value));
 }
 
 void DataGridMainRow::set_ball_set(const QString& value)

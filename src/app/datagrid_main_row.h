@@ -7,6 +7,9 @@
 
 class DataLabel;
 
+// A lottery number as the screens show it: at least two digits, zero-padded (5 shows as 05).
+QString number_text(int value);
+
 // A row of the data management screen's grid: one draw. It shows the nine base columns; the list
 // columns of the row maps have no property here and are skipped.
 class DataGridMainRow : public RowItem {

@@ -50,11 +50,6 @@ QString times_label(qint64 times)
     return QStringLiteral("'第 %1 回'").arg(times);
 }
 
-QString two_digits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 constexpr qint64 kMaxTimes = 4294967295;
 
 }  // namespace
@@ -253,7 +248,7 @@ void MainScreen::_on_select_change(DataGrid*, RowItem* row)
         {_text_bonus_num, "bonus_num"},
     };
     for (const auto& [field, key] : numbers)
-        field->setText(two_digits(row->property(key).toInt()));
+        field->setText(number_text(row->property(key).toInt()));
     _button_delete->setEnabled(true);
     _display_status(QStringLiteral("%1 のデータが選択されました。").arg(times_label(_selected_times)));
 }
