@@ -399,15 +399,7 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     }
     case meta::kPlainDictionary:
     case meta::kRleDictionary: {
-        if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
-        if (data.empty()) fail("dictionary-encoded page without its bit width");
-        const int width = data[0];
-        if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
-        budget_.charge(count * 4);
-        indices_.resize(count);
-        rle::HybridDecoder decoder(data.subspan(1), width);
-        decoder.decode(indices_.data(), count);
-        budget_.release(count * 4);
+        decode_dictionary_indices(data, count);
         const uint32_t dict_size = static_cast<uint32_t>(dict_ints_.size());
         if (dict_size == 0) fail("dictionary index out of range");
         const int64_t* dict = dict_ints_.data();
@@ -429,6 +421,18 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     default:
         fail("value encoding " + describe_encoding(encoding) + " is not supported for integers");
     }
+}
+
+void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size_t count) {
+    if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
+    if (data.empty()) fail("dictionary-encoded page without its bit width");
+    const int width = data[0];
+    if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
+    budget_.charge(count * 4);
+    indices_.resize(count);
+    rle::HybridDecoder decoder(data.subspan(1), width);
+    decoder.decode(indices_.data(), count);
+    budget_.release(count * 4);
 }
 
 void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count) {
@@ -464,14 +468,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
     case meta::kRleDictionary: {
         if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
         if (count == 0) return;
-        if (data.empty()) fail("dictionary-encoded page without its bit width");
-        const int width = data[0];
-        if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
-        budget_.charge(count * 4);
-        indices_.resize(count);
-        rle::HybridDecoder decoder(data.subspan(1), width);
-        decoder.decode(indices_.data(), count);
-        budget_.release(count * 4);
+        decode_dictionary_indices(data, count);
         const size_t dict_size = dict_offsets_.size() - 1;
         uint64_t total = 0;
         for (size_t i = 0; i < count; ++i) {

@@ -31,6 +31,8 @@ private:
     void decode_levels(std::span<const uint8_t> bytes, int max_level, uint8_t* out, size_t count);
     void decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, int64_t* out);
     void decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count);
+    // A dictionary page's bit width and RLE/bit-packed indices into indices_ (checked and charged).
+    void decode_dictionary_indices(std::span<const uint8_t> data, size_t count);
     [[noreturn]] void fail(const std::string& problem) const;
     void mark_row(bool present);
     void charge_up_to(uint64_t& charged, uint64_t bytes);
