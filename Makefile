@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,6 +24,10 @@ test: build
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bash bench/run.sh $(BUILD_DIR)
+
+# Applies the house layout (.clang-format) to every C++ file of the tree.
+format:
+	git ls-files -z -- "*.cpp" "*.h" | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -10,7 +10,7 @@ debs=(
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
   libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
   fonts-vlgothic
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format ccache
   nodejs npm
 )
 

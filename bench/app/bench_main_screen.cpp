@@ -82,8 +82,9 @@ int main(int argc, char* argv[])
     const double select = ms_since(t);
 
     // Add: a new draw typed in, the click on "追加・更新" to the grid showing the new table.
-    const char* ids[] = {"text_times",   "text_1st_num", "text_2nd_num",   "text_3rd_num", "text_4th_num",
-                         "text_5th_num", "text_6th_num", "text_bonus_num", "text_ball_set"};
+    const char* ids[] = {"text_times",   "text_1st_num",   "text_2nd_num",
+                         "text_3rd_num", "text_4th_num",   "text_5th_num",
+                         "text_6th_num", "text_bonus_num", "text_ball_set"};
     const char* values[] = {"999999999", "1", "2", "3", "4", "5", "6", "7", "B"};
     for (int i = 0; i < 9; ++i)
         field(ids[i])->setText(QString::fromLatin1(values[i]));
@@ -98,7 +99,8 @@ int main(int argc, char* argv[])
     row = grid->box_layout()->row_for_index(draws);
     click(row, row->rect().center());
     auto* remove = screen->findChild<QPushButton*>("button_delete");
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, remove->mapTo(window, remove->rect().center()));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {},
+                      remove->mapTo(window, remove->rect().center()));
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
     auto* yes = toolkit::Popup::top_popup(window)->findChild<QPushButton*>("button_yes");
     t = Clock::now();
@@ -106,7 +108,8 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     const double del = ms_since(t);
 
-    std::printf("main screen with %d draws (ms): start-up to first paint %.1f, select %.1f, add %.1f, delete %.1f\n",
+    std::printf("main screen with %d draws (ms): start-up to first paint %.1f, select %.1f, add "
+                "%.1f, delete %.1f\n",
                 draws, startup, select, add, del);
     if (app.shared_vars().df->row_count() != draws)
         return 1;

@@ -2,18 +2,13 @@
 // source of nine shown and two extra columns whose row maps are built on demand, shown through a
 // nine-cell row class in an 800 x 600 window.
 
-#include "datagrid/data_label.h"
-#include "datagrid/datagrid.h"
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -21,10 +16,15 @@
 #include <random>
 #include <vector>
 
+#include "datagrid/data_label.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+
 namespace {
 
-const char *const number_keys[] = {"first_num", "second_num", "third_num", "fourth_num",
-                                   "fifth_num", "sixth_num", "bonus_num"};
+const char* const number_keys[] = {"first_num", "second_num", "third_num", "fourth_num",
+                                   "fifth_num", "sixth_num",  "bonus_num"};
 
 // Columns held as plain vectors, as a table library holds them.
 class DrawColumns : public GridDataSource {
@@ -34,7 +34,7 @@ public:
         std::mt19937 random(seed);
         for (int i = 0; i < rows; ++i) {
             _times[i] = quint32(i + 1);
-            for (auto &n : _numbers[i])
+            for (auto& n : _numbers[i])
                 n = quint8(1 + random() % 43);
             _ball_set[i] = char('A' + random() % 10);
         }
@@ -83,12 +83,15 @@ public:
         for (int i = 1; i < 9; ++i)
             _cells[i] = add_cell(0.11, Qt::AlignHCenter);
     }
-#define BENCH_NUMBER(name, cell, width)                                                     \
-    int name() const { return _values[cell]; }                                             \
-    void set_##name(int v)                                                                 \
-    {                                                                                      \
-        _values[cell] = v;                                                                 \
-        _cells[cell]->set_text(QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')));  \
+#define BENCH_NUMBER(name, cell, width)                                                            \
+    int name() const                                                                               \
+    {                                                                                              \
+        return _values[cell];                                                                      \
+    }                                                                                              \
+    void _set##name(int v)                                                                         \
+    {                                                                                              \
+        _values[cell] = v;                                                                         \
+        _cells[cell]->set_text(QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')));          \
     }
     BENCH_NUMBER(times, 0, 1)
     BENCH_NUMBER(first_num, 1, 2)
@@ -99,11 +102,17 @@ public:
     BENCH_NUMBER(sixth_num, 6, 2)
     BENCH_NUMBER(bonus_num, 7, 2)
 #undef BENCH_NUMBER
-    QString ball_set() const { return _cells[8]->text(); }
-    void set_ball_set(const QString &v) { _cells[8]->set_text(v); }
+    QString ball_set() const
+    {
+        return _cells[8]->text();
+    }
+    void set_ball_set(const QString& v)
+    {
+        _cells[8]->set_text(v);
+    }
 
 private:
-    std::array<DataLabel *, 9> _cells{};
+    std::array<DataLabel*, 9> _cells{};
     std::array<int, 8> _values{};
 };
 
@@ -112,7 +121,7 @@ double rss_mb()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
@@ -129,23 +138,24 @@ Stats stats(std::vector<double> ms)
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back()};
 }
 
-void print(const char *what, const Stats &s)
+void print(const char* what, const Stats& s)
 {
-    std::printf("%-52s median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what, s.median, s.p99, s.max);
+    std::printf("%-52s median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what, s.median, s.p99,
+                s.max);
 }
 
 struct Bench {
     QWidget window;
-    DataGrid *grid;
+    DataGrid* grid;
 
     Bench()
     {
-        auto *box = new QVBoxLayout(&window);
+        auto* box = new QVBoxLayout(&window);
         box->setContentsMargins(0, 0, 0, 0);
         grid = new DataGrid(&window);
         box->addWidget(grid);
         grid->set_viewclass(QStringLiteral("BenchRow"));
-        auto *header = new HeaderItem;
+        auto* header = new HeaderItem;
         header->add_cell(QStringLiteral("times"), 0.12);
         for (int i = 0; i < 8; ++i)
             header->add_cell(QStringLiteral("n"), 0.11);
@@ -162,20 +172,20 @@ struct Bench {
 
     void wheel_step(int angle)
     {
-        QWidget *viewport = grid->recycle_view()->viewport();
+        QWidget* viewport = grid->recycle_view()->viewport();
         const QPointF pos(200, 200);
         QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     }
 
-    int widget_count() const { return int(grid->findChildren<QWidget *>().size()); }
+    int widget_count() const { return int(grid->findChildren<QWidget*>().size()); }
 };
 
 // Scrolls to many places so that every reuse path runs; answers the largest widget count seen.
-int scroll_around(Bench &bench)
+int scroll_around(Bench& bench)
 {
-    QScrollBar *bar = bench.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = bench.grid->recycle_view()->verticalScrollBar();
     int most = bench.widget_count();
     std::mt19937 random(7);
     for (int i = 0; i < 300; ++i) {
@@ -188,9 +198,9 @@ int scroll_around(Bench &bench)
     return std::max(most, bench.widget_count());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     RowItem::register_class<BenchRow>(QStringLiteral("BenchRow"));
@@ -224,7 +234,8 @@ int main(int argc, char **argv)
     }
 
     Bench bench;
-    GridData sources[2] = {std::make_shared<DrawColumns>(million, 3), std::make_shared<DrawColumns>(million, 4)};
+    GridData sources[2] = {std::make_shared<DrawColumns>(million, 3),
+                           std::make_shared<DrawColumns>(million, 4)};
     QElapsedTimer timer;
 
     // Setting 1,000,000 rows and painting the first screen; alternate two sources so that every
@@ -252,7 +263,7 @@ int main(int argc, char **argv)
     }
 
     // Scroll steps from the top down, each with the repaint it causes, and without it.
-    auto measure_steps = [&](const char *what, auto step, bool with_paint) {
+    auto measure_steps = [&](const char* what, auto step, bool with_paint) {
         bench.grid->scroll_to_top();
         bench.paint();
         std::vector<double> ms;
@@ -265,12 +276,17 @@ int main(int argc, char **argv)
         }
         print(what, stats(ms));
     };
-    QScrollBar *bar = bench.grid->recycle_view()->verticalScrollBar();
-    measure_steps("wheel step (50 dp), layout and rebinding only", [&] { bench.wheel_step(-120); }, false);
-    measure_steps("wheel step (50 dp) + repaint", [&] { bench.wheel_step(-120); }, true);
-    measure_steps("page step, layout and rebinding only",
-                  [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, false);
-    measure_steps("page step + repaint", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, true);
+    QScrollBar* bar = bench.grid->recycle_view()->verticalScrollBar();
+    measure_steps(
+        "wheel step (50 dp), layout and rebinding only", [&] { bench.wheel_step(-120); }, false);
+    measure_steps(
+        "wheel step (50 dp) + repaint", [&] { bench.wheel_step(-120); }, true);
+    measure_steps(
+        "page step, layout and rebinding only",
+        [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, false);
+    measure_steps(
+        "page step + repaint", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+        true);
     std::printf("row widgets after the runs: %d\n", bench.grid->box_layout()->row_widget_count());
     return 0;
 }

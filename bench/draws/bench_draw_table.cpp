@@ -17,7 +17,8 @@ namespace {
 DrawRecord draw(quint32 times)
 {
     auto n = [times](int k) { return quint8(1 + (times * 7 + quint32(k) * 5) % 43); };
-    return DrawRecord{times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
+    return DrawRecord{
+        times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
 }
 
 double median_ms(int runs, const std::function<void()>& fn)
@@ -26,7 +27,9 @@ double median_ms(int runs, const std::function<void()>& fn)
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         fn();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -39,15 +42,20 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath("loto6.parquet");
-    std::printf("%-28s %12s %12s %12s\n", "operation (ms, median)", "2,000", "100,000", "1,000,000");
+    std::printf("%-28s %12s %12s %12s\n", "operation (ms, median)", "2,000", "100,000",
+                "1,000,000");
     struct Row {
         const char* name;
         std::vector<double> ms;
     };
-    std::vector<Row> rows = {{"append (at the end)", {}},  {"append (in the middle)", {}},
-                             {"replace", {}},              {"delete", {}},
-                             {"merge of 50 (25 new)", {}}, {"grid rows (30 maps)", {}},
-                             {"has_times", {}},            {"save loto6.parquet", {}},
+    std::vector<Row> rows = {{"append (at the end)", {}},
+                             {"append (in the middle)", {}},
+                             {"replace", {}},
+                             {"delete", {}},
+                             {"merge of 50 (25 new)", {}},
+                             {"grid rows (30 maps)", {}},
+                             {"has_times", {}},
+                             {"save loto6.parquet", {}},
                              {"load loto6.parquet", {}}};
     for (const quint32 size : {2000u, 100000u, 1000000u}) {
         std::vector<DrawRecord> records;

@@ -1,18 +1,19 @@
 // Figures for the results page fetcher: how long scraping and decoding take for the usual page and
 // for a page at the body limit, how long a whole fetch over loopback takes, and the peak memory.
 
-#include "app/fetch_data_from_web.h"
-#include "results_page.h"
-#include "test_http_server.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
+
+#include "app/fetch_data_from_web.h"
+#include "results_page.h"
+#include "test_http_server.h"
 
 namespace fetch = fetch_data_from_web;
 
@@ -68,12 +69,14 @@ int main(int argc, char** argv)
     const QString largest_text = QString::fromUtf8(largest);
 
     std::size_t count = 0;
-    std::printf("usual page: %lld bytes, %d draws\n", qlonglong(usual.toUtf8().size()), int(fifty.size()));
+    std::printf("usual page: %lld bytes, %d draws\n", qlonglong(usual.toUtf8().size()),
+                int(fifty.size()));
     std::printf("  scrape (parse, find table, read rows): %.3f ms median of 200\n",
                 median_ms(200, [&] { count = fetch::draws_from_page(usual).size(); }));
     std::printf("page at the body limit: %lld bytes\n", qlonglong(largest.size()));
-    std::printf("  UTF-8 decode dropping invalid bytes: %.1f ms median of 10\n",
-                median_ms(10, [&] { count = std::size_t(fetch::decode_utf8_dropping_invalid(largest).size()); }));
+    std::printf("  UTF-8 decode dropping invalid bytes: %.1f ms median of 10\n", median_ms(10, [&] {
+                    count = std::size_t(fetch::decode_utf8_dropping_invalid(largest).size());
+                }));
     std::printf("  scrape: %.1f ms median of 10\n",
                 median_ms(10, [&] { count = fetch::draws_from_page(largest_text).size(); }));
 

@@ -1,5 +1,6 @@
-// Reads and writes a table of 1,000,000 draws (the draw table's eleven columns) and times polars and
-// DuckDB on the same file in the same run. Times are the best of several runs, inside each process.
+// Reads and writes a table of 1,000,000 draws (the draw table's eleven columns) and times polars
+// and DuckDB on the same file in the same run. Times are the best of several runs, inside each
+// process.
 //   bench_parquet SCRATCH_DIR TOOLS_DIR
 #include <algorithm>
 #include <chrono>
@@ -16,11 +17,13 @@ constexpr uint64_t kRows = 1000000;
 constexpr int kRepeat = 5;
 
 // Draw-like data: ascending draw numbers, numbers 1 to 43, ball sets "A" to "J".
-parquet::Table make_draws() {
+parquet::Table make_draws()
+{
     parquet::Table t;
     t.num_rows = kRows;
-    const char* names[] = {"times", "first_num", "second_num", "third_num", "fourth_num", "fifth_num",
-                           "sixth_num", "bonus_num", "ball_set", "numbers", "numbers_with_bonus"};
+    const char* names[] = {"times",      "first_num", "second_num",        "third_num",
+                           "fourth_num", "fifth_num", "sixth_num",         "bonus_num",
+                           "ball_set",   "numbers",   "numbers_with_bonus"};
     uint64_t state = 42;
     auto next = [&] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -30,20 +33,25 @@ parquet::Table make_draws() {
     for (int c = 0; c < 11; ++c) {
         parquet::Column& col = t.columns[c];
         col.name = names[c];
-        col.type.kind = c < 8 ? parquet::ColumnKind::Integer : c == 8 ? parquet::ColumnKind::String : parquet::ColumnKind::IntegerList;
+        col.type.kind = c < 8    ? parquet::ColumnKind::Integer
+                        : c == 8 ? parquet::ColumnKind::String
+                                 : parquet::ColumnKind::IntegerList;
         col.type.bit_width = c == 0 ? 32 : 8;
         col.type.is_signed = false;
     }
     for (uint64_t r = 0; r < kRows; ++r) {
         t.columns[0].ints.push_back(static_cast<int64_t>(r + 1));
-        for (int c = 1; c < 8; ++c) t.columns[c].ints.push_back(next());
+        for (int c = 1; c < 8; ++c)
+            t.columns[c].ints.push_back(next());
         t.columns[8].chars.push_back(static_cast<char>('A' + (state >> 40) % 10));
     }
-    for (int c = 8; c < 11; ++c) t.columns[c].offsets.push_back(0);
+    for (int c = 8; c < 11; ++c)
+        t.columns[c].offsets.push_back(0);
     for (uint64_t r = 0; r < kRows; ++r) {
         t.columns[8].offsets.push_back(r + 1);
         for (int c = 9; c < 11; ++c) {
-            for (int k = 1; k <= (c == 9 ? 6 : 7); ++k) t.columns[c].ints.push_back(t.columns[k].ints[r]);
+            for (int k = 1; k <= (c == 9 ? 6 : 7); ++k)
+                t.columns[c].ints.push_back(t.columns[k].ints[r]);
             t.columns[c].offsets.push_back(t.columns[c].ints.size());
         }
     }
@@ -51,32 +59,40 @@ parquet::Table make_draws() {
 }
 
 template <typename F>
-double best_ms(F&& f) {
+double best_ms(F&& f)
+{
     double best = 1e300;
     for (int i = 0; i < kRepeat; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                      .count());
     }
     return best;
 }
 
 // Runs the peer's timing script and takes "read_ms" and "write_ms" from its one-line JSON answer.
-bool peer(const std::string& tools, const std::string& tool, const std::string& file, const std::string& scratch,
-          double& read_ms, double& write_ms) {
-    const std::string cmd = "cd '" + tools + "' && node interop/bench_peer.mjs --tool " + tool + " --file '" + file +
-                            "' --scratch '" + scratch + "' --repeat " + std::to_string(kRepeat);
+bool peer(const std::string& tools, const std::string& tool, const std::string& file,
+          const std::string& scratch, double& read_ms, double& write_ms)
+{
+    const std::string cmd = "cd '" + tools + "' && node interop/bench_peer.mjs --tool " + tool
+                            + " --file '" + file + "' --scratch '" + scratch + "' --repeat "
+                            + std::to_string(kRepeat);
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return false;
+    if (!p)
+        return false;
     char line[4096] = {};
     const bool got = std::fgets(line, sizeof line, p) != nullptr;
-    if (pclose(p) != 0 || !got) return false;
+    if (pclose(p) != 0 || !got)
+        return false;
     return std::sscanf(line, "{\"read_ms\":%lf,\"write_ms\":%lf", &read_ms, &write_ms) == 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_parquet SCRATCH_DIR TOOLS_DIR\n");
         return 2;
@@ -92,7 +108,9 @@ int main(int argc, char** argv) {
         // The table is freed after the clock stops, as the peers' tables are.
         const auto t0 = std::chrono::steady_clock::now();
         const parquet::Table t = parquet::read_file(file);
-        read_ms = std::min(read_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        read_ms = std::min(read_ms, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - t0)
+                                        .count());
         rows = t.num_rows;
     }
     if (rows != kRows) {
@@ -109,8 +127,9 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::printf("  %-8s read %8.1f  write %8.1f   our read is %.2fx faster, our write %.2fx faster\n", tool,
-                    peer_read, peer_write, peer_read / read_ms, peer_write / write_ms);
+        std::printf(
+            "  %-8s read %8.1f  write %8.1f   our read is %.2fx faster, our write %.2fx faster\n",
+            tool, peer_read, peer_write, peer_read / read_ms, peer_write / write_ms);
     }
     return status;
 }

@@ -7,7 +7,7 @@
 // grid asks for that row. Holds the table, which never changes, so the maps stay consistent.
 class DrawGridData final : public GridDataSource {
 public:
-    explicit DrawGridData(DrawTablePtr table) : _table(std::move(table)) {}
+    explicit DrawGridData(DrawTablePtr table) : _table(std::move(table)) { }
 
     int size() const override { return int(_table->row_count()); }
     QVariantMap row(int index) const override { return _table->row_map(index); }

@@ -1,8 +1,5 @@
 #include "app/fetch_data_from_web.h"
 
-#include "app/constants.h"
-#include "draws/whole_number.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -11,11 +8,15 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
+
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
 #include <limits>
 #include <mutex>
+
+#include "app/constants.h"
+#include "draws/whole_number.h"
 
 namespace fetch_data_from_web {
 
@@ -26,14 +27,16 @@ constexpr const char* RESULTS_PATH = "/loto6/data/list1/index_50.html";
 
 // The record fields that cells 1 to 7 fill, by cell index minus one.
 constexpr quint8 DrawRecord::*NUMBER_FIELDS[] = {
-    &DrawRecord::first_num, &DrawRecord::second_num, &DrawRecord::third_num, &DrawRecord::fourth_num,
-    &DrawRecord::fifth_num, &DrawRecord::sixth_num,  &DrawRecord::bonus_num,
+    &DrawRecord::first_num,  &DrawRecord::second_num, &DrawRecord::third_num,
+    &DrawRecord::fourth_num, &DrawRecord::fifth_num,  &DrawRecord::sixth_num,
+    &DrawRecord::bonus_num,
 };
 constexpr int BALL_SET_CELL = 8;
 // How far the network manager may read ahead of us.
 constexpr qint64 READ_BUFFER_BYTES = 256 * 1024;
 
-// ---- UTF-8 ---------------------------------------------------------------------------------------
+// ---- UTF-8
+// ---------------------------------------------------------------------------------------
 
 // Length of the well-formed UTF-8 sequence starting at data[i], or 0 when none starts there.
 // The ranges are those of the Unicode standard's table of well-formed byte sequences.
@@ -72,7 +75,8 @@ int well_formed_length(const uchar* data, qsizetype i, qsizetype size)
     return length;
 }
 
-// ---- Tree walking --------------------------------------------------------------------------------
+// ---- Tree walking
+// --------------------------------------------------------------------------------
 
 bool is_element(const xmlNode* node, const char* tag)
 {
@@ -157,7 +161,8 @@ QString trimmed_text(xmlNode* element)
     return text;
 }
 
-// ---- Cells ---------------------------------------------------------------------------------------
+// ---- Cells
+// ---------------------------------------------------------------------------------------
 
 // Converts cell `index` (0 to 8) of a row into its field of `record`; false when the cell does not
 // give a value of the field's type.
@@ -177,7 +182,8 @@ bool store_cell(DrawRecord& record, int index, xmlNode* cell)
         record.ball_set = trimmed_text(cell);
         return true;
     }
-    const auto number = parse_whole_number_in(trimmed_text(cell), 0, std::numeric_limits<quint8>::max());
+    const auto number =
+        parse_whole_number_in(trimmed_text(cell), 0, std::numeric_limits<quint8>::max());
     if (!number)
         return false;
     record.*NUMBER_FIELDS[index - 1] = quint8(*number);
@@ -205,13 +211,15 @@ std::vector<DrawRecord> read_rows(xmlNode* tbody)
     return draws;
 }
 
-// ---- Network -------------------------------------------------------------------------------------
+// ---- Network
+// -------------------------------------------------------------------------------------
 
 std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     // Restarted by every piece of data, so it bounds the connection and each wait, not the whole
     // transfer; when it runs out the reply ends with OperationCanceledError.
     request.setTransferTimeout(int(limits.timeout.count()));
@@ -254,8 +262,8 @@ std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
 
 QString results_page_url()
 {
-    return QStringLiteral("http://%1%2").arg(QLatin1StringView(constants::RESULTS_HOST),
-                                             QLatin1StringView(RESULTS_PATH));
+    return QStringLiteral("http://%1%2")
+        .arg(QLatin1StringView(constants::RESULTS_HOST), QLatin1StringView(RESULTS_PATH));
 }
 
 void init_html_parser()
@@ -303,9 +311,10 @@ std::optional<QString> _get_response_text(const QString& url, const FetchLimits&
     const std::optional<QByteArray> body = download(address, limits);
 
     // Objects that the network code handed to deleteLater() in this thread would never be deleted
-    // on a worker without an event loop of its own; delete them now that the manager is gone. Not on
-    // the main thread, whose deferred deletions belong to its own event loop.
-    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+    // on a worker without an event loop of its own; delete them now that the manager is gone. Not
+    // on the main thread, whose deferred deletions belong to its own event loop.
+    if (QCoreApplication::instance()
+        && QThread::currentThread() != QCoreApplication::instance()->thread())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     if (!body)
@@ -321,9 +330,10 @@ HtmlDocument parse_html(const QString& text)
     // page's top level, whereas without them libxml2 files a page's later top-level nodes inside
     // its first element, which would break the sibling navigation. A tbody is never implied.
     // The text is already UTF-8, so a charset the page declares is ignored.
-    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD
-                            | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
-    xmlDoc* document = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
+    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
+                            | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+    xmlDoc* document =
+        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
     if (!document)
         document = htmlNewDocNoDtD(nullptr, nullptr);  // an empty page parses to nothing
     return HtmlDocument(document);

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "draws/draw_record.h"
-
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+
 #include <chrono>
 #include <libxml/tree.h>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "draws/draw_record.h"
 
 // Downloads the results page and scrapes its table of the latest draws into DrawRecords.
 //

@@ -17,7 +17,8 @@ namespace {
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 
-void discard_qt_messages(QtMsgType, const QMessageLogContext&, const QString&) {}
+void discard_qt_messages(QtMsgType, const QMessageLogContext&, const QString&)
+{ }
 
 }  // namespace
 
@@ -37,7 +38,8 @@ void register_resources_and_font()
     QDir::addSearchPath(QStringLiteral("images"), get_resource_path(QStringLiteral("images")));
     QDir::addSearchPath(QStringLiteral("VLGothic"), get_resource_path(QStringLiteral("VLGothic")));
     // Without the font file the application still runs, in the system's default font.
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral("VLGothic:VL-PGothic-Regular.ttf"));
+    const int id =
+        QFontDatabase::addApplicationFont(QStringLiteral("VLGothic:VL-PGothic-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
         QFont font = QApplication::font();
@@ -47,11 +49,10 @@ void register_resources_and_font()
 }
 
 MainApp::MainApp()
-    : _title(QString::fromUtf8(constants::PRODUCT_NAME)),
-      _icon(QStringLiteral("images:favicon.ico")),
-      _shared_vars(std::make_unique<SharedVars>())
-{
-}
+    : _title(QString::fromUtf8(constants::PRODUCT_NAME))
+    , _icon(QStringLiteral("images:favicon.ico"))
+    , _shared_vars(std::make_unique<SharedVars>())
+{ }
 
 MainApp::~MainApp() = default;
 

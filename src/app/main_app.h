@@ -9,8 +9,8 @@
 
 #include "app/shared_vars.h"
 
-// The application object: owns the shared state, builds the window's content, runs the event loop and
-// writes the draw table back when the window has closed.
+// The application object: owns the shared state, builds the window's content, runs the event loop
+// and writes the draw table back when the window has closed.
 class MainApp {
 public:
     MainApp();

@@ -55,8 +55,9 @@ constexpr qint64 kMaxTimes = 4294967295;
 }  // namespace
 
 MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
-    : toolkit::Screen(name, parent), _shared_vars(shared_vars),
-      _results_url(fetch_data_from_web::results_page_url())
+    : toolkit::Screen(name, parent)
+    , _shared_vars(shared_vars)
+    , _results_url(fetch_data_from_web::results_page_url())
 {
     DataGridMainRow::register_row_class();
 
@@ -89,12 +90,14 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
         double label_share;
         const char* id;
     } numbers[] = {
-        {"1:", 0.035, "text_1st_num"}, {"2:", 0.035, "text_2nd_num"},    {"3:", 0.035, "text_3rd_num"},
-        {"4:", 0.035, "text_4th_num"}, {"5:", 0.035, "text_5th_num"},    {"6:", 0.035, "text_6th_num"},
+        {"1:", 0.035, "text_1st_num"},   {"2:", 0.035, "text_2nd_num"},
+        {"3:", 0.035, "text_3rd_num"},   {"4:", 0.035, "text_4th_num"},
+        {"5:", 0.035, "text_5th_num"},   {"6:", 0.035, "text_6th_num"},
         {"B:", 0.035, "text_bonus_num"}, {"セット球:", 0.115, "text_ball_set"},
     };
     for (const auto& n : numbers) {
-        add_share(numbers_box, make_label(QString::fromUtf8(n.label), Qt::AlignRight), n.label_share);
+        add_share(numbers_box, make_label(QString::fromUtf8(n.label), Qt::AlignRight),
+                  n.label_share);
         add_share(numbers_box, make_field(QString::fromLatin1(n.id)), 0.08);
     }
     root->addWidget(numbers_row);
@@ -146,7 +149,8 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     connect(button_modify, &QPushButton::clicked, this, &MainScreen::on_modify_button_click);
     connect(_button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
     for (toolkit::TextField* field : _entry_fields()) {
-        connect(field, &toolkit::TextField::validate, this, [this, field] { on_text_validate(field); });
+        connect(field, &toolkit::TextField::validate, this,
+                [this, field] { on_text_validate(field); });
     }
 
     // 4. and 5. The grid's header and its selection report.
@@ -168,7 +172,9 @@ MainScreen::~MainScreen()
 
 void MainScreen::_setup_widget_references()
 {
-    auto field = [this](const char* id) { return findChild<toolkit::TextField*>(QString::fromLatin1(id)); };
+    auto field = [this](const char* id) {
+        return findChild<toolkit::TextField*>(QString::fromLatin1(id));
+    };
     _label_status = findChild<QLabel*>(QStringLiteral("label_status"));
     _text_times = field("text_times");
     _text_1st_num = field("text_1st_num");
@@ -243,14 +249,15 @@ void MainScreen::_on_select_change(DataGrid*, RowItem* row)
     _text_times->setText(QString::number(_selected_times));
     _text_ball_set->setText(row->property("ball_set").toString());
     const std::pair<toolkit::TextField*, const char*> numbers[] = {
-        {_text_1st_num, "first_num"}, {_text_2nd_num, "second_num"}, {_text_3rd_num, "third_num"},
-        {_text_4th_num, "fourth_num"}, {_text_5th_num, "fifth_num"}, {_text_6th_num, "sixth_num"},
+        {_text_1st_num, "first_num"},   {_text_2nd_num, "second_num"}, {_text_3rd_num, "third_num"},
+        {_text_4th_num, "fourth_num"},  {_text_5th_num, "fifth_num"},  {_text_6th_num, "sixth_num"},
         {_text_bonus_num, "bonus_num"},
     };
     for (const auto& [field, key] : numbers)
         field->setText(number_text(row->property(key).toInt()));
     _button_delete->setEnabled(true);
-    _display_status(QStringLiteral("%1 のデータが選択されました。").arg(times_label(_selected_times)));
+    _display_status(
+        QStringLiteral("%1 のデータが選択されました。").arg(times_label(_selected_times)));
 }
 
 void MainScreen::on_text_validate(toolkit::TextField* field)
@@ -318,7 +325,9 @@ void MainScreen::on_modify_button_click()
 {
     if (!_validate_values())
         return;
-    auto number = [](toolkit::TextField* field) { return quint8(*parse_whole_number(field->text())); };
+    auto number = [](toolkit::TextField* field) {
+        return quint8(*parse_whole_number(field->text()));
+    };
     const DrawRecord record{quint32(*parse_whole_number(_text_times->text())),
                             number(_text_1st_num),
                             number(_text_2nd_num),
@@ -330,11 +339,13 @@ void MainScreen::on_modify_button_click()
                             _text_ball_set->text().toUpper()};
     if (!_shared_vars.df->has_times(record.times)) {
         _append_record(record);
-        _display_status(QStringLiteral("%1 のデータを追加しました。").arg(times_label(record.times)));
+        _display_status(
+            QStringLiteral("%1 のデータを追加しました。").arg(times_label(record.times)));
     } else {
         _shared_vars.df = _shared_vars.df->replaced(record);
         _display_data();
-        _display_status(QStringLiteral("%1 のデータを更新しました。").arg(times_label(record.times)));
+        _display_status(
+            QStringLiteral("%1 のデータを更新しました。").arg(times_label(record.times)));
     }
     _clear_selection();
 }
@@ -362,7 +373,8 @@ void MainScreen::_clear_input_text()
 
 void MainScreen::on_delete_button_click()
 {
-    const QString message = QStringLiteral("%1 のデータを削除しますか？").arg(times_label(_selected_times));
+    const QString message =
+        QStringLiteral("%1 のデータを削除しますか？").arg(times_label(_selected_times));
     QPointer<MainScreen> self(this);
     auto* box = new my_dialogs::YesNoBox(
         message,
@@ -397,11 +409,15 @@ void MainScreen::_sub_thread(int worker_id, qsizetype row_count, QString url)
     // The merge and the widgets belong to the GUI thread: hand the result over. If the screen is
     // gone by then, Qt drops the call.
     QMetaObject::invokeMethod(
-        this, [this, worker_id, row_count, records = std::move(records)] { _finish_fetch(worker_id, row_count, records); },
+        this,
+        [this, worker_id, row_count, records = std::move(records)] {
+            _finish_fetch(worker_id, row_count, records);
+        },
         Qt::QueuedConnection);
 }
 
-void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const std::vector<DrawRecord>& records)
+void MainScreen::_finish_fetch(int worker_id, qsizetype row_count,
+                               const std::vector<DrawRecord>& records)
 {
     if (auto it = _workers.find(worker_id); it != _workers.end()) {
         it->second.join();  // the worker's last step was handing over; it ends at once

@@ -44,11 +44,16 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
     box->addWidget(_app_icon);
     box->addStretch(1);
 
-    _main_screen_button = make_button(QStringLiteral("データ管理画面"), QStringLiteral("main_screen_button"));
-    _ball_set_button = make_button(QStringLiteral("セット球情報画面"), QStringLiteral("ball_set_button"));
-    _occurrence_rate_button = make_button(QStringLiteral("セット球別集計画面"), QStringLiteral("occurrence_rate_button"));
-    _write_csv_button = make_button(QStringLiteral("CSV ファイル出力"), QStringLiteral("write_csv_button"));
-    for (QPushButton* b : {_main_screen_button, _ball_set_button, _occurrence_rate_button, _write_csv_button})
+    _main_screen_button =
+        make_button(QStringLiteral("データ管理画面"), QStringLiteral("main_screen_button"));
+    _ball_set_button =
+        make_button(QStringLiteral("セット球情報画面"), QStringLiteral("ball_set_button"));
+    _occurrence_rate_button =
+        make_button(QStringLiteral("セット球別集計画面"), QStringLiteral("occurrence_rate_button"));
+    _write_csv_button =
+        make_button(QStringLiteral("CSV ファイル出力"), QStringLiteral("write_csv_button"));
+    for (QPushButton* b :
+         {_main_screen_button, _ball_set_button, _occurrence_rate_button, _write_csv_button})
         box->addWidget(b);
 }
 

@@ -8,8 +8,10 @@
 #include "toolkit/screen_manager.h"
 
 RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
-    : QWidget(parent), _shared_vars(shared_vars), _screen_manager(new toolkit::ScreenManager),
-      _actionbar(new MyActionBar)
+    : QWidget(parent)
+    , _shared_vars(shared_vars)
+    , _screen_manager(new toolkit::ScreenManager)
+    , _actionbar(new MyActionBar)
 {
     setObjectName(QStringLiteral("root_widget"));
     auto* box = new QVBoxLayout(this);
@@ -18,11 +20,16 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     box->addWidget(_actionbar);
     box->addWidget(_screen_manager, 1);
 
-    connect(_actionbar->main_screen_button(), &QPushButton::clicked, this, &RootWidget::on_main_screen_button_click);
-    connect(_actionbar->ball_set_button(), &QPushButton::clicked, this, &RootWidget::on_ball_sets_info_button_click);
-    connect(_actionbar->occurrence_rate_button(), &QPushButton::clicked, this, &RootWidget::on_by_ball_set_button_click);
-    connect(_actionbar->write_csv_button(), &QPushButton::clicked, this, &RootWidget::on_write_csv_button_click);
-    connect(_actionbar, &MyActionBar::previous_icon_pressed, this, &RootWidget::on_previous_icon_click);
+    connect(_actionbar->main_screen_button(), &QPushButton::clicked, this,
+            &RootWidget::on_main_screen_button_click);
+    connect(_actionbar->ball_set_button(), &QPushButton::clicked, this,
+            &RootWidget::on_ball_sets_info_button_click);
+    connect(_actionbar->occurrence_rate_button(), &QPushButton::clicked, this,
+            &RootWidget::on_by_ball_set_button_click);
+    connect(_actionbar->write_csv_button(), &QPushButton::clicked, this,
+            &RootWidget::on_write_csv_button_click);
+    connect(_actionbar, &MyActionBar::previous_icon_pressed, this,
+            &RootWidget::on_previous_icon_click);
 
     _create_screens();
     _toggle_menus_state();
@@ -79,6 +86,7 @@ void RootWidget::_toggle_menus_state()
     const QString current = _screen_manager->current();
     _actionbar->main_screen_button()->setEnabled(current != QStringLiteral("main_screen"));
     _actionbar->ball_set_button()->setEnabled(current != QStringLiteral("ball_sets_screen"));
-    _actionbar->occurrence_rate_button()->setEnabled(current != QStringLiteral("by_ball_set_screen"));
+    _actionbar->occurrence_rate_button()->setEnabled(current
+                                                     != QStringLiteral("by_ball_set_screen"));
     _actionbar->write_csv_button()->setEnabled(current == QStringLiteral("main_screen"));
 }

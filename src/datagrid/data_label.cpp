@@ -2,21 +2,21 @@
 
 #include <QPainter>
 
-DataLabel::DataLabel(QWidget *parent)
-    : QWidget(parent),
-      _default_bg_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0)),
-      _selected_bg_color(QColor::fromRgbF(0.2, 0.2, 0.9, 1.0)),
-      _default_text_color(QColor::fromRgbF(0.0, 0.0, 0.0, 1.0)),
-      _selected_text_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0)),
-      _current_bg_color(_default_bg_color),
-      _current_text_color(_default_text_color)
+DataLabel::DataLabel(QWidget* parent)
+    : QWidget(parent)
+    , _default_bg_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0))
+    , _selected_bg_color(QColor::fromRgbF(0.2, 0.2, 0.9, 1.0))
+    , _default_text_color(QColor::fromRgbF(0.0, 0.0, 0.0, 1.0))
+    , _selected_text_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0))
+    , _current_bg_color(_default_bg_color)
+    , _current_text_color(_default_text_color)
 {
     // Cells share a row by the width shares of their row, not by their text.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DataLabel::set_text(const QString &text)
+void DataLabel::set_text(const QString& text)
 {
     if (text == _text.text())
         return;
@@ -56,13 +56,13 @@ void DataLabel::_change_color()
 }
 
 // The default and selected colours take effect at the next change of `is_selected`.
-#define DATA_LABEL_COLOR_SETTER(name)                  \
-    void DataLabel::set_##name(const QColor &color)    \
-    {                                                  \
-        if (color == _##name)                          \
-            return;                                    \
-        _##name = color;                               \
-        emit name##_changed(color);                    \
+#define DATA_LABEL_COLOR_SETTER(name)                                                              \
+    void DataLabel::set_##name(const QColor& color)                                                \
+    {                                                                                              \
+        if (color == _##name)                                                                      \
+            return;                                                                                \
+        _##name = color;                                                                           \
+        emit name##_changed(color);                                                                \
     }
 DATA_LABEL_COLOR_SETTER(default_bg_color)
 DATA_LABEL_COLOR_SETTER(selected_bg_color)
@@ -70,7 +70,7 @@ DATA_LABEL_COLOR_SETTER(default_text_color)
 DATA_LABEL_COLOR_SETTER(selected_text_color)
 #undef DATA_LABEL_COLOR_SETTER
 
-void DataLabel::set_current_bg_color(const QColor &color)
+void DataLabel::set_current_bg_color(const QColor& color)
 {
     if (color == _current_bg_color)
         return;
@@ -79,7 +79,7 @@ void DataLabel::set_current_bg_color(const QColor &color)
     emit current_bg_color_changed(color);
 }
 
-void DataLabel::set_current_text_color(const QColor &color)
+void DataLabel::set_current_text_color(const QColor& color)
 {
     if (color == _current_text_color)
         return;
@@ -88,7 +88,7 @@ void DataLabel::set_current_text_color(const QColor &color)
     emit current_text_color_changed(color);
 }
 
-void DataLabel::paintEvent(QPaintEvent *)
+void DataLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paint_cell_background(painter, *this, _current_bg_color);

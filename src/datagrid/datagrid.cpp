@@ -1,15 +1,15 @@
 #include "datagrid/datagrid.h"
 
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
-    auto *box = new QVBoxLayout(this);
+    auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
 
@@ -37,10 +37,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     _set_header();
 }
 
-bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // Either one may be resized last when the scroll bar comes or goes.
-    if ((watched == _recycle_view || watched == _recycle_view->viewport()) && event->type() == QEvent::Resize) {
+    if ((watched == _recycle_view || watched == _recycle_view->viewport())
+        && event->type() == QEvent::Resize) {
         const int beside = _recycle_view->width() - _recycle_view->viewport()->width();
         _header_box->setContentsMargins(0, 0, qMax(0, beside), 0);
         _header_box->activate();
@@ -53,7 +54,7 @@ QString DataGrid::viewclass() const
     return _box_layout->viewclass();
 }
 
-void DataGrid::set_viewclass(const QString &viewclass)
+void DataGrid::set_viewclass(const QString& viewclass)
 {
     if (viewclass == _box_layout->viewclass())
         return;
@@ -61,12 +62,12 @@ void DataGrid::set_viewclass(const QString &viewclass)
     emit viewclass_changed(viewclass);
 }
 
-const GridData &DataGrid::data() const
+const GridData& DataGrid::data() const
 {
     return _box_layout->data();
 }
 
-void DataGrid::set_data(const GridData &data)
+void DataGrid::set_data(const GridData& data)
 {
     if (same_grid_data(data, _box_layout->data()))
         return;
@@ -79,11 +80,11 @@ void DataGrid::set_data(QList<QVariantMap> rows)
     set_data(make_grid_data(std::move(rows)));
 }
 
-void DataGrid::set_header_item(HeaderItem *header)
+void DataGrid::set_header_item(HeaderItem* header)
 {
     if (header == _header_item)
         return;
-    HeaderItem *old = _header_item;
+    HeaderItem* old = _header_item;
     _header_item = header;
     if (old) {
         _header_box->removeWidget(old);
@@ -141,7 +142,7 @@ void DataGrid::set_bottom_padding(int bottom_padding)
     emit bottom_padding_changed(_box_layout->bottom_padding());
 }
 
-RowItem *DataGrid::selected_row() const
+RowItem* DataGrid::selected_row() const
 {
     return _box_layout->selected_row();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QWidget>
+
 #include "datagrid/grid_data.h"
 #include "datagrid/header_item.h"
 #include "datagrid/row_item.h"
-
-#include <QWidget>
 
 class QHBoxLayout;
 class RecycleView;
@@ -24,27 +24,30 @@ class DataGrid : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString viewclass READ viewclass WRITE set_viewclass NOTIFY viewclass_changed)
     Q_PROPERTY(GridData data READ data WRITE set_data NOTIFY data_changed)
-    Q_PROPERTY(HeaderItem *header_item READ header_item WRITE set_header_item NOTIFY header_item_changed)
-    Q_PROPERTY(int header_height READ header_height WRITE set_header_height NOTIFY header_height_changed)
+    Q_PROPERTY(
+        HeaderItem* header_item READ header_item WRITE set_header_item NOTIFY header_item_changed)
+    Q_PROPERTY(
+        int header_height READ header_height WRITE set_header_height NOTIFY header_height_changed)
     Q_PROPERTY(int row_height READ row_height WRITE set_row_height NOTIFY row_height_changed)
-    Q_PROPERTY(int bottom_padding READ bottom_padding WRITE set_bottom_padding NOTIFY bottom_padding_changed)
-    Q_PROPERTY(RowItem *selected_row READ selected_row NOTIFY selected_row_changed)
+    Q_PROPERTY(int bottom_padding READ bottom_padding WRITE set_bottom_padding NOTIFY
+                   bottom_padding_changed)
+    Q_PROPERTY(RowItem* selected_row READ selected_row NOTIFY selected_row_changed)
 
 public:
-    explicit DataGrid(QWidget *parent = nullptr);
+    explicit DataGrid(QWidget* parent = nullptr);
 
     QString viewclass() const;
-    void set_viewclass(const QString &viewclass);
+    void set_viewclass(const QString& viewclass);
 
-    const GridData &data() const;
+    const GridData& data() const;
     // Data equal to the current rows is no change: rows, selection and scroll position stay. Other
     // data clears the selection without a report; `selected_row` keeps its value.
-    void set_data(const GridData &data);
+    void set_data(const GridData& data);
     void set_data(QList<QVariantMap> rows);
 
-    HeaderItem *header_item() const { return _header_item; }
+    HeaderItem* header_item() const { return _header_item; }
     // The grid takes ownership of the header; a header it replaces is deleted.
-    void set_header_item(HeaderItem *header);
+    void set_header_item(HeaderItem* header);
     int header_height() const { return _header_height; }
     void set_header_height(int header_height);
 
@@ -55,37 +58,37 @@ public:
 
     // The selected row widget; null before any selection; a dummy row (`is_dummy`) after the
     // selected row was clicked again. A dummy row lives until `selected_row` next changes.
-    RowItem *selected_row() const;
+    RowItem* selected_row() const;
 
     // Both apply to data set just before.
     void scroll_to_top();
     void scroll_to_bottom();
 
-    QWidget *header_anchor() const { return _header_anchor; }
-    RecycleView *recycle_view() const { return _recycle_view; }
-    SelectableRecycleBoxLayout *box_layout() const { return _box_layout; }
+    QWidget* header_anchor() const { return _header_anchor; }
+    RecycleView* recycle_view() const { return _recycle_view; }
+    SelectableRecycleBoxLayout* box_layout() const { return _box_layout; }
 
 signals:
-    void viewclass_changed(const QString &viewclass);
+    void viewclass_changed(const QString& viewclass);
     void data_changed();
-    void header_item_changed(HeaderItem *header);
+    void header_item_changed(HeaderItem* header);
     void header_height_changed(int header_height);
     void row_height_changed(int row_height);
     void bottom_padding_changed(int bottom_padding);
     // Told on every selection and deselection by click, never when new data clears the selection.
-    void selected_row_changed(RowItem *row);
+    void selected_row_changed(RowItem* row);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Strip height: `header_height` while a header is set, else 0; the header is its only child.
     void _set_header();
 
-    QWidget *_header_anchor;
-    QHBoxLayout *_header_box;
-    RecycleView *_recycle_view;
-    SelectableRecycleBoxLayout *_box_layout;
-    HeaderItem *_header_item = nullptr;
+    QWidget* _header_anchor;
+    QHBoxLayout* _header_box;
+    RecycleView* _recycle_view;
+    SelectableRecycleBoxLayout* _box_layout;
+    HeaderItem* _header_item = nullptr;
     int _header_height = 30;
 };

@@ -17,7 +17,7 @@ int stretch_for_width_share(double share)
     return std::max(1, int(std::lround(share * 10000.0)));
 }
 
-void paint_cell_background(QPainter &painter, const QWidget &cell, const QColor &background)
+void paint_cell_background(QPainter& painter, const QWidget& cell, const QColor& background)
 {
     painter.fillRect(cell.rect(), background);
     // One device pixel, whatever the scale factor, so the line stays one pixel thick and offset.
@@ -37,7 +37,7 @@ void paint_cell_background(QPainter &painter, const QWidget &cell, const QColor 
     painter.restore();
 }
 
-void CellText::set_text(const QString &text)
+void CellText::set_text(const QString& text)
 {
     if (text == _text)
         return;
@@ -45,7 +45,7 @@ void CellText::set_text(const QString &text)
     _dirty = true;
 }
 
-void CellText::paint(QPainter &painter, const QRect &box, Qt::Alignment halign, const QColor &color)
+void CellText::paint(QPainter& painter, const QRect& box, Qt::Alignment halign, const QColor& color)
 {
     if (_text.isEmpty() || box.width() <= 0)
         return;
@@ -62,8 +62,8 @@ void CellText::paint(QPainter &painter, const QRect &box, Qt::Alignment halign, 
             _static.setTextWidth(-1);
             _static.setTextOption(QTextOption());
             _x_offset = halign & Qt::AlignRight     ? _width - advance
-                      : halign & Qt::AlignHCenter ? (_width - advance) / 2.0
-                                                  : 0.0;
+                        : halign & Qt::AlignHCenter ? (_width - advance) / 2.0
+                                                    : 0.0;
         } else {
             QTextOption option(halign | Qt::AlignVCenter);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

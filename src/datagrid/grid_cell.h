@@ -8,24 +8,24 @@
 class QPainter;
 class QWidget;
 
-// Layout stretch for a cell taking `share` of its row's width. Cells ignore their own size hints, so
-// a box of such cells divides its width in exactly these proportions.
+// Layout stretch for a cell taking `share` of its row's width. Cells ignore their own size hints,
+// so a box of such cells divides its width in exactly these proportions.
 int stretch_for_width_share(double share);
 
-// Background of a grid cell: a filled rectangle over the cell, then a mid-grey outline of the cell's
-// size whose corner sits one device pixel right of and above the cell's lower-left corner, so that
-// neighbouring cells show one shared grid line.
-void paint_cell_background(QPainter &painter, const QWidget &cell, const QColor &background);
+// Background of a grid cell: a filled rectangle over the cell, then a mid-grey outline of the
+// cell's size whose corner sits one device pixel right of and above the cell's lower-left corner,
+// so that neighbouring cells show one shared grid line.
+void paint_cell_background(QPainter& painter, const QWidget& cell, const QColor& background);
 
-// The text of a cell, laid out once per change of text, width, alignment or font and then only drawn:
-// rows are repainted on every scroll step but re-laid out only when they are rebound.
+// The text of a cell, laid out once per change of text, width, alignment or font and then only
+// drawn: rows are repainted on every scroll step but re-laid out only when they are rebound.
 class CellText {
 public:
-    void set_text(const QString &text);
-    const QString &text() const { return _text; }
+    void set_text(const QString& text);
+    const QString& text() const { return _text; }
 
     // Draws the text wrapped inside `box`, centred vertically, aligned horizontally by `halign`.
-    void paint(QPainter &painter, const QRect &box, Qt::Alignment halign, const QColor &color);
+    void paint(QPainter& painter, const QRect& box, Qt::Alignment halign, const QColor& color);
 
 private:
     QString _text;

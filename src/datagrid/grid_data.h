@@ -15,9 +15,9 @@ public:
     virtual int size() const = 0;
     // The row map at `index` (0 <= index < size()).
     virtual QVariantMap row(int index) const = 0;
-    // Whether `other` holds the same maps in the same order. Sources that cannot tell cheaply answer
-    // true only for themselves; a grid then treats another source as new data.
-    virtual bool same_rows(const GridDataSource &other) const { return this == &other; }
+    // Whether `other` holds the same maps in the same order. Sources that cannot tell cheaply
+    // answer true only for themselves; a grid then treats another source as new data.
+    virtual bool same_rows(const GridDataSource& other) const { return this == &other; }
 };
 
 using GridData = std::shared_ptr<const GridDataSource>;
@@ -25,13 +25,13 @@ using GridData = std::shared_ptr<const GridDataSource>;
 // A source over row maps held in memory.
 class ListGridData final : public GridDataSource {
 public:
-    explicit ListGridData(QList<QVariantMap> rows) : _rows(std::move(rows)) {}
+    explicit ListGridData(QList<QVariantMap> rows) : _rows(std::move(rows)) { }
 
     int size() const override { return int(_rows.size()); }
     QVariantMap row(int index) const override { return _rows.at(index); }
-    bool same_rows(const GridDataSource &other) const override;
+    bool same_rows(const GridDataSource& other) const override;
 
-    const QList<QVariantMap> &rows() const { return _rows; }
+    const QList<QVariantMap>& rows() const { return _rows; }
 
 private:
     QList<QVariantMap> _rows;
@@ -40,8 +40,8 @@ private:
 GridData make_grid_data(QList<QVariantMap> rows);
 
 // Number of rows of `data`; a null pointer is the empty sequence.
-int grid_data_size(const GridData &data);
+int grid_data_size(const GridData& data);
 
 // Whether two grid data are the same sequence: the same source, two empty sequences, or sources
 // that recognise each other's rows as equal.
-bool same_grid_data(const GridData &a, const GridData &b);
+bool same_grid_data(const GridData& a, const GridData& b);

@@ -1,27 +1,27 @@
 #include "datagrid/header_item.h"
 
+#include <QHBoxLayout>
+
 #include "datagrid/grid_cell.h"
 #include "datagrid/header_label.h"
 
-#include <QHBoxLayout>
-
-
-HeaderItem::HeaderItem(QWidget *parent) : QWidget(parent), _box(new QHBoxLayout(this))
+HeaderItem::HeaderItem(QWidget* parent) : QWidget(parent), _box(new QHBoxLayout(this))
 {
     _box->setContentsMargins(0, 0, 0, 0);
     _box->setSpacing(0);
 }
 
-HeaderLabel *HeaderItem::add_cell(const QString &text, double width_share, const QString &object_name)
+HeaderLabel* HeaderItem::add_cell(const QString& text, double width_share,
+                                  const QString& object_name)
 {
-    auto *cell = new HeaderLabel(text, this);
+    auto* cell = new HeaderLabel(text, this);
     if (!object_name.isEmpty())
         cell->setObjectName(object_name);
     add_cell(cell, width_share);
     return cell;
 }
 
-void HeaderItem::add_cell(QWidget *cell, double width_share)
+void HeaderItem::add_cell(QWidget* cell, double width_share)
 {
     // Same share-to-stretch rule as the rows, so header and row cells line up.
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -11,12 +11,12 @@ class HeaderItem : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HeaderItem(QWidget *parent = nullptr);
+    explicit HeaderItem(QWidget* parent = nullptr);
 
     // Appends a titled cell taking `width_share` of the header's width.
-    HeaderLabel *add_cell(const QString &text, double width_share, const QString &object_name = {});
-    void add_cell(QWidget *cell, double width_share);
+    HeaderLabel* add_cell(const QString& text, double width_share, const QString& object_name = {});
+    void add_cell(QWidget* cell, double width_share);
 
 private:
-    QHBoxLayout *_box;
+    QHBoxLayout* _box;
 };

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-HeaderLabel::HeaderLabel(const QString &text, QWidget *parent) : QWidget(parent)
+HeaderLabel::HeaderLabel(const QString& text, QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,7 +19,7 @@ QColor HeaderLabel::text_color()
     return QColor::fromRgbF(0.0, 0.0, 0.0, 1.0);
 }
 
-void HeaderLabel::set_text(const QString &text)
+void HeaderLabel::set_text(const QString& text)
 {
     if (text == _text.text())
         return;
@@ -28,7 +28,7 @@ void HeaderLabel::set_text(const QString &text)
     emit text_changed(text);
 }
 
-void HeaderLabel::paintEvent(QPaintEvent *)
+void HeaderLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paint_cell_background(painter, *this, background_color());

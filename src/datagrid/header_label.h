@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datagrid/grid_cell.h"
-
 #include <QWidget>
+
+#include "datagrid/grid_cell.h"
 
 // A cell of a grid header: a black title centred on light grey, with the grid's outline.
 class HeaderLabel : public QWidget {
@@ -10,19 +10,19 @@ class HeaderLabel : public QWidget {
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
 
 public:
-    explicit HeaderLabel(const QString &text = {}, QWidget *parent = nullptr);
+    explicit HeaderLabel(const QString& text = {}, QWidget* parent = nullptr);
 
     QString text() const { return _text.text(); }
-    void set_text(const QString &text);
+    void set_text(const QString& text);
 
     static QColor background_color();
     static QColor text_color();
 
 signals:
-    void text_changed(const QString &text);
+    void text_changed(const QString& text);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     CellText _text;

@@ -1,7 +1,5 @@
 #include "datagrid/recycle_view.h"
 
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -9,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+
+#include "datagrid/selectable_recycle_box_layout.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
-RecycleView::RecycleView(QWidget *parent) : QAbstractScrollArea(parent)
+RecycleView::RecycleView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
@@ -73,13 +73,13 @@ void RecycleView::scroll_to_bottom()
 
 double RecycleView::scroll_y() const
 {
-    const QScrollBar *bar = verticalScrollBar();
+    const QScrollBar* bar = verticalScrollBar();
     return bar->maximum() == 0 ? 1.0 : 1.0 - double(bar->value()) / bar->maximum();
 }
 
 void RecycleView::_update_range()
 {
-    QScrollBar *bar = verticalScrollBar();
+    QScrollBar* bar = verticalScrollBar();
     const qint64 view_height = viewport()->height();
     const qint64 overflow = std::max<qint64>(0, _box_layout->content_height() - view_height);
     _adjusting = true;
@@ -93,21 +93,21 @@ void RecycleView::_update_range()
 
 void RecycleView::scrollContentsBy(int, int)
 {
-    const QScrollBar *bar = verticalScrollBar();
+    const QScrollBar* bar = verticalScrollBar();
     // A scroll by the user away from the end stops following it.
     if (!_adjusting)
         _follow_bottom = _follow_bottom && bar->value() == bar->maximum();
     _box_layout->set_scroll_offset(bar->value());
 }
 
-void RecycleView::resizeEvent(QResizeEvent *)
+void RecycleView::resizeEvent(QResizeEvent*)
 {
     // Called for the view's own resizes and for its viewport's.
     _box_layout->setGeometry(viewport()->rect());
     _update_range();
 }
 
-void RecycleView::wheelEvent(QWheelEvent *event)
+void RecycleView::wheelEvent(QWheelEvent* event)
 {
     int delta = 0;
     if (!event->pixelDelta().isNull()) {
@@ -121,12 +121,12 @@ void RecycleView::wheelEvent(QWheelEvent *event)
     }
     if (event->inverted())
         delta = -delta;
-    QScrollBar *bar = verticalScrollBar();
+    QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() - delta);
     event->accept();
 }
 
-void RecycleView::mousePressEvent(QMouseEvent *event)
+void RecycleView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -139,7 +139,7 @@ void RecycleView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void RecycleView::mouseMoveEvent(QMouseEvent *event)
+void RecycleView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!_pressed || !(event->buttons() & Qt::LeftButton)) {
         event->ignore();
@@ -153,7 +153,7 @@ void RecycleView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void RecycleView::mouseReleaseEvent(QMouseEvent *event)
+void RecycleView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !_pressed) {
         event->ignore();
@@ -165,8 +165,8 @@ void RecycleView::mouseReleaseEvent(QMouseEvent *event)
     } else {
         const QPoint pos = event->position().toPoint();
         // A click selects only when it ends on the row it began on.
-        const QWidget *pressed_on = _box_layout->childAt(_press_pos);
-        const QWidget *released_on = _box_layout->childAt(pos);
+        const QWidget* pressed_on = _box_layout->childAt(_press_pos);
+        const QWidget* released_on = _box_layout->childAt(pos);
         while (pressed_on && pressed_on->parentWidget() != _box_layout)
             pressed_on = pressed_on->parentWidget();
         while (released_on && released_on->parentWidget() != _box_layout)

@@ -16,9 +16,9 @@ public:
     static constexpr int scroll_bar_width = 16;
     static constexpr int wheel_step = 50;
 
-    explicit RecycleView(QWidget *parent = nullptr);
+    explicit RecycleView(QWidget* parent = nullptr);
 
-    SelectableRecycleBoxLayout *box_layout() const { return _box_layout; }
+    SelectableRecycleBoxLayout* box_layout() const { return _box_layout; }
 
     void scroll_to_top();
     // Scrolls to the end of the content; the view stays there as the content or the view resizes,
@@ -30,22 +30,22 @@ public:
     static QColor background_color();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // The second press of a double click arrives as a double click; it is one more press here.
-    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void _update_range();
 
-    SelectableRecycleBoxLayout *_box_layout;
+    SelectableRecycleBoxLayout* _box_layout;
     bool _follow_bottom = false;
     bool _adjusting = false;
-    int _wheel_remainder = 0;    // angle delta not yet turned into whole steps
+    int _wheel_remainder = 0;  // angle delta not yet turned into whole steps
 
     bool _pressed = false;
     bool _dragging = false;

@@ -1,25 +1,24 @@
 #include "datagrid/row_item.h"
 
-#include "datagrid/data_label.h"
-#include "datagrid/grid_cell.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMetaProperty>
 
+#include "datagrid/data_label.h"
+#include "datagrid/grid_cell.h"
+#include "datagrid/selectable_recycle_box_layout.h"
 
 namespace {
 
-QHash<QString, RowItem::Factory> &registry()
+QHash<QString, RowItem::Factory>& registry()
 {
     static QHash<QString, RowItem::Factory> classes;
     return classes;
 }
 
-} // namespace
+}  // namespace
 
-RowItem::RowItem(bool is_dummy, QWidget *parent) : QWidget(parent), _is_dummy(is_dummy)
+RowItem::RowItem(bool is_dummy, QWidget* parent) : QWidget(parent), _is_dummy(is_dummy)
 {
     if (_is_dummy)
         return;
@@ -36,9 +35,9 @@ void RowItem::set_selectable(bool selectable)
     emit selectable_changed(selectable);
 }
 
-DataLabel *RowItem::add_cell(double width_share, Qt::Alignment halign, const QString &object_name)
+DataLabel* RowItem::add_cell(double width_share, Qt::Alignment halign, const QString& object_name)
 {
-    auto *cell = new DataLabel(this);
+    auto* cell = new DataLabel(this);
     cell->set_halign(halign);
     if (!object_name.isEmpty())
         cell->setObjectName(object_name);
@@ -46,7 +45,7 @@ DataLabel *RowItem::add_cell(double width_share, Qt::Alignment halign, const QSt
     return cell;
 }
 
-void RowItem::add_cell(QWidget *cell, double width_share)
+void RowItem::add_cell(QWidget* cell, double width_share)
 {
     Q_ASSERT(_box);
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -55,13 +54,13 @@ void RowItem::add_cell(QWidget *cell, double width_share)
 
 void RowItem::_update_selection_state(bool is_selected)
 {
-    for (QObject *child : children()) {
-        if (auto *cell = qobject_cast<DataLabel *>(child))
+    for (QObject* child : children()) {
+        if (auto* cell = qobject_cast<DataLabel*>(child))
             cell->set_is_selected(is_selected);
     }
 }
 
-void RowItem::bind_item(SelectableRecycleBoxLayout *layout, int index, const QVariantMap &row)
+void RowItem::bind_item(SelectableRecycleBoxLayout* layout, int index, const QVariantMap& row)
 {
     if (_selectable)
         _update_selection_state(false);
@@ -71,11 +70,11 @@ void RowItem::bind_item(SelectableRecycleBoxLayout *layout, int index, const QVa
     layout->apply_selection(index, this);
 }
 
-void RowItem::_apply_keys(const QVariantMap &row)
+void RowItem::_apply_keys(const QVariantMap& row)
 {
     // Only properties a row class declares take values: a key such as "visible" or "width" must
     // not reach QWidget's own properties.
-    const QMetaObject *meta = metaObject();
+    const QMetaObject* meta = metaObject();
     const int first_own = RowItem::staticMetaObject.propertyCount();
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         const int index = meta->indexOfProperty(it.key().toUtf8().constData());
@@ -87,7 +86,7 @@ void RowItem::_apply_keys(const QVariantMap &row)
     }
 }
 
-bool RowItem::handle_touch(const QPoint &pos)
+bool RowItem::handle_touch(const QPoint& pos)
 {
     if (!rect().contains(pos))
         return false;
@@ -96,17 +95,17 @@ bool RowItem::handle_touch(const QPoint &pos)
     return true;
 }
 
-void RowItem::register_class(const QString &name, Factory factory)
+void RowItem::register_class(const QString& name, Factory factory)
 {
     registry().insert(name, std::move(factory));
 }
 
-bool RowItem::is_registered(const QString &name)
+bool RowItem::is_registered(const QString& name)
 {
     return registry().contains(name);
 }
 
-RowItem *RowItem::create(const QString &name)
+RowItem* RowItem::create(const QString& name)
 {
     const auto it = registry().constFind(name);
     return it == registry().cend() ? nullptr : (*it)();

@@ -20,10 +20,10 @@ class RowItem : public QWidget {
     Q_PROPERTY(bool is_dummy READ is_dummy CONSTANT)
 
 public:
-    using Factory = std::function<RowItem *()>;
+    using Factory = std::function<RowItem*()>;
 
     // A dummy row stands for an empty selection: no cells, never shown, part of no grid.
-    explicit RowItem(bool is_dummy = false, QWidget *parent = nullptr);
+    explicit RowItem(bool is_dummy = false, QWidget* parent = nullptr);
 
     bool selectable() const { return _selectable; }
     void set_selectable(bool selectable);
@@ -32,40 +32,42 @@ public:
     int index() const { return _index; }
 
     // Appends a cell taking `width_share` of the row's width (the shares of a row add up to 1).
-    DataLabel *add_cell(double width_share, Qt::Alignment halign = Qt::AlignLeft,
-                        const QString &object_name = {});
-    void add_cell(QWidget *cell, double width_share);
+    DataLabel* add_cell(double width_share, Qt::Alignment halign = Qt::AlignLeft,
+                        const QString& object_name = {});
+    void add_cell(QWidget* cell, double width_share);
 
     // Sets `is_selected` of every direct child that is a DataLabel; other children are left alone.
     void _update_selection_state(bool is_selected);
 
-    // Shows item `index` of `layout`'s data: clears the selection colours, stores the index, applies
-    // the keys of `row`, then takes the item's selection state from the layout. Value-driven colour
-    // handlers of a row class thus run on unselected cells, and the selection colours come last.
-    void bind_item(SelectableRecycleBoxLayout *layout, int index, const QVariantMap &row);
+    // Shows item `index` of `layout`'s data: clears the selection colours, stores the index,
+    // applies the keys of `row`, then takes the item's selection state from the layout.
+    // Value-driven colour handlers of a row class thus run on unselected cells, and the selection
+    // colours come last.
+    void bind_item(SelectableRecycleBoxLayout* layout, int index, const QVariantMap& row);
 
     // A click at `pos` (row coordinates) that no cell took: selects the row's item through its
     // layout. Answers whether the row handled it.
-    bool handle_touch(const QPoint &pos);
+    bool handle_touch(const QPoint& pos);
 
     // Registry of row classes by name.
-    static void register_class(const QString &name, Factory factory);
-    template <class Row> static void register_class(const QString &name)
+    static void register_class(const QString& name, Factory factory);
+    template <class Row>
+    static void register_class(const QString& name)
     {
         register_class(name, [] { return new Row; });
     }
-    static bool is_registered(const QString &name);
+    static bool is_registered(const QString& name);
     // A new row of the class registered as `name`, or null when no class has that name.
-    static RowItem *create(const QString &name);
+    static RowItem* create(const QString& name);
 
 signals:
     void selectable_changed(bool selectable);
 
 private:
-    void _apply_keys(const QVariantMap &row);
+    void _apply_keys(const QVariantMap& row);
 
-    QHBoxLayout *_box = nullptr;
-    SelectableRecycleBoxLayout *_layout = nullptr;
+    QHBoxLayout* _box = nullptr;
+    SelectableRecycleBoxLayout* _layout = nullptr;
     int _index = -1;
     bool _selectable = false;
     const bool _is_dummy;

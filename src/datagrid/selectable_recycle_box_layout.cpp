@@ -1,19 +1,20 @@
 #include "datagrid/selectable_recycle_box_layout.h"
 
-#include "datagrid/row_item.h"
-
 #include <QResizeEvent>
 
 #include <algorithm>
 
-SelectableRecycleBoxLayout::SelectableRecycleBoxLayout(QWidget *parent) : QWidget(parent) {}
+#include "datagrid/row_item.h"
+
+SelectableRecycleBoxLayout::SelectableRecycleBoxLayout(QWidget* parent) : QWidget(parent)
+{ }
 
 SelectableRecycleBoxLayout::~SelectableRecycleBoxLayout()
 {
     delete _dummy;
 }
 
-void SelectableRecycleBoxLayout::set_viewclass(const QString &viewclass)
+void SelectableRecycleBoxLayout::set_viewclass(const QString& viewclass)
 {
     if (viewclass == _viewclass)
         return;
@@ -79,18 +80,18 @@ void SelectableRecycleBoxLayout::set_scroll_offset(int offset)
     _refresh_views();
 }
 
-QList<RowItem *> SelectableRecycleBoxLayout::visible_rows() const
+QList<RowItem*> SelectableRecycleBoxLayout::visible_rows() const
 {
     QList<int> indexes = _bound.keys();
     std::sort(indexes.begin(), indexes.end());
-    QList<RowItem *> rows;
+    QList<RowItem*> rows;
     rows.reserve(indexes.size());
     for (int index : indexes)
         rows.append(_bound.value(index));
     return rows;
 }
 
-void SelectableRecycleBoxLayout::resizeEvent(QResizeEvent *event)
+void SelectableRecycleBoxLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _refresh_views();
@@ -109,7 +110,7 @@ void SelectableRecycleBoxLayout::_refresh_views(bool rebind_all)
     // Widgets whose items left the view become spares, except the one reserved for the selection.
     for (auto it = _bound.begin(); it != _bound.end();) {
         if (it.key() < first || it.key() > last) {
-            RowItem *row = it.value();
+            RowItem* row = it.value();
             it = _bound.erase(it);
             row->hide();
             if (!(_selected >= 0 && row == _selected_row))
@@ -120,7 +121,7 @@ void SelectableRecycleBoxLayout::_refresh_views(bool rebind_all)
     }
 
     for (int index = first; index <= last; ++index) {
-        RowItem *row = _bound.value(index, nullptr);
+        RowItem* row = _bound.value(index, nullptr);
         if (row && !rebind_all)
             continue;
         if (!row) {
@@ -139,23 +140,23 @@ void SelectableRecycleBoxLayout::_refresh_views(bool rebind_all)
 
     const int w = width();
     for (auto it = _bound.cbegin(); it != _bound.cend(); ++it) {
-        RowItem *row = it.value();
+        RowItem* row = it.value();
         row->setGeometry(0, int(qint64(it.key()) * _row_height - _offset), w, _row_height);
         if (row->isHidden())
             row->show();
     }
 }
 
-RowItem *SelectableRecycleBoxLayout::_take_view(int index)
+RowItem* SelectableRecycleBoxLayout::_take_view(int index)
 {
     if (index == _selected && _selected_row && !_selected_row->is_dummy())
         return _selected_row;
     if (!_spare.empty()) {
-        RowItem *row = _spare.back();
+        RowItem* row = _spare.back();
         _spare.pop_back();
         return row;
     }
-    RowItem *row = RowItem::create(_viewclass);
+    RowItem* row = RowItem::create(_viewclass);
     if (!row)
         return nullptr;
     row->setParent(this);
@@ -170,17 +171,17 @@ void SelectableRecycleBoxLayout::_discard_views()
     _selected = -1;
     _bound.clear();
     _spare.clear();
-    for (RowItem *row : _rows)
+    for (RowItem* row : _rows)
         delete row;
     _rows.clear();
 }
 
-bool SelectableRecycleBoxLayout::_is_reserved(const RowItem *row) const
+bool SelectableRecycleBoxLayout::_is_reserved(const RowItem* row) const
 {
     return _selected >= 0 && row == _selected_row && _bound.value(_selected) != row;
 }
 
-void SelectableRecycleBoxLayout::select_with_touch(int index, RowItem *row)
+void SelectableRecycleBoxLayout::select_with_touch(int index, RowItem* row)
 {
     if (index < 0 || index >= item_count())
         return;
@@ -189,7 +190,7 @@ void SelectableRecycleBoxLayout::select_with_touch(int index, RowItem *row)
         _selected = -1;
         if (row->selectable())
             row->_update_selection_state(false);
-        RowItem *old_dummy = _dummy;
+        RowItem* old_dummy = _dummy;
         _dummy = new RowItem(true);
         _set_selected_row(_dummy);
         if (old_dummy)
@@ -198,7 +199,7 @@ void SelectableRecycleBoxLayout::select_with_touch(int index, RowItem *row)
     }
 
     if (_selected >= 0 && _selected_row) {
-        RowItem *previous = _selected_row;
+        RowItem* previous = _selected_row;
         if (previous->selectable())
             previous->_update_selection_state(false);
         if (_is_reserved(previous))
@@ -209,14 +210,14 @@ void SelectableRecycleBoxLayout::select_with_touch(int index, RowItem *row)
     // clear them.
     if (row->selectable())
         row->_update_selection_state(true);
-    RowItem *old_dummy = _dummy;
+    RowItem* old_dummy = _dummy;
     _dummy = nullptr;
     _set_selected_row(row);
     if (old_dummy)
         old_dummy->deleteLater();
 }
 
-void SelectableRecycleBoxLayout::apply_selection(int index, RowItem *row)
+void SelectableRecycleBoxLayout::apply_selection(int index, RowItem* row)
 {
     if (index != _selected)
         return;
@@ -229,18 +230,18 @@ void SelectableRecycleBoxLayout::apply_selection(int index, RowItem *row)
     }
 }
 
-void SelectableRecycleBoxLayout::_set_selected_row(RowItem *row)
+void SelectableRecycleBoxLayout::_set_selected_row(RowItem* row)
 {
     _selected_row = row;
     // Told on every selection, even when the same widget object is selected again.
     emit selected_row_changed(row);
 }
 
-bool SelectableRecycleBoxLayout::touch_at(const QPoint &pos)
+bool SelectableRecycleBoxLayout::touch_at(const QPoint& pos)
 {
-    QWidget *widget = childAt(pos);
+    QWidget* widget = childAt(pos);
     while (widget && widget->parentWidget() != this)
         widget = widget->parentWidget();
-    auto *row = qobject_cast<RowItem *>(widget);
+    auto* row = qobject_cast<RowItem*>(widget);
     return row && row->handle_touch(row->mapFromParent(pos));
 }

@@ -23,7 +23,8 @@
 namespace data_file {
 namespace {
 
-// Paths whose existing file could not be read in this run: never overwritten before being moved aside.
+// Paths whose existing file could not be read in this run: never overwritten before being moved
+// aside.
 std::mutex g_unreadable_mutex;
 std::set<QString> g_unreadable_paths;
 
@@ -53,15 +54,16 @@ std::vector<T> integers_that_fit(const std::vector<int64_t>& values, const char*
     for (size_t i = 0; i < values.size(); ++i) {
         const int64_t v = values[i];
         if (v < 0 || uint64_t(v) > std::numeric_limits<T>::max()) {
-            throw parquet::Error(std::string("column '") + name + "' holds " + std::to_string(v) +
-                                 ", which does not fit its type");
+            throw parquet::Error(std::string("column '") + name + "' holds " + std::to_string(v)
+                                 + ", which does not fit its type");
         }
         out[i] = T(v);
     }
     return out;
 }
 
-const parquet::Column& required_column(const parquet::Table& table, const char* name, parquet::ColumnKind kind)
+const parquet::Column& required_column(const parquet::Table& table, const char* name,
+                                       parquet::ColumnKind kind)
 {
     const parquet::Column* c = find_column(table, name);
     if (!c)
@@ -99,7 +101,8 @@ parquet::Column integer_column(const char* name, int bit_width, std::vector<int6
     return c;
 }
 
-parquet::Column list_column(const char* name, const std::vector<quint8>& values, const std::vector<quint64>& offsets)
+parquet::Column list_column(const char* name, const std::vector<quint8>& values,
+                            const std::vector<quint64>& offsets)
 {
     parquet::Column c = integer_column(name, 8, std::vector<int64_t>(values.begin(), values.end()));
     c.type.kind = parquet::ColumnKind::IntegerList;
@@ -133,12 +136,14 @@ bool move_aside(const QString& path)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path, target)) {
-        print_stdout_line(QStringLiteral("Could not move the unreadable file '%1' aside; it was left as it is "
-                                         "and the table was not saved.")
-                              .arg(path));
+        print_stdout_line(
+            QStringLiteral("Could not move the unreadable file '%1' aside; it was left as it is "
+                           "and the table was not saved.")
+                .arg(path));
         return false;
     }
-    print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.").arg(path, target));
+    print_stdout_line(
+        QStringLiteral("The unreadable file '%1' was kept as '%2'.").arg(path, target));
     return true;
 }
 
@@ -152,16 +157,19 @@ DrawTablePtr from_parquet(const parquet::Table& table)
     cols.times = integers_that_fit<quint32>(times.ints, "times");
     for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
         const std::string name = names[i + 1].toStdString();
-        const parquet::Column& c = required_column(table, name.c_str(), parquet::ColumnKind::Integer);
+        const parquet::Column& c =
+            required_column(table, name.c_str(), parquet::ColumnKind::Integer);
         cols.numbers[size_t(i)] = integers_that_fit<quint8>(c.ints, name.c_str());
     }
-    const parquet::Column& ball_set = required_column(table, "ball_set", parquet::ColumnKind::String);
+    const parquet::Column& ball_set =
+        required_column(table, "ball_set", parquet::ColumnKind::String);
     cols.ball_set_chars = ball_set.chars;
     cols.ball_set_offsets.assign(ball_set.offsets.begin(), ball_set.offsets.end());
 
     const size_t rows = cols.times.size();
     const bool has_numbers = take_list(table, "numbers", cols.numbers_values, cols.numbers_offsets);
-    const bool has_with_bonus = take_list(table, "numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets);
+    const bool has_with_bonus =
+        take_list(table, "numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets);
     // An older file without the list columns: derive them from the row's own numbers.
     if (!has_numbers || !has_with_bonus) {
         if (!has_numbers) {
@@ -198,7 +206,8 @@ parquet::Table to_parquet(const DrawTable& table)
     const auto& cols = table.columns();
     parquet::Table out;
     out.num_rows = uint64_t(table.row_count());
-    out.columns.push_back(integer_column("times", 32, std::vector<int64_t>(cols.times.begin(), cols.times.end())));
+    out.columns.push_back(
+        integer_column("times", 32, std::vector<int64_t>(cols.times.begin(), cols.times.end())));
     const auto& names = DrawTable::base_column_names();
     for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
         const auto& values = cols.numbers[size_t(i)];
@@ -213,7 +222,8 @@ parquet::Table to_parquet(const DrawTable& table)
     ball_set.offsets.assign(cols.ball_set_offsets.begin(), cols.ball_set_offsets.end());
     out.columns.push_back(std::move(ball_set));
     out.columns.push_back(list_column("numbers", cols.numbers_values, cols.numbers_offsets));
-    out.columns.push_back(list_column("numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets));
+    out.columns.push_back(
+        list_column("numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets));
     return out;
 }
 
@@ -255,7 +265,8 @@ bool save(const QString& path, const DrawTable& table)
     try {
         bytes = parquet::write_buffer(to_parquet(table));
     } catch (const std::exception& e) {
-        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, QString::fromUtf8(e.what())));
+        print_stdout_line(
+            QStringLiteral("Could not save '%1': %2").arg(path, QString::fromUtf8(e.what())));
         return false;
     }
 

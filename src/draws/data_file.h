@@ -12,7 +12,11 @@ struct Table;
 namespace data_file {
 
 struct LoadResult {
-    enum class Status { Loaded, NotFound, Failed };
+    enum class Status {
+        Loaded,
+        NotFound,
+        Failed
+    };
     Status status = Status::NotFound;
     DrawTablePtr table = DrawTable::without_columns();
     QString error;  // what went wrong, for Failed
@@ -31,8 +35,8 @@ LoadResult load(const QString& path);
 bool save(const QString& path, const DrawTable& table);
 
 // Conversions between the draw table and the file's columns. The reader accepts integer columns of
-// any width or signedness whose values fit, in any order, and derives missing list columns; anything
-// it cannot take without loss throws parquet::Error.
+// any width or signedness whose values fit, in any order, and derives missing list columns;
+// anything it cannot take without loss throws parquet::Error.
 DrawTablePtr from_parquet(const parquet::Table& table);
 parquet::Table to_parquet(const DrawTable& table);
 

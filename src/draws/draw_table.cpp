@@ -14,7 +14,8 @@ const char* const kNumberNames[DrawTable::kNumberColumns] = {
 
 std::array<quint8, DrawTable::kNumberColumns> numbers_of(const DrawRecord& r)
 {
-    return {r.first_num, r.second_num, r.third_num, r.fourth_num, r.fifth_num, r.sixth_num, r.bonus_num};
+    return {r.first_num, r.second_num, r.third_num, r.fourth_num,
+            r.fifth_num, r.sixth_num,  r.bonus_num};
 }
 
 bool offsets_consistent(const std::vector<quint64>& offsets, size_t rows, size_t values)
@@ -37,7 +38,8 @@ QVariantList to_variant_list(std::span<const quint8> values)
 
 const QStringList& DrawTable::column_names()
 {
-    static const QStringList names = base_column_names() + QStringList{"numbers", "numbers_with_bonus"};
+    static const QStringList names =
+        base_column_names() + QStringList{"numbers", "numbers_with_bonus"};
     return names;
 }
 
@@ -74,26 +76,27 @@ DrawTablePtr DrawTable::with_columns_no_rows()
 DrawTablePtr DrawTable::from_columns(Columns columns)
 {
     auto table = std::make_shared<DrawTable>();
-    table->has_columns_ = true;
-    table->cols_ = std::move(columns);
+    table->_has_columns = true;
+    table->_cols = std::move(columns);
     table->check_consistent();
-    const auto& t = table->cols_.times;
-    table->sorted_unique_ = std::adjacent_find(t.begin(), t.end(), std::greater_equal<quint32>()) == t.end();
+    const auto& t = table->_cols.times;
+    table->_sorted_unique =
+        std::adjacent_find(t.begin(), t.end(), std::greater_equal<quint32>()) == t.end();
     return table;
 }
 
 void DrawTable::check_consistent() const
 {
-    const size_t rows = cols_.times.size();
-    for (const auto& column : cols_.numbers) {
+    const size_t rows = _cols.times.size();
+    for (const auto& column : _cols.numbers) {
         if (column.size() != rows)
             throw std::invalid_argument("draw table: number column length differs from times");
     }
-    if (!offsets_consistent(cols_.ball_set_offsets, rows, cols_.ball_set_chars.size()))
+    if (!offsets_consistent(_cols.ball_set_offsets, rows, _cols.ball_set_chars.size()))
         throw std::invalid_argument("draw table: ball_set offsets are inconsistent");
-    if (!offsets_consistent(cols_.numbers_offsets, rows, cols_.numbers_values.size()))
+    if (!offsets_consistent(_cols.numbers_offsets, rows, _cols.numbers_values.size()))
         throw std::invalid_argument("draw table: numbers offsets are inconsistent");
-    if (!offsets_consistent(cols_.with_bonus_offsets, rows, cols_.with_bonus_values.size()))
+    if (!offsets_consistent(_cols.with_bonus_offsets, rows, _cols.with_bonus_values.size()))
         throw std::invalid_argument("draw table: numbers_with_bonus offsets are inconsistent");
 }
 
@@ -128,38 +131,38 @@ DrawTablePtr DrawTable::from_records(const std::vector<DrawRecord>& records)
 
 bool DrawTable::has_times(quint32 times) const
 {
-    const auto& t = cols_.times;
-    if (sorted_unique_)
+    const auto& t = _cols.times;
+    if (_sorted_unique)
         return std::binary_search(t.begin(), t.end(), times);
     return std::find(t.begin(), t.end(), times) != t.end();
 }
 
 QString DrawTable::ball_set(qsizetype row) const
 {
-    const quint64 begin = cols_.ball_set_offsets[size_t(row)];
-    const quint64 end = cols_.ball_set_offsets[size_t(row) + 1];
-    return QString::fromUtf8(cols_.ball_set_chars.data() + begin, qsizetype(end - begin));
+    const quint64 begin = _cols.ball_set_offsets[size_t(row)];
+    const quint64 end = _cols.ball_set_offsets[size_t(row) + 1];
+    return QString::fromUtf8(_cols.ball_set_chars.data() + begin, qsizetype(end - begin));
 }
 
 std::span<const quint8> DrawTable::numbers(qsizetype row) const
 {
-    const quint64 begin = cols_.numbers_offsets[size_t(row)];
-    const quint64 end = cols_.numbers_offsets[size_t(row) + 1];
-    return {cols_.numbers_values.data() + begin, size_t(end - begin)};
+    const quint64 begin = _cols.numbers_offsets[size_t(row)];
+    const quint64 end = _cols.numbers_offsets[size_t(row) + 1];
+    return {_cols.numbers_values.data() + begin, size_t(end - begin)};
 }
 
 std::span<const quint8> DrawTable::numbers_with_bonus(qsizetype row) const
 {
-    const quint64 begin = cols_.with_bonus_offsets[size_t(row)];
-    const quint64 end = cols_.with_bonus_offsets[size_t(row) + 1];
-    return {cols_.with_bonus_values.data() + begin, size_t(end - begin)};
+    const quint64 begin = _cols.with_bonus_offsets[size_t(row)];
+    const quint64 end = _cols.with_bonus_offsets[size_t(row) + 1];
+    return {_cols.with_bonus_values.data() + begin, size_t(end - begin)};
 }
 
 DrawRecord DrawTable::record(qsizetype row) const
 {
-    return DrawRecord{times(row),         number(row, 0), number(row, 1), number(row, 2),
-                      number(row, 3),     number(row, 4), number(row, 5), number(row, 6),
-                      ball_set(row)};
+    return DrawRecord{times(row),     number(row, 0), number(row, 1),
+                      number(row, 2), number(row, 3), number(row, 4),
+                      number(row, 5), number(row, 6), ball_set(row)};
 }
 
 QVariantMap DrawTable::row_map(qsizetype row) const
@@ -182,7 +185,7 @@ DrawTablePtr DrawTable::appended(const DrawRecord& record) const
 DrawTablePtr DrawTable::replaced(const DrawRecord& record) const
 {
     // With one row per draw number, replacing is merging the one record: a single copy.
-    if (sorted_unique_)
+    if (_sorted_unique)
         return merged({record});
     return filtered_out(record.times)->appended(record);
 }
@@ -200,7 +203,7 @@ DrawTablePtr DrawTable::merged(const std::vector<DrawRecord>& records) const
 DrawTablePtr DrawTable::filtered_out(quint32 times) const
 {
     std::vector<RowRun> runs;
-    const auto& t = cols_.times;
+    const auto& t = _cols.times;
     for (size_t i = 0; i < t.size();) {
         size_t end = i;
         while (end < t.size() && t[end] != times)
@@ -214,7 +217,8 @@ DrawTablePtr DrawTable::filtered_out(quint32 times) const
 
 void DrawTable::push_row(std::vector<RowRun>& runs, bool from_b, size_t row)
 {
-    if (!runs.empty() && runs.back().from_b == from_b && runs.back().first + runs.back().count == row)
+    if (!runs.empty() && runs.back().from_b == from_b
+        && runs.back().first + runs.back().count == row)
         ++runs.back().count;
     else
         runs.push_back({from_b, row, 1});
@@ -222,14 +226,15 @@ void DrawTable::push_row(std::vector<RowRun>& runs, bool from_b, size_t row)
 
 DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool keep_last)
 {
-    const auto& ta = a.cols_.times;
-    const auto& tb = b.cols_.times;
+    const auto& ta = a._cols.times;
+    const auto& tb = b._cols.times;
     std::vector<RowRun> runs;
 
     // The new rows in a stable order by times; with keep_last, only the last of equal ones.
     std::vector<size_t> order_b(tb.size());
     std::iota(order_b.begin(), order_b.end(), size_t(0));
-    std::stable_sort(order_b.begin(), order_b.end(), [&](size_t x, size_t y) { return tb[x] < tb[y]; });
+    std::stable_sort(order_b.begin(), order_b.end(),
+                     [&](size_t x, size_t y) { return tb[x] < tb[y]; });
     if (keep_last) {
         std::vector<size_t> kept;
         for (size_t i = 0; i < order_b.size(); ++i) {
@@ -239,12 +244,13 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
         order_b.swap(kept);
     }
 
-    if (a.sorted_unique_) {
+    if (a._sorted_unique) {
         // The usual case: the few new rows are placed between runs of the stored ones. On equal
         // times a stored row comes first, or goes when the new row replaces it.
         size_t pos = 0;
         for (const size_t j : order_b) {
-            const size_t lo = size_t(std::lower_bound(ta.begin() + qsizetype(pos), ta.end(), tb[j]) - ta.begin());
+            const size_t lo =
+                size_t(std::lower_bound(ta.begin() + qsizetype(pos), ta.end(), tb[j]) - ta.begin());
             if (lo > pos)
                 runs.push_back({false, pos, lo - pos});
             pos = lo;
@@ -265,7 +271,8 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
     std::vector<size_t> order(na + tb.size());
     std::iota(order.begin(), order.end(), size_t(0));
     auto times_of = [&](size_t i) { return i < na ? ta[i] : tb[i - na]; };
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return times_of(x) < times_of(y); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return times_of(x) < times_of(y); });
     for (size_t i = 0; i < order.size(); ++i) {
         // In a stable order the last row of each run of equal times is the one that came last.
         if (keep_last && i + 1 < order.size() && times_of(order[i + 1]) == times_of(order[i]))
@@ -276,7 +283,8 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
     return gather(a, b, runs);
 }
 
-DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std::vector<RowRun>& row_runs)
+DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b,
+                               const std::vector<RowRun>& row_runs)
 {
     struct Run {
         const Columns* src;
@@ -287,7 +295,7 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std
     runs.reserve(row_runs.size());
     size_t n = 0;
     for (const RowRun& r : row_runs) {
-        runs.push_back({r.from_b ? &b.cols_ : &a.cols_, r.first, r.count});
+        runs.push_back({r.from_b ? &b._cols : &a._cols, r.first, r.count});
         n += r.count;
     }
 
@@ -300,13 +308,15 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std
                          run.src->times.begin() + qsizetype(run.first + run.count));
         for (int c = 0; c < kNumberColumns; ++c) {
             const auto& column = run.src->numbers[size_t(c)];
-            out.numbers[size_t(c)].insert(out.numbers[size_t(c)].end(), column.begin() + qsizetype(run.first),
+            out.numbers[size_t(c)].insert(out.numbers[size_t(c)].end(),
+                                          column.begin() + qsizetype(run.first),
                                           column.begin() + qsizetype(run.first + run.count));
         }
     }
 
     // A flat list-like column (strings or lists): values copied run by run, offsets rebased.
-    auto gather_flat = [&](auto values_of, auto offsets_of, auto& out_values, std::vector<quint64>& out_offsets) {
+    auto gather_flat = [&](auto values_of, auto offsets_of, auto& out_values,
+                           std::vector<quint64>& out_offsets) {
         size_t total = 0;
         for (const Run& run : runs) {
             const auto& offsets = offsets_of(*run.src);
@@ -327,13 +337,14 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b, const std
         }
     };
     gather_flat([](const Columns& c) -> const std::string& { return c.ball_set_chars; },
-                [](const Columns& c) -> const std::vector<quint64>& { return c.ball_set_offsets; }, out.ball_set_chars,
-                out.ball_set_offsets);
+                [](const Columns& c) -> const std::vector<quint64>& { return c.ball_set_offsets; },
+                out.ball_set_chars, out.ball_set_offsets);
     gather_flat([](const Columns& c) -> const std::vector<quint8>& { return c.numbers_values; },
-                [](const Columns& c) -> const std::vector<quint64>& { return c.numbers_offsets; }, out.numbers_values,
-                out.numbers_offsets);
-    gather_flat([](const Columns& c) -> const std::vector<quint8>& { return c.with_bonus_values; },
-                [](const Columns& c) -> const std::vector<quint64>& { return c.with_bonus_offsets; },
-                out.with_bonus_values, out.with_bonus_offsets);
+                [](const Columns& c) -> const std::vector<quint64>& { return c.numbers_offsets; },
+                out.numbers_values, out.numbers_offsets);
+    gather_flat(
+        [](const Columns& c) -> const std::vector<quint8>& { return c.with_bonus_values; },
+        [](const Columns& c) -> const std::vector<quint64>& { return c.with_bonus_offsets; },
+        out.with_bonus_values, out.with_bonus_offsets);
     return from_columns(std::move(out));
 }

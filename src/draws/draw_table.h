@@ -37,8 +37,8 @@ public:
     struct Columns {
         std::vector<quint32> times;
         std::array<std::vector<quint8>, kNumberColumns> numbers;
-        std::string ball_set_chars;            // UTF-8, back to back
-        std::vector<quint64> ball_set_offsets; // rows + 1
+        std::string ball_set_chars;             // UTF-8, back to back
+        std::vector<quint64> ball_set_offsets;  // rows + 1
         std::vector<quint8> numbers_values;
         std::vector<quint64> numbers_offsets;  // rows + 1
         std::vector<quint8> with_bonus_values;
@@ -53,22 +53,26 @@ public:
     // Builds a table from records in the given order, computing the list columns.
     static DrawTablePtr from_records(const std::vector<DrawRecord>& records);
 
-    bool has_columns() const { return has_columns_; }
-    qsizetype row_count() const { return qsizetype(cols_.times.size()); }
-    bool empty() const { return cols_.times.empty(); }
+    bool has_columns() const { return _has_columns; }
+    qsizetype row_count() const { return qsizetype(_cols.times.size()); }
+    bool empty() const { return _cols.times.empty(); }
     bool has_times(quint32 times) const;
 
     // Row access.
-    quint32 times(qsizetype row) const { return cols_.times[size_t(row)]; }
-    quint8 number(qsizetype row, int column) const { return cols_.numbers[size_t(column)][size_t(row)]; }
+    quint32 times(qsizetype row) const { return _cols.times[size_t(row)]; }
+    quint8 number(qsizetype row, int column) const
+    {
+        return _cols.numbers[size_t(column)][size_t(row)];
+    }
     QString ball_set(qsizetype row) const;
     std::span<const quint8> numbers(qsizetype row) const;
     std::span<const quint8> numbers_with_bonus(qsizetype row) const;
     DrawRecord record(qsizetype row) const;
-    // One row as a map from column name to value, all eleven columns (lists as QVariantList of int).
+    // One row as a map from column name to value, all eleven columns (lists as QVariantList of
+    // int).
     QVariantMap row_map(qsizetype row) const;
 
-    const Columns& columns() const { return cols_; }
+    const Columns& columns() const { return _cols; }
 
     // Operations. Each returns a new table and leaves this one unchanged.
     // Append: `record.times` must not be in the table.
@@ -84,7 +88,8 @@ public:
     DrawTable() = default;  // the table without columns
 
 private:
-    // Consecutive rows [first, first + count) of table `a` or `b`: new tables are assembled from runs.
+    // Consecutive rows [first, first + count) of table `a` or `b`: new tables are assembled from
+    // runs.
     struct RowRun {
         bool from_b;
         size_t first;
@@ -96,10 +101,11 @@ private:
     DrawTablePtr filtered_out(quint32 times) const;
     // Adds one row to a run list, extending the last run where the row continues it.
     static void push_row(std::vector<RowRun>& runs, bool from_b, size_t row);
-    static DrawTablePtr gather(const DrawTable& a, const DrawTable& b, const std::vector<RowRun>& runs);
+    static DrawTablePtr gather(const DrawTable& a, const DrawTable& b,
+                               const std::vector<RowRun>& runs);
     void check_consistent() const;
 
-    bool has_columns_ = false;
-    bool sorted_unique_ = true;  // times strictly ascending
-    Columns cols_;
+    bool _has_columns = false;
+    bool _sorted_unique = true;  // times strictly ascending
+    Columns _cols;
 };

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+
 #include <limits>
 #include <utility>
 
@@ -70,7 +71,8 @@ std::optional<qint64> parse_whole_number(QStringView text)
     if (begin == end)
         return std::nullopt;
 
-    // Magnitude accumulates up to 2^63 (the size of qint64's negative bound); beyond that it saturates.
+    // Magnitude accumulates up to 2^63 (the size of qint64's negative bound); beyond that it
+    // saturates.
     constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
     quint64 magnitude = 0;
     bool previous_was_digit = false;

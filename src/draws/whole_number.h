@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+
 #include <optional>
 
 // Whole-number text: white space at either end ignored (the ideographic space too), an optional

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "my_dialogs/message_layout_base.h"
 #include "my_dialogs/popup_dialog.h"
-
-#include <functional>
 
 class QPushButton;
 
@@ -19,7 +19,7 @@ public:
     MsgBoxLayout(std::function<void()> button_close_click, const QString& message = {},
                  const QString& icon = QStringLiteral("information"), QWidget* parent = nullptr);
 
-    QString icon() const { return m_icon_kind; }
+    QString icon() const { return _icon_kind; }
     void set_icon(const QString& icon);
 
     // Runs the close action.
@@ -36,9 +36,9 @@ protected:
 private:
     void on_button_close_release();
 
-    std::function<void()> m_button_close_click;
-    QString m_icon_kind;
-    QPushButton* m_button_close;
+    std::function<void()> _button_close_click;
+    QString _icon_kind;
+    QPushButton* _button_close;
 };
 
 // A modal message box: a message beside an icon ("information", "warning" or "error") and the
@@ -53,7 +53,7 @@ public:
                         std::function<void()> callback = {},
                         toolkit::SizeHint size_hint = {0.8, 0.5}, QSizeF size = {640, 480});
 
-    MsgBoxLayout* content() const { return m_layout; }
+    MsgBoxLayout* content() const { return _layout; }
 
     // The close action: closes the popup, then runs the callback.
     void _close();
@@ -63,7 +63,7 @@ protected:
 
 private:
     std::function<void()> _on_close_callback;
-    MsgBoxLayout* m_layout;
+    MsgBoxLayout* _layout;
 };
 
 }  // namespace my_dialogs

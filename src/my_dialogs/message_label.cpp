@@ -11,49 +11,49 @@ namespace my_dialogs {
 
 MessageLabel::MessageLabel(QWidget* parent) : QWidget(parent)
 {
-    m_document.setDocumentMargin(0);
+    _document.setDocumentMargin(0);
     QTextOption option;
     option.setAlignment(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document.setDefaultTextOption(option);
+    _document.setDefaultTextOption(option);
     rebuild();
 }
 
 void MessageLabel::set_text(const QString& text)
 {
-    if (text == m_text)
+    if (text == _text)
         return;
-    m_text = text;
+    _text = text;
     rebuild();
 }
 
 void MessageLabel::rebuild()
 {
-    m_document.clear();
-    m_document.setDefaultFont(font());
-    QTextCursor cursor(&m_document);
+    _document.clear();
+    _document.setDefaultFont(font());
+    QTextCursor cursor(&_document);
     QTextBlockFormat format;
     format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(format);
-    QString text = m_text;
+    QString text = _text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cursor.insertText(text);  // each line break starts a block with the same format
-    m_document.setTextWidth(width());
+    _document.setTextWidth(width());
     update();
 }
 
 int MessageLabel::line_count() const
 {
-    m_document.documentLayout()->documentSize();  // lays the whole text out
+    _document.documentLayout()->documentSize();  // lays the whole text out
     int lines = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = _document.begin(); block.isValid(); block = block.next())
         lines += block.layout() ? block.layout()->lineCount() : 0;
     return lines;
 }
 
 qreal MessageLabel::text_height() const
 {
-    return m_document.size().height();
+    return _document.size().height();
 }
 
 void MessageLabel::paintEvent(QPaintEvent*)
@@ -65,12 +65,12 @@ void MessageLabel::paintEvent(QPaintEvent*)
     context.palette = palette();
     context.palette.setColor(QPalette::Text, palette().color(QPalette::WindowText));
     context.clip = QRectF(0, -top, width(), height());
-    m_document.documentLayout()->draw(&painter, context);
+    _document.documentLayout()->draw(&painter, context);
 }
 
 void MessageLabel::resizeEvent(QResizeEvent*)
 {
-    m_document.setTextWidth(width());
+    _document.setTextWidth(width());
 }
 
 void MessageLabel::changeEvent(QEvent* event)

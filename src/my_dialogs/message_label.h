@@ -13,7 +13,7 @@ class MessageLabel : public QWidget {
 public:
     explicit MessageLabel(QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const { return _text; }
     void set_text(const QString& text);
 
     // How many lines the text takes at the widget's current width.
@@ -29,8 +29,8 @@ protected:
 private:
     void rebuild();
 
-    QString m_text;
-    QTextDocument m_document;
+    QString _text;
+    QTextDocument _document;
 };
 
 }  // namespace my_dialogs

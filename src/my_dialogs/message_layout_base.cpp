@@ -1,10 +1,10 @@
 #include "my_dialogs/message_layout_base.h"
 
+#include <cmath>
+
 #include "my_dialogs/message_label.h"
 #include "toolkit/image.h"
 #include "toolkit/window_keyboard.h"
-
-#include <cmath>
 
 namespace my_dialogs {
 
@@ -28,18 +28,19 @@ QRect snapped(const QRectF& r)
 }  // namespace
 
 MessageLayoutBase::MessageLayoutBase(const QString& message, QWidget* parent)
-    : QWidget(parent),
-      m_icon(new toolkit::Image(this)),
-      m_label(new MessageLabel(this)),
-      m_strip(new QWidget(this))
+    : QWidget(parent)
+    , _icon(new toolkit::Image(this))
+    , _label(new MessageLabel(this))
+    , _strip(new QWidget(this))
 {
     QFont message_font;  // only the size is set: the family follows the application's font
     message_font.setPixelSize(kMessagePixelSize);
-    m_label->setFont(message_font);
-    m_label->set_text(message);
+    _label->setFont(message_font);
+    _label->set_text(message);
 
     _keyboard = toolkit::WindowKeyboard::request(this, [this] { _keyboard_closed(); });
-    _keyboard->attach(this, [this](const toolkit::KeyPress& key) { return _on_keyboard_down(key); });
+    _keyboard->attach(this,
+                      [this](const toolkit::KeyPress& key) { return _on_keyboard_down(key); });
 }
 
 MessageLayoutBase::~MessageLayoutBase()
@@ -50,14 +51,14 @@ MessageLayoutBase::~MessageLayoutBase()
 
 QString MessageLayoutBase::message() const
 {
-    return m_label->text();
+    return _label->text();
 }
 
 void MessageLayoutBase::set_message(const QString& message)
 {
-    if (message == m_label->text())
+    if (message == _label->text())
         return;
-    m_label->set_text(message);
+    _label->set_text(message);
     emit message_changed(message);
 }
 
@@ -85,11 +86,13 @@ QRect MessageLayoutBase::row_geometry() const
 void MessageLayoutBase::resizeEvent(QResizeEvent*)
 {
     const QRectF row = row_geometry();
-    m_icon->setGeometry(snapped(QRectF(row.left(), row.top(), row.width() * kIconShare, row.height())));
+    _icon->setGeometry(
+        snapped(QRectF(row.left(), row.top(), row.width() * kIconShare, row.height())));
     const double label_left = row.left() + row.width() * (kIconShare + kGapShare);
-    m_label->setGeometry(snapped(QRectF(label_left, row.top(), row.right() - label_left, row.height())));
+    _label->setGeometry(
+        snapped(QRectF(label_left, row.top(), row.right() - label_left, row.height())));
     const QRect strip = strip_geometry();
-    m_strip->setGeometry(strip);
+    _strip->setGeometry(strip);
     place_buttons(QRect(QPoint(0, 0), strip.size()));
 }
 

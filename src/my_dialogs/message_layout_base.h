@@ -43,9 +43,9 @@ protected:
     MessageLayoutBase(const QString& message, QWidget* parent);
     ~MessageLayoutBase() override;
 
-    toolkit::Image* icon_image() const { return m_icon; }
-    MessageLabel* message_label() const { return m_label; }
-    QWidget* button_strip() const { return m_strip; }
+    toolkit::Image* icon_image() const { return _icon; }
+    MessageLabel* message_label() const { return _label; }
+    QWidget* button_strip() const { return _strip; }
 
     // Acts on a key identified by its lower-case name; returns true when the key answered.
     virtual bool answer_key(const QString& name) = 0;
@@ -62,9 +62,9 @@ private:
     void _keyboard_closed();
     bool _on_keyboard_down(const toolkit::KeyPress& key);
 
-    toolkit::Image* m_icon;
-    MessageLabel* m_label;
-    QWidget* m_strip;
+    toolkit::Image* _icon;
+    MessageLabel* _label;
+    QWidget* _strip;
 };
 
 }  // namespace my_dialogs

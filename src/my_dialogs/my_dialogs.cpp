@@ -1,9 +1,9 @@
 #include "my_dialogs/my_dialogs.h"
 
+#include <QtCore/qglobal.h>
+
 #include "my_dialogs/helper.h"
 #include "toolkit/resources.h"
-
-#include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE declares the registration function in the enclosing namespace, so it is
 // called from the global one.

@@ -6,8 +6,7 @@ namespace my_dialogs {
 
 PopupDialog::PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size)
     : _view(new toolkit::Popup(content, size_hint, size))
-{
-}
+{ }
 
 PopupDialog::~PopupDialog()
 {
@@ -16,11 +15,11 @@ PopupDialog::~PopupDialog()
 
 void PopupDialog::show(QWidget* window)
 {
-    if (m_finished || !_view)
+    if (_finished || !_view)
         return;
     if (!_view->open(window)) {
         qWarning("my_dialogs: there is no window to show the dialog over");
-        m_finished = true;
+        _finished = true;
         deleteLater();
         return;
     }
@@ -30,9 +29,9 @@ void PopupDialog::show(QWidget* window)
 
 void PopupDialog::finish(const std::function<void()>& callback)
 {
-    if (m_finished)
+    if (_finished)
         return;
-    m_finished = true;
+    _finished = true;
     if (_view)
         _view->dismiss();
     // The callback is copied: it may show another dialog or otherwise run code that outlives

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "toolkit/popup.h"
-
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+
+#include "toolkit/popup.h"
 
 namespace my_dialogs {
 
@@ -24,7 +24,7 @@ public:
 
     toolkit::Popup* view() const { return _view; }
     // True once the dialog has answered.
-    bool is_finished() const { return m_finished; }
+    bool is_finished() const { return _finished; }
 
 protected:
     PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size);
@@ -37,7 +37,7 @@ protected:
     QPointer<toolkit::Popup> _view;
 
 private:
-    bool m_finished = false;
+    bool _finished = false;
 };
 
 }  // namespace my_dialogs

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "my_dialogs/message_layout_base.h"
 #include "my_dialogs/popup_dialog.h"
-
-#include <functional>
 
 class QPushButton;
 
@@ -28,10 +28,10 @@ protected:
     void place_buttons(const QRect& strip) override;
 
 private:
-    std::function<void()> m_button_yes_click;
-    std::function<void()> m_button_no_click;
-    QPushButton* m_button_no;
-    QPushButton* m_button_yes;
+    std::function<void()> _button_yes_click;
+    std::function<void()> _button_no_click;
+    QPushButton* _button_no;
+    QPushButton* _button_yes;
 };
 
 // A modal yes/no box: a question beside the question icon with the buttons "いいえ" and "はい".
@@ -45,7 +45,7 @@ public:
                       std::function<void()> on_no_callback = {},
                       toolkit::SizeHint size_hint = {0.8, 0.5}, QSizeF size = {640, 480});
 
-    _YesNoBoxLayout* content() const { return m_layout; }
+    _YesNoBoxLayout* content() const { return _layout; }
 
     // Close the popup, then run on_yes_callback / on_no_callback.
     void _yes();
@@ -57,7 +57,7 @@ protected:
 private:
     std::function<void()> _on_yes_callback;
     std::function<void()> _on_no_callback;
-    _YesNoBoxLayout* m_layout;
+    _YesNoBoxLayout* _layout;
 };
 
 }  // namespace my_dialogs

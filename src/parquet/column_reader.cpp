@@ -19,43 +19,59 @@ namespace parquet {
 
 namespace {
 
-uint32_t load_u32(const uint8_t* p) {
+uint32_t load_u32(const uint8_t* p)
+{
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 
-const char* encoding_name(int32_t e) {
+const char* encoding_name(int32_t e)
+{
     switch (e) {
-    case meta::kPlain: return "PLAIN";
-    case meta::kPlainDictionary: return "PLAIN_DICTIONARY";
-    case meta::kRle: return "RLE";
-    case meta::kBitPacked: return "BIT_PACKED";
-    case meta::kDeltaBinaryPacked: return "DELTA_BINARY_PACKED";
-    case meta::kDeltaLengthByteArray: return "DELTA_LENGTH_BYTE_ARRAY";
-    case meta::kDeltaByteArray: return "DELTA_BYTE_ARRAY";
-    case meta::kRleDictionary: return "RLE_DICTIONARY";
-    case meta::kByteStreamSplit: return "BYTE_STREAM_SPLIT";
-    default: return nullptr;
+    case meta::kPlain:
+        return "PLAIN";
+    case meta::kPlainDictionary:
+        return "PLAIN_DICTIONARY";
+    case meta::kRle:
+        return "RLE";
+    case meta::kBitPacked:
+        return "BIT_PACKED";
+    case meta::kDeltaBinaryPacked:
+        return "DELTA_BINARY_PACKED";
+    case meta::kDeltaLengthByteArray:
+        return "DELTA_LENGTH_BYTE_ARRAY";
+    case meta::kDeltaByteArray:
+        return "DELTA_BYTE_ARRAY";
+    case meta::kRleDictionary:
+        return "RLE_DICTIONARY";
+    case meta::kByteStreamSplit:
+        return "BYTE_STREAM_SPLIT";
+    default:
+        return nullptr;
     }
 }
 
 // Backs large output arrays with huge pages where the kernel offers them only on request: touching
 // hundreds of megabytes page by page costs more than decoding them.
-void advise_huge_pages(const void* data, size_t bytes) {
+void advise_huge_pages(const void* data, size_t bytes)
+{
 #ifdef __linux__
     constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    if (bytes < 2 * kHuge) return;
+    if (bytes < 2 * kHuge)
+        return;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
 #endif
 }
 
-std::string describe_encoding(int32_t e) {
+std::string describe_encoding(int32_t e)
+{
     const char* name = encoding_name(e);
     return name ? std::string(name) : "number " + std::to_string(e);
 }
@@ -64,77 +80,102 @@ std::string describe_encoding(int32_t e) {
 
 ColumnReader::ColumnReader(const LeafColumn& leaf, std::span<const uint8_t> file, size_t data_end,
                            MemoryBudget& budget)
-    : leaf_(leaf), file_(file), data_end_(data_end), budget_(budget), scratch_(budget), dictionary_charge_(budget) {
-    column_.name = leaf.name;
-    column_.type = leaf.type;
+    : _leaf(leaf)
+    , _file(file)
+    , _data_end(data_end)
+    , _budget(budget)
+    , _scratch(budget)
+    , _dictionary_charge(budget)
+{
+    _column.name = leaf.name;
+    _column.type = leaf.type;
 }
 
-void ColumnReader::charge_up_to(uint64_t& charged, uint64_t bytes) {
-    if (bytes <= charged) return;
-    budget_.charge(bytes - charged);
+void ColumnReader::charge_up_to(uint64_t& charged, uint64_t bytes)
+{
+    if (bytes <= charged)
+        return;
+    _budget.charge(bytes - charged);
     charged = bytes;
 }
 
-void ColumnReader::reserve(uint64_t values, uint64_t rows) {
+void ColumnReader::reserve(uint64_t values, uint64_t rows)
+{
     // The counts are the file's claims: charging them first turns an absurd claim into an error
     // instead of an allocation.
-    if (leaf_.type.kind != ColumnKind::String) {
-        charge_up_to(charged_ints_, values * 8);
-        column_.ints.reserve(static_cast<size_t>(values));
-        advise_huge_pages(column_.ints.data(), column_.ints.capacity() * 8);
+    if (_leaf.type.kind != ColumnKind::String) {
+        charge_up_to(_charged_ints, values * 8);
+        _column.ints.reserve(static_cast<size_t>(values));
+        advise_huge_pages(_column.ints.data(), _column.ints.capacity() * 8);
     }
-    if (leaf_.type.kind != ColumnKind::Integer) {
-        charge_up_to(charged_offsets_, (rows + 1) * 8);
-        column_.offsets.reserve(static_cast<size_t>(rows + 1));
-        advise_huge_pages(column_.offsets.data(), column_.offsets.capacity() * 8);
+    if (_leaf.type.kind != ColumnKind::Integer) {
+        charge_up_to(_charged_offsets, (rows + 1) * 8);
+        _column.offsets.reserve(static_cast<size_t>(rows + 1));
+        advise_huge_pages(_column.offsets.data(), _column.offsets.capacity() * 8);
     }
 }
 
-void ColumnReader::fail(const std::string& problem) const { throw Error("column '" + leaf_.name + "': " + problem); }
+void ColumnReader::fail(const std::string& problem) const
+{
+    throw Error("column '" + _leaf.name + "': " + problem);
+}
 
-void ColumnReader::read_chunk(const meta::ColumnChunk& chunk, int64_t num_rows) {
-    if (chunk.has_file_path) fail("data kept in another file is not supported");
-    if (!chunk.meta_data) fail("column chunk without metadata");
+void ColumnReader::read_chunk(const meta::ColumnChunk& chunk, int64_t num_rows)
+{
+    if (chunk.has_file_path)
+        fail("data kept in another file is not supported");
+    if (!chunk.meta_data)
+        fail("column chunk without metadata");
     const meta::ColumnMetaData& m = *chunk.meta_data;
-    if (m.type != static_cast<int32_t>(leaf_.type.physical)) fail("chunk's physical type differs from the schema");
-    if (m.path_in_schema != leaf_.path) fail("chunk's path does not match the schema");
+    if (m.type != static_cast<int32_t>(_leaf.type.physical))
+        fail("chunk's physical type differs from the schema");
+    if (m.path_in_schema != _leaf.path)
+        fail("chunk's path does not match the schema");
     if (m.num_values < 0 || m.total_compressed_size < 0 || m.data_page_offset < 0)
         fail("negative size or offset in column metadata");
     int64_t start = m.data_page_offset;
-    if (m.dictionary_page_offset && *m.dictionary_page_offset > 0 && *m.dictionary_page_offset < start)
+    if (m.dictionary_page_offset && *m.dictionary_page_offset > 0
+        && *m.dictionary_page_offset < start)
         start = *m.dictionary_page_offset;
-    if (start < 4 || static_cast<uint64_t>(start) > data_end_ ||
-        static_cast<uint64_t>(m.total_compressed_size) > data_end_ - static_cast<uint64_t>(start))
+    if (start < 4 || static_cast<uint64_t>(start) > _data_end
+        || static_cast<uint64_t>(m.total_compressed_size)
+               > _data_end - static_cast<uint64_t>(start))
         fail("column chunk lies outside the file's data");
     size_t pos = static_cast<size_t>(start);
     const size_t end = pos + static_cast<size_t>(m.total_compressed_size);
 
-    has_dictionary_ = false;
-    chunk_rows_ = 0;
-    row_open_ = false;
+    _has_dictionary = false;
+    _chunk_rows = 0;
+    _row_open = false;
     bool data_seen = false;
     int64_t seen = 0;
     while (seen < m.num_values) {
         if (pos >= end)
-            fail("column chunk ends after " + std::to_string(seen) + " of its " + std::to_string(m.num_values) +
-                 " values");
+            fail("column chunk ends after " + std::to_string(seen) + " of its "
+                 + std::to_string(m.num_values) + " values");
         size_t header_size = 0;
-        const meta::PageHeader h = meta::decode_page_header(file_.subspan(pos, end - pos), header_size);
+        const meta::PageHeader h =
+            meta::decode_page_header(_file.subspan(pos, end - pos), header_size);
         pos += header_size;
-        if (h.compressed_page_size < 0 || h.uncompressed_page_size < 0) fail("negative page size");
-        if (static_cast<size_t>(h.compressed_page_size) > end - pos) fail("page runs past the end of its column chunk");
-        const std::span<const uint8_t> page = file_.subspan(pos, static_cast<size_t>(h.compressed_page_size));
+        if (h.compressed_page_size < 0 || h.uncompressed_page_size < 0)
+            fail("negative page size");
+        if (static_cast<size_t>(h.compressed_page_size) > end - pos)
+            fail("page runs past the end of its column chunk");
+        const std::span<const uint8_t> page =
+            _file.subspan(pos, static_cast<size_t>(h.compressed_page_size));
         pos += static_cast<size_t>(h.compressed_page_size);
         switch (h.type) {
         case meta::kDictionaryPage:
-            if (data_seen || has_dictionary_) fail("dictionary page after the first page");
+            if (data_seen || _has_dictionary)
+                fail("dictionary page after the first page");
             read_dictionary(h, page, m.codec);
             break;
         case meta::kDataPage:
         case meta::kDataPageV2: {
             data_seen = true;
-            const int32_t n = h.type == meta::kDataPage ? (h.data_page ? h.data_page->num_values : 0)
-                                                        : (h.data_page_v2 ? h.data_page_v2->num_values : 0);
+            const int32_t n = h.type == meta::kDataPage
+                                  ? (h.data_page ? h.data_page->num_values : 0)
+                                  : (h.data_page_v2 ? h.data_page_v2->num_values : 0);
             read_data_page(h, page, m.codec);
             seen += n;
             break;
@@ -144,222 +185,266 @@ void ColumnReader::read_chunk(const meta::ColumnChunk& chunk, int64_t num_rows) 
         }
     }
     if (seen != m.num_values)
-        fail("pages hold " + std::to_string(seen) + " values, the chunk says " + std::to_string(m.num_values));
-    if (chunk_rows_ != static_cast<uint64_t>(num_rows))
-        fail("column chunk holds " + std::to_string(chunk_rows_) + " rows, its row group says " +
-             std::to_string(num_rows));
+        fail("pages hold " + std::to_string(seen) + " values, the chunk says "
+             + std::to_string(m.num_values));
+    if (_chunk_rows != static_cast<uint64_t>(num_rows))
+        fail("column chunk holds " + std::to_string(_chunk_rows) + " rows, its row group says "
+             + std::to_string(num_rows));
 }
 
-void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const uint8_t> page, int32_t codec) {
-    if (!h.dictionary_page) fail("dictionary page without its header");
+void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const uint8_t> page,
+                                   int32_t codec)
+{
+    if (!h.dictionary_page)
+        fail("dictionary page without its header");
     const meta::DictionaryPageHeader& d = *h.dictionary_page;
-    if (d.num_values < 0) fail("negative dictionary size");
+    if (d.num_values < 0)
+        fail("negative dictionary size");
     if (d.encoding != meta::kPlain && d.encoding != meta::kPlainDictionary)
         fail("dictionary page encoding " + describe_encoding(d.encoding) + " is not supported");
     const size_t size = static_cast<size_t>(h.uncompressed_page_size);
     const size_t count = static_cast<size_t>(d.num_values);
-    if (leaf_.type.physical == PhysicalType::ByteArray) {
+    if (_leaf.type.physical == PhysicalType::ByteArray) {
         // Every entry has at least its 4-byte length.
-        if (count > size / 4) fail("dictionary holds fewer bytes than its entries need");
-        dictionary_charge_.ensure(2 * size + (count + 1) * 8);
+        if (count > size / 4)
+            fail("dictionary holds fewer bytes than its entries need");
+        _dictionary_charge.ensure(2 * size + (count + 1) * 8);
     } else {
-        const size_t width = leaf_.type.physical == PhysicalType::Int32 ? 4 : 8;
-        if (count > size / width) fail("dictionary holds fewer bytes than its entries need");
-        dictionary_charge_.ensure(size + count * 8);
+        const size_t width = _leaf.type.physical == PhysicalType::Int32 ? 4 : 8;
+        if (count > size / width)
+            fail("dictionary holds fewer bytes than its entries need");
+        _dictionary_charge.ensure(size + count * 8);
     }
-    scratch_.ensure(size);
-    page_buffer_.resize(size);
-    codecs::decompress(codec, page, page_buffer_);
-    const uint8_t* p = page_buffer_.data();
-    if (leaf_.type.physical == PhysicalType::ByteArray) {
-        dict_offsets_.assign(1, 0);
-        dict_chars_.clear();
+    _scratch.ensure(size);
+    _page_buffer.resize(size);
+    codecs::decompress(codec, page, _page_buffer);
+    const uint8_t* p = _page_buffer.data();
+    if (_leaf.type.physical == PhysicalType::ByteArray) {
+        _dict_offsets.assign(1, 0);
+        _dict_chars.clear();
         size_t at = 0;
         for (size_t i = 0; i < count; ++i) {
-            if (size - at < 4) fail("dictionary entry runs past the end of its page");
+            if (size - at < 4)
+                fail("dictionary entry runs past the end of its page");
             const uint32_t len = load_u32(p + at);
             at += 4;
-            if (len > size - at) fail("dictionary entry runs past the end of its page");
+            if (len > size - at)
+                fail("dictionary entry runs past the end of its page");
             const std::string_view s(reinterpret_cast<const char*>(p + at), len);
-            if (!is_valid_utf8(s)) fail("text is not valid UTF-8");
-            dict_chars_.append(s);
-            dict_offsets_.push_back(dict_chars_.size());
+            if (!is_valid_utf8(s))
+                fail("text is not valid UTF-8");
+            _dict_chars.append(s);
+            _dict_offsets.push_back(_dict_chars.size());
             at += len;
         }
     } else {
-        dict_ints_.resize(count);
-        decode_integers(meta::kPlain, page_buffer_, count, dict_ints_.data());
+        _dict_ints.resize(count);
+        decode_integers(meta::kPlain, _page_buffer, count, _dict_ints.data());
     }
-    has_dictionary_ = true;
+    _has_dictionary = true;
 }
 
-void ColumnReader::read_data_page(const meta::PageHeader& h, std::span<const uint8_t> page, int32_t codec) {
+void ColumnReader::read_data_page(const meta::PageHeader& h, std::span<const uint8_t> page,
+                                  int32_t codec)
+{
     const size_t size = static_cast<size_t>(h.uncompressed_page_size);
     if (h.type == meta::kDataPage) {
-        if (!h.data_page) fail("data page without its header");
+        if (!h.data_page)
+            fail("data page without its header");
         const meta::DataPageHeader& d = *h.data_page;
-        if (d.num_values < 0) fail("negative value count in a page");
-        scratch_.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
-        page_buffer_.resize(size);
-        codecs::decompress(codec, page, page_buffer_);
+        if (d.num_values < 0)
+            fail("negative value count in a page");
+        _scratch.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
+        _page_buffer.resize(size);
+        codecs::decompress(codec, page, _page_buffer);
         // v1 pages carry each level stream with a 4-byte length in front.
-        std::span<const uint8_t> rest(page_buffer_);
+        std::span<const uint8_t> rest(_page_buffer);
         auto take_levels = [&](int max_level, int32_t encoding) -> std::span<const uint8_t> {
-            if (max_level == 0) return {};
+            if (max_level == 0)
+                return {};
             if (encoding != meta::kRle)
                 fail("level encoding " + describe_encoding(encoding) + " is not supported");
-            if (rest.size() < 4) fail("page ends inside its levels");
+            if (rest.size() < 4)
+                fail("page ends inside its levels");
             const uint32_t len = load_u32(rest.data());
-            if (len > rest.size() - 4) fail("levels run past the end of their page");
+            if (len > rest.size() - 4)
+                fail("levels run past the end of their page");
             const auto levels = rest.subspan(4, len);
             rest = rest.subspan(4 + len);
             return levels;
         };
-        const auto rep = take_levels(leaf_.max_rep, d.repetition_level_encoding);
-        const auto def = take_levels(leaf_.max_def, d.definition_level_encoding);
+        const auto rep = take_levels(_leaf.max_rep, d.repetition_level_encoding);
+        const auto def = take_levels(_leaf.max_def, d.definition_level_encoding);
         decode_page(d.num_values, d.encoding, rep, def, rest);
         return;
     }
-    if (!h.data_page_v2) fail("data page without its header");
+    if (!h.data_page_v2)
+        fail("data page without its header");
     const meta::DataPageHeaderV2& d = *h.data_page_v2;
-    if (d.num_values < 0 || d.repetition_levels_byte_length < 0 || d.definition_levels_byte_length < 0)
+    if (d.num_values < 0 || d.repetition_levels_byte_length < 0
+        || d.definition_levels_byte_length < 0)
         fail("negative count or length in a page header");
-    const size_t levels = static_cast<size_t>(d.repetition_levels_byte_length) +
-                          static_cast<size_t>(d.definition_levels_byte_length);
-    if (levels > page.size() || levels > size) fail("levels run past the end of their page");
+    const size_t levels = static_cast<size_t>(d.repetition_levels_byte_length)
+                          + static_cast<size_t>(d.definition_levels_byte_length);
+    if (levels > page.size() || levels > size)
+        fail("levels run past the end of their page");
     const auto rep = page.subspan(0, static_cast<size_t>(d.repetition_levels_byte_length));
     const auto def = page.subspan(rep.size(), static_cast<size_t>(d.definition_levels_byte_length));
     std::span<const uint8_t> values = page.subspan(levels);
-    scratch_.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
+    _scratch.ensure(size + static_cast<uint64_t>(d.num_values) * 14);
     if (d.is_compressed && codec != meta::kUncompressed) {
-        page_buffer_.resize(size - levels);
-        codecs::decompress(codec, values, page_buffer_);
-        values = page_buffer_;
+        _page_buffer.resize(size - levels);
+        codecs::decompress(codec, values, _page_buffer);
+        values = _page_buffer;
     } else if (values.size() != size - levels) {
         fail("page sizes disagree");
     }
     decode_page(d.num_values, d.encoding, rep, def, values);
 }
 
-void ColumnReader::decode_levels(std::span<const uint8_t> bytes, int max_level, uint8_t* out, size_t count) {
+void ColumnReader::decode_levels(std::span<const uint8_t> bytes, int max_level, uint8_t* out,
+                                 size_t count)
+{
     rle::HybridDecoder decoder(bytes, rle::bit_width_for(static_cast<uint64_t>(max_level)));
     decoder.decode(out, count);
     if ((max_level & (max_level + 1)) != 0) {  // not 2^k - 1: a decoded level may exceed it
         for (size_t i = 0; i < count; ++i)
-            if (out[i] > max_level) fail("level " + std::to_string(out[i]) + " above the column's maximum");
+            if (out[i] > max_level)
+                fail("level " + std::to_string(out[i]) + " above the column's maximum");
     }
 }
 
-void ColumnReader::decode_page(int32_t num_values, int32_t encoding, std::span<const uint8_t> rep_bytes,
-                               std::span<const uint8_t> def_bytes, std::span<const uint8_t> values) {
+void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
+                               std::span<const uint8_t> rep_bytes,
+                               std::span<const uint8_t> def_bytes, std::span<const uint8_t> values)
+{
     const size_t n = static_cast<size_t>(num_values);
-    const int max_def = leaf_.max_def;
-    if (leaf_.max_rep > 0) {
-        rep_levels_.resize(n);
-        decode_levels(rep_bytes, leaf_.max_rep, rep_levels_.data(), n);
+    const int max_def = _leaf.max_def;
+    if (_leaf.max_rep > 0) {
+        _rep_levels.resize(n);
+        decode_levels(rep_bytes, _leaf.max_rep, _rep_levels.data(), n);
     }
     size_t present = n;
     if (max_def > 0) {
-        def_levels_.resize(n);
-        decode_levels(def_bytes, max_def, def_levels_.data(), n);
-        present = static_cast<size_t>(std::count(def_levels_.begin(), def_levels_.end(), static_cast<uint8_t>(max_def)));
+        _def_levels.resize(n);
+        decode_levels(def_bytes, max_def, _def_levels.data(), n);
+        present = static_cast<size_t>(
+            std::count(_def_levels.begin(), _def_levels.end(), static_cast<uint8_t>(max_def)));
     }
-    const uint8_t* def = max_def > 0 ? def_levels_.data() : nullptr;
+    const uint8_t* def = max_def > 0 ? _def_levels.data() : nullptr;
     auto def_at = [&](size_t i) { return def ? def[i] : max_def; };
     // Charge what this page can add to the row arrays (each entry adds at most one row or element).
-    if (leaf_.type.kind != ColumnKind::Integer) charge_up_to(charged_offsets_, (column_.offsets.size() + n + 1) * 8);
-    if (max_def > 0) charge_up_to(charged_validity_, rows_ + n + (leaf_.type.element_nullable ? column_.ints.size() + n : 0));
+    if (_leaf.type.kind != ColumnKind::Integer)
+        charge_up_to(_charged_offsets, (_column.offsets.size() + n + 1) * 8);
+    if (max_def > 0)
+        charge_up_to(_charged_validity,
+                     _rows + n + (_leaf.type.element_nullable ? _column.ints.size() + n : 0));
 
-    if (leaf_.type.kind == ColumnKind::String) {
-        const size_t base = column_.offsets.size();
+    if (_leaf.type.kind == ColumnKind::String) {
+        const size_t base = _column.offsets.size();
         decode_strings(encoding, values, present);
         if (present != n) {
             // Spread the values out to their rows; a null row is an empty string.
-            column_.offsets.resize(base + n);
+            _column.offsets.resize(base + n);
             size_t k = base + present;
-            const uint64_t end = column_.chars.size();
+            const uint64_t end = _column.chars.size();
             uint64_t next_start = end;
             for (size_t i = n; i-- > 0;) {
-                if (def_at(i) == max_def) next_start = column_.offsets[--k];
-                column_.offsets[base + i] = next_start;
+                if (def_at(i) == max_def)
+                    next_start = _column.offsets[--k];
+                _column.offsets[base + i] = next_start;
             }
         }
-        for (size_t i = 0; i < n; ++i) mark_row(def_at(i) == max_def);
-        chunk_rows_ += n;
+        for (size_t i = 0; i < n; ++i)
+            mark_row(def_at(i) == max_def);
+        _chunk_rows += n;
         return;
     }
 
     // Integers: element (or row) slots are the entries at or above def_element.
     size_t slots = n;
-    if (leaf_.type.kind == ColumnKind::IntegerList && def) {
+    if (_leaf.type.kind == ColumnKind::IntegerList && def) {
         slots = 0;
-        for (size_t i = 0; i < n; ++i) slots += def[i] >= leaf_.def_element;
-    } else if (leaf_.type.kind == ColumnKind::Integer) {
+        for (size_t i = 0; i < n; ++i)
+            slots += def[i] >= _leaf.def_element;
+    } else if (_leaf.type.kind == ColumnKind::Integer) {
         slots = n;
     }
-    const size_t base = column_.ints.size();
-    charge_up_to(charged_ints_, (base + slots) * 8);
-    column_.ints.resize(base + slots);
-    decode_integers(encoding, values, present, column_.ints.data() + base);
+    const size_t base = _column.ints.size();
+    charge_up_to(_charged_ints, (base + slots) * 8);
+    _column.ints.resize(base + slots);
+    decode_integers(encoding, values, present, _column.ints.data() + base);
     if (present != slots) {
-        // Walk backwards so that each value moves to its slot without a second buffer; nulls hold zero.
+        // Walk backwards so that each value moves to its slot without a second buffer; nulls hold
+        // zero.
         size_t k = present;
-        const int threshold = leaf_.type.kind == ColumnKind::Integer ? 0 : leaf_.def_element;
+        const int threshold = _leaf.type.kind == ColumnKind::Integer ? 0 : _leaf.def_element;
         size_t slot = slots;
         for (size_t i = n; i-- > 0;) {
             const int d = def_at(i);
-            if (d < threshold) continue;
+            if (d < threshold)
+                continue;
             --slot;
-            column_.ints[base + slot] = d == max_def ? column_.ints[base + --k] : 0;
+            _column.ints[base + slot] = d == max_def ? _column.ints[base + --k] : 0;
         }
     }
 
-    if (leaf_.type.kind == ColumnKind::Integer) {
-        for (size_t i = 0; i < n; ++i) mark_row(def_at(i) == max_def);
-        chunk_rows_ += n;
+    if (_leaf.type.kind == ColumnKind::Integer) {
+        for (size_t i = 0; i < n; ++i)
+            mark_row(def_at(i) == max_def);
+        _chunk_rows += n;
         return;
     }
 
     // Lists: a repetition level of 0 starts a row.
-    const uint8_t* rep = rep_levels_.data();
+    const uint8_t* rep = _rep_levels.data();
     uint64_t element = base;
     for (size_t i = 0; i < n; ++i) {
         const int d = def_at(i);
         if (rep[i] == 0) {
-            column_.offsets.push_back(element);
-            mark_row(d >= leaf_.def_row_present);
-            ++chunk_rows_;
-            row_open_ = true;
-        } else if (!row_open_) {
+            _column.offsets.push_back(element);
+            mark_row(d >= _leaf.def_row_present);
+            ++_chunk_rows;
+            _row_open = true;
+        } else if (!_row_open) {
             fail("list entries continue a row that never began");
-        } else if (d < leaf_.def_element) {
+        } else if (d < _leaf.def_element) {
             fail("a null or empty list entry inside a list");
         }
-        if (d >= leaf_.def_element) {
-            if (leaf_.type.element_nullable) mark_element(element, d == max_def);
+        if (d >= _leaf.def_element) {
+            if (_leaf.type.element_nullable)
+                mark_element(element, d == max_def);
             ++element;
         }
     }
 }
 
-void ColumnReader::mark_row(bool present) {
-    if (!present && column_.valid.empty()) column_.valid.assign(rows_, 1);
-    if (!column_.valid.empty()) column_.valid.push_back(present ? 1 : 0);
-    ++rows_;
+void ColumnReader::mark_row(bool present)
+{
+    if (!present && _column.valid.empty())
+        _column.valid.assign(_rows, 1);
+    if (!_column.valid.empty())
+        _column.valid.push_back(present ? 1 : 0);
+    ++_rows;
 }
 
-void ColumnReader::mark_element(uint64_t index, bool present) {
-    std::vector<uint8_t>& ev = column_.element_valid;
-    if (!present && ev.empty()) ev.assign(static_cast<size_t>(index), 1);  // every element before it was present
-    if (!ev.empty()) ev.push_back(present ? 1 : 0);
+void ColumnReader::mark_element(uint64_t index, bool present)
+{
+    std::vector<uint8_t>& ev = _column.element_valid;
+    if (!present && ev.empty())
+        ev.assign(static_cast<size_t>(index), 1);  // every element before it was present
+    if (!ev.empty())
+        ev.push_back(present ? 1 : 0);
 }
 
-
-void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, int64_t* out) {
-    if (count == 0) return;
-    const bool is32 = leaf_.type.physical == PhysicalType::Int32;
-    const int bw = leaf_.type.bit_width;
-    const bool is_unsigned = !leaf_.type.is_signed;
+void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count,
+                                   int64_t* out)
+{
+    if (count == 0)
+        return;
+    const bool is32 = _leaf.type.physical == PhysicalType::Int32;
+    const int bw = _leaf.type.bit_width;
+    const bool is_unsigned = !_leaf.type.is_signed;
     // Range of the logical type, checked on every value taken from the file.
     int64_t lo, hi;
     if (is_unsigned) {
@@ -371,25 +456,30 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     }
     auto check = [&](const int64_t* v, size_t n) {
         bool bad = false;
-        for (size_t i = 0; i < n; ++i) bad |= (v[i] < lo) | (v[i] > hi);
+        for (size_t i = 0; i < n; ++i)
+            bad |= (v[i] < lo) | (v[i] > hi);
         if (bad) {
             for (size_t i = 0; i < n; ++i)
                 if (v[i] < lo || v[i] > hi)
-                    fail("value " + std::to_string(v[i]) + " is out of range for its " + std::to_string(bw) + "-bit " +
-                         (is_unsigned ? "unsigned" : "signed") + " type");
+                    fail("value " + std::to_string(v[i]) + " is out of range for its "
+                         + std::to_string(bw) + "-bit " + (is_unsigned ? "unsigned" : "signed")
+                         + " type");
         }
     };
     switch (encoding) {
     case meta::kPlain: {
         const size_t width = is32 ? 4 : 8;
-        if (count > data.size() / width) fail("page holds fewer values than its levels say");
+        if (count > data.size() / width)
+            fail("page holds fewer values than its levels say");
         const uint8_t* p = data.data();
         if (is32) {
             // Unsigned 32-bit values are stored as the int32 with the same bits.
             if (is_unsigned) {
-                for (size_t i = 0; i < count; ++i) out[i] = static_cast<int64_t>(load_u32(p + 4 * i));
+                for (size_t i = 0; i < count; ++i)
+                    out[i] = static_cast<int64_t>(load_u32(p + 4 * i));
             } else {
-                for (size_t i = 0; i < count; ++i) out[i] = static_cast<int32_t>(load_u32(p + 4 * i));
+                for (size_t i = 0; i < count; ++i)
+                    out[i] = static_cast<int32_t>(load_u32(p + 4 * i));
             }
         } else {
             std::memcpy(out, p, count * 8);
@@ -400,22 +490,25 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     case meta::kPlainDictionary:
     case meta::kRleDictionary: {
         decode_dictionary_indices(data, count);
-        const uint32_t dict_size = static_cast<uint32_t>(dict_ints_.size());
-        if (dict_size == 0) fail("dictionary index out of range");
-        const int64_t* dict = dict_ints_.data();
+        const uint32_t dict_size = static_cast<uint32_t>(_dict_ints.size());
+        if (dict_size == 0)
+            fail("dictionary index out of range");
+        const int64_t* dict = _dict_ints.data();
         uint32_t bad = 0;
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t idx = indices_[i];
+            const uint32_t idx = _indices[i];
             bad |= idx >= dict_size;
             out[i] = dict[idx < dict_size ? idx : 0];
         }
-        if (bad) fail("dictionary index out of range");
+        if (bad)
+            fail("dictionary index out of range");
         return;
     }
     case meta::kDeltaBinaryPacked:
         delta::decode_binary_packed(data, count, is32 ? 32 : 64, out);
         if (is32 && is_unsigned)
-            for (size_t i = 0; i < count; ++i) out[i] = static_cast<int64_t>(static_cast<uint32_t>(out[i]));
+            for (size_t i = 0; i < count; ++i)
+                out[i] = static_cast<int64_t>(static_cast<uint32_t>(out[i]));
         check(out, count);
         return;
     default:
@@ -423,41 +516,49 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     }
 }
 
-void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size_t count) {
-    if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
-    if (data.empty()) fail("dictionary-encoded page without its bit width");
+void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size_t count)
+{
+    if (!_has_dictionary)
+        fail("dictionary-encoded page without a dictionary");
+    if (data.empty())
+        fail("dictionary-encoded page without its bit width");
     const int width = data[0];
-    if (width > 32) fail("dictionary index bit width " + std::to_string(width) + " is out of range");
-    budget_.charge(count * 4);
-    indices_.resize(count);
+    if (width > 32)
+        fail("dictionary index bit width " + std::to_string(width) + " is out of range");
+    _budget.charge(count * 4);
+    _indices.resize(count);
     rle::HybridDecoder decoder(data.subspan(1), width);
-    decoder.decode(indices_.data(), count);
-    budget_.release(count * 4);
+    decoder.decode(_indices.data(), count);
+    _budget.release(count * 4);
 }
 
-void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count) {
-    std::string& chars = column_.chars;
-    std::vector<uint64_t>& offsets = column_.offsets;
+void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count)
+{
+    std::string& chars = _column.chars;
+    std::vector<uint64_t>& offsets = _column.offsets;
     switch (encoding) {
     case meta::kPlain: {
         // Check every length first, so the page's bytes are charged once and appended in one go.
         size_t at = 0, total = 0;
         const uint8_t* p = data.data();
         for (size_t i = 0; i < count; ++i) {
-            if (data.size() - at < 4) fail("page holds fewer values than its levels say");
+            if (data.size() - at < 4)
+                fail("page holds fewer values than its levels say");
             const uint32_t len = load_u32(p + at);
             at += 4;
-            if (len > data.size() - at) fail("string runs past the end of its page");
+            if (len > data.size() - at)
+                fail("string runs past the end of its page");
             at += len;
             total += len;
         }
-        charge_up_to(charged_chars_, chars.size() + total);
+        charge_up_to(_charged_chars, chars.size() + total);
         chars.reserve(chars.size() + total);
         at = 0;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t len = load_u32(p + at);
             const std::string_view s(reinterpret_cast<const char*>(p + at + 4), len);
-            if (!is_valid_utf8(s)) fail("text is not valid UTF-8");
+            if (!is_valid_utf8(s))
+                fail("text is not valid UTF-8");
             offsets.push_back(chars.size());
             chars.append(s);
             at += 4 + len;
@@ -466,22 +567,26 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
     }
     case meta::kPlainDictionary:
     case meta::kRleDictionary: {
-        if (!has_dictionary_) fail("dictionary-encoded page without a dictionary");
-        if (count == 0) return;
+        if (!_has_dictionary)
+            fail("dictionary-encoded page without a dictionary");
+        if (count == 0)
+            return;
         decode_dictionary_indices(data, count);
-        const size_t dict_size = dict_offsets_.size() - 1;
+        const size_t dict_size = _dict_offsets.size() - 1;
         uint64_t total = 0;
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t idx = indices_[i];
-            if (idx >= dict_size) fail("dictionary index out of range");
-            total += dict_offsets_[idx + 1] - dict_offsets_[idx];
+            const uint32_t idx = _indices[i];
+            if (idx >= dict_size)
+                fail("dictionary index out of range");
+            total += _dict_offsets[idx + 1] - _dict_offsets[idx];
         }
-        charge_up_to(charged_chars_, chars.size() + total);
+        charge_up_to(_charged_chars, chars.size() + total);
         chars.reserve(chars.size() + total);
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t idx = indices_[i];
+            const uint32_t idx = _indices[i];
             offsets.push_back(chars.size());
-            chars.append(dict_chars_, dict_offsets_[idx], dict_offsets_[idx + 1] - dict_offsets_[idx]);
+            chars.append(_dict_chars, _dict_offsets[idx],
+                         _dict_offsets[idx + 1] - _dict_offsets[idx]);
         }
         return;
     }
@@ -489,7 +594,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
     case meta::kDeltaByteArray: {
         // DELTA_BYTE_ARRAY: prefix lengths, then the suffixes as DELTA_LENGTH_BYTE_ARRAY.
         std::vector<int64_t> prefix, lengths;
-        budget_.charge(count * 16);
+        _budget.charge(count * 16);
         size_t at = 0;
         if (encoding == meta::kDeltaByteArray) {
             prefix.resize(count);
@@ -503,19 +608,23 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
         for (size_t i = 0; i < count; ++i) {
             const int64_t len = lengths[i];
             const int64_t pre = prefix.empty() ? 0 : prefix[i];
-            if (len < 0 || static_cast<uint64_t>(len) > left) fail("string runs past the end of its page");
-            if (pre < 0 || static_cast<uint64_t>(pre) > previous.size()) fail("bad shared prefix length");
-            charge_up_to(charged_chars_, chars.size() + static_cast<uint64_t>(pre + len));
+            if (len < 0 || static_cast<uint64_t>(len) > left)
+                fail("string runs past the end of its page");
+            if (pre < 0 || static_cast<uint64_t>(pre) > previous.size())
+                fail("bad shared prefix length");
+            charge_up_to(_charged_chars, chars.size() + static_cast<uint64_t>(pre + len));
             std::string value = previous.substr(0, static_cast<size_t>(pre));
             value.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
             p += len;
             left -= static_cast<size_t>(len);
-            if (!is_valid_utf8(value)) fail("text is not valid UTF-8");
+            if (!is_valid_utf8(value))
+                fail("text is not valid UTF-8");
             offsets.push_back(chars.size());
             chars.append(value);
-            if (!prefix.empty()) previous = std::move(value);
+            if (!prefix.empty())
+                previous = std::move(value);
         }
-        budget_.release(count * 16);
+        _budget.release(count * 16);
         return;
     }
     default:
@@ -523,10 +632,12 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
     }
 }
 
-Column ColumnReader::finish() {
-    if (leaf_.type.kind != ColumnKind::Integer) column_.offsets.push_back(
-        leaf_.type.kind == ColumnKind::String ? column_.chars.size() : column_.ints.size());
-    return std::move(column_);
+Column ColumnReader::finish()
+{
+    if (_leaf.type.kind != ColumnKind::Integer)
+        _column.offsets.push_back(_leaf.type.kind == ColumnKind::String ? _column.chars.size()
+                                                                        : _column.ints.size());
+    return std::move(_column);
 }
 
 }  // namespace parquet

@@ -11,38 +11,48 @@ using thrift::Type;
 
 namespace {
 
-void expect(CompactReader& r, const FieldHeader& f, Type type) {
+void expect(CompactReader& r, const FieldHeader& f, Type type)
+{
     const bool is_bool = type == Type::BoolTrue || type == Type::BoolFalse;
     const bool got_bool = f.type == Type::BoolTrue || f.type == Type::BoolFalse;
-    if (is_bool ? !got_bool : f.type != type) r.fail("field " + std::to_string(f.id) + " has the wrong type");
+    if (is_bool ? !got_bool : f.type != type)
+        r.fail("field " + std::to_string(f.id) + " has the wrong type");
 }
 
-// Calls `on_field(header)` for every field of the struct at the reader's position; the callback returns
-// false for fields it does not handle, which are skipped.
+// Calls `on_field(header)` for every field of the struct at the reader's position; the callback
+// returns false for fields it does not handle, which are skipped.
 template <typename F>
-void read_struct(CompactReader& r, F&& on_field) {
+void read_struct(CompactReader& r, F&& on_field)
+{
     r.begin_struct();
     for (;;) {
         const FieldHeader f = r.next_field();
-        if (f.type == Type::Stop) break;
-        if (!on_field(f)) r.skip(f.type);
+        if (f.type == Type::Stop)
+            break;
+        if (!on_field(f))
+            r.skip(f.type);
     }
     r.end_struct();
 }
 
 template <typename F>
-void read_list(CompactReader& r, Type element, F&& on_element) {
+void read_list(CompactReader& r, Type element, F&& on_element)
+{
     const thrift::ListHeader h = r.read_list_header();
-    if (h.size > 0 && h.element != element) r.fail("list has the wrong element type");
-    for (uint32_t i = 0; i < h.size; ++i) on_element();
+    if (h.size > 0 && h.element != element)
+        r.fail("list has the wrong element type");
+    for (uint32_t i = 0; i < h.size; ++i)
+        on_element();
 }
 
-LogicalType read_logical_type(CompactReader& r) {
+LogicalType read_logical_type(CompactReader& r)
+{
     LogicalType lt;
     read_struct(r, [&](const FieldHeader& f) {
         expect(r, f, Type::Struct);
         lt.kind = f.id;
-        if (f.id != kLogicalInteger) return false;  // the other members' parameters are not needed
+        if (f.id != kLogicalInteger)
+            return false;  // the other members' parameters are not needed
         read_struct(r, [&](const FieldHeader& g) {
             if (g.id == 1) {
                 expect(r, g, Type::Byte);
@@ -60,71 +70,131 @@ LogicalType read_logical_type(CompactReader& r) {
     return lt;
 }
 
-SchemaElement read_schema_element(CompactReader& r) {
+SchemaElement read_schema_element(CompactReader& r)
+{
     SchemaElement e;
     bool has_name = false;
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
-        case 1: expect(r, f, Type::I32); e.type = r.read_i32(); return true;
+        case 1:
+            expect(r, f, Type::I32);
+            e.type = r.read_i32();
+            return true;
         case 3: {
             expect(r, f, Type::I32);
             const int32_t v = r.read_i32();
-            if (v < 0 || v > 2) r.fail("bad repetition type " + std::to_string(v));
+            if (v < 0 || v > 2)
+                r.fail("bad repetition type " + std::to_string(v));
             e.repetition = static_cast<Repetition>(v);
             return true;
         }
-        case 4: expect(r, f, Type::Binary); e.name = r.read_string(); has_name = true; return true;
+        case 4:
+            expect(r, f, Type::Binary);
+            e.name = r.read_string();
+            has_name = true;
+            return true;
         case 5:
             expect(r, f, Type::I32);
             e.num_children = r.read_i32();
-            if (e.num_children < 0) r.fail("negative child count");
+            if (e.num_children < 0)
+                r.fail("negative child count");
             return true;
-        case 6: expect(r, f, Type::I32); e.converted_type = r.read_i32(); return true;
-        case 10: expect(r, f, Type::Struct); e.logical_type = read_logical_type(r); return true;
-        default: return false;
+        case 6:
+            expect(r, f, Type::I32);
+            e.converted_type = r.read_i32();
+            return true;
+        case 10:
+            expect(r, f, Type::Struct);
+            e.logical_type = read_logical_type(r);
+            return true;
+        default:
+            return false;
         }
     });
-    if (!has_name) r.fail("schema element without a name");
+    if (!has_name)
+        r.fail("schema element without a name");
     return e;
 }
 
-ColumnMetaData read_column_metadata(CompactReader& r) {
+ColumnMetaData read_column_metadata(CompactReader& r)
+{
     ColumnMetaData m;
     unsigned seen = 0;
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
-        case 1: expect(r, f, Type::I32); m.type = r.read_i32(); seen |= 1; return true;
+        case 1:
+            expect(r, f, Type::I32);
+            m.type = r.read_i32();
+            seen |= 1;
+            return true;
         case 3:
             expect(r, f, Type::List);
             read_list(r, Type::Binary, [&] { m.path_in_schema.push_back(r.read_string()); });
             return true;
-        case 4: expect(r, f, Type::I32); m.codec = r.read_i32(); seen |= 2; return true;
-        case 5: expect(r, f, Type::I64); m.num_values = r.read_i64(); seen |= 4; return true;
-        case 6: expect(r, f, Type::I64); m.total_uncompressed_size = r.read_i64(); return true;
-        case 7: expect(r, f, Type::I64); m.total_compressed_size = r.read_i64(); seen |= 8; return true;
-        case 9: expect(r, f, Type::I64); m.data_page_offset = r.read_i64(); seen |= 16; return true;
-        case 11: expect(r, f, Type::I64); m.dictionary_page_offset = r.read_i64(); return true;
-        default: return false;
+        case 4:
+            expect(r, f, Type::I32);
+            m.codec = r.read_i32();
+            seen |= 2;
+            return true;
+        case 5:
+            expect(r, f, Type::I64);
+            m.num_values = r.read_i64();
+            seen |= 4;
+            return true;
+        case 6:
+            expect(r, f, Type::I64);
+            m.total_uncompressed_size = r.read_i64();
+            return true;
+        case 7:
+            expect(r, f, Type::I64);
+            m.total_compressed_size = r.read_i64();
+            seen |= 8;
+            return true;
+        case 9:
+            expect(r, f, Type::I64);
+            m.data_page_offset = r.read_i64();
+            seen |= 16;
+            return true;
+        case 11:
+            expect(r, f, Type::I64);
+            m.dictionary_page_offset = r.read_i64();
+            return true;
+        default:
+            return false;
         }
     });
-    if (seen != 31) r.fail("column metadata lacks a required field");
+    if (seen != 31)
+        r.fail("column metadata lacks a required field");
     return m;
 }
 
-ColumnChunk read_column_chunk(CompactReader& r) {
+ColumnChunk read_column_chunk(CompactReader& r)
+{
     ColumnChunk c;
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
-        case 1: expect(r, f, Type::Binary); r.read_binary_view(); c.has_file_path = true; return true;
-        case 2: expect(r, f, Type::I64); c.file_offset = r.read_i64(); return true;
-        case 3: expect(r, f, Type::Struct); c.meta_data = read_column_metadata(r); return true;
-        default: return false;
+        case 1:
+            expect(r, f, Type::Binary);
+            r.read_binary_view();
+            c.has_file_path = true;
+            return true;
+        case 2:
+            expect(r, f, Type::I64);
+            c.file_offset = r.read_i64();
+            return true;
+        case 3:
+            expect(r, f, Type::Struct);
+            c.meta_data = read_column_metadata(r);
+            return true;
+        default:
+            return false;
         }
     });
     return c;
 }
 
-RowGroup read_row_group(CompactReader& r) {
+RowGroup read_row_group(CompactReader& r)
+{
     RowGroup g;
     bool has_rows = false;
     read_struct(r, [&](const FieldHeader& f) {
@@ -133,66 +203,121 @@ RowGroup read_row_group(CompactReader& r) {
             expect(r, f, Type::List);
             read_list(r, Type::Struct, [&] { g.columns.push_back(read_column_chunk(r)); });
             return true;
-        case 2: expect(r, f, Type::I64); g.total_byte_size = r.read_i64(); return true;
-        case 3: expect(r, f, Type::I64); g.num_rows = r.read_i64(); has_rows = true; return true;
-        default: return false;
+        case 2:
+            expect(r, f, Type::I64);
+            g.total_byte_size = r.read_i64();
+            return true;
+        case 3:
+            expect(r, f, Type::I64);
+            g.num_rows = r.read_i64();
+            has_rows = true;
+            return true;
+        default:
+            return false;
         }
     });
-    if (!has_rows) r.fail("row group without a row count");
+    if (!has_rows)
+        r.fail("row group without a row count");
     return g;
 }
 
 }  // namespace
 
-FileMetaData decode_file_metadata(std::span<const uint8_t> bytes) {
+FileMetaData decode_file_metadata(std::span<const uint8_t> bytes)
+{
     CompactReader r(bytes, "file metadata");
     FileMetaData m;
     bool has_schema = false, has_rows = false;
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
-        case 1: expect(r, f, Type::I32); m.version = r.read_i32(); return true;
+        case 1:
+            expect(r, f, Type::I32);
+            m.version = r.read_i32();
+            return true;
         case 2:
             expect(r, f, Type::List);
             read_list(r, Type::Struct, [&] { m.schema.push_back(read_schema_element(r)); });
             has_schema = true;
             return true;
-        case 3: expect(r, f, Type::I64); m.num_rows = r.read_i64(); has_rows = true; return true;
+        case 3:
+            expect(r, f, Type::I64);
+            m.num_rows = r.read_i64();
+            has_rows = true;
+            return true;
         case 4:
             expect(r, f, Type::List);
             read_list(r, Type::Struct, [&] { m.row_groups.push_back(read_row_group(r)); });
             return true;
-        case 6: expect(r, f, Type::Binary); m.created_by = r.read_string(); return true;
-        case 8: m.encrypted = true; return false;
-        default: return false;
+        case 6:
+            expect(r, f, Type::Binary);
+            m.created_by = r.read_string();
+            return true;
+        case 8:
+            m.encrypted = true;
+            return false;
+        default:
+            return false;
         }
     });
-    if (!has_schema || !has_rows) r.fail("no schema or row count");
+    if (!has_schema || !has_rows)
+        r.fail("no schema or row count");
     return m;
 }
 
-PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_size) {
+PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_size)
+{
     CompactReader r(bytes, "page header");
     PageHeader h;
     unsigned seen = 0;
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
-        case 1: expect(r, f, Type::I32); h.type = r.read_i32(); seen |= 1; return true;
-        case 2: expect(r, f, Type::I32); h.uncompressed_page_size = r.read_i32(); seen |= 2; return true;
-        case 3: expect(r, f, Type::I32); h.compressed_page_size = r.read_i32(); seen |= 4; return true;
+        case 1:
+            expect(r, f, Type::I32);
+            h.type = r.read_i32();
+            seen |= 1;
+            return true;
+        case 2:
+            expect(r, f, Type::I32);
+            h.uncompressed_page_size = r.read_i32();
+            seen |= 2;
+            return true;
+        case 3:
+            expect(r, f, Type::I32);
+            h.compressed_page_size = r.read_i32();
+            seen |= 4;
+            return true;
         case 5: {
             expect(r, f, Type::Struct);
             DataPageHeader d;
             unsigned s = 0;
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
-                case 1: expect(r, g, Type::I32); d.num_values = r.read_i32(); s |= 1; return true;
-                case 2: expect(r, g, Type::I32); d.encoding = r.read_i32(); s |= 2; return true;
-                case 3: expect(r, g, Type::I32); d.definition_level_encoding = r.read_i32(); s |= 4; return true;
-                case 4: expect(r, g, Type::I32); d.repetition_level_encoding = r.read_i32(); s |= 8; return true;
-                default: return false;
+                case 1:
+                    expect(r, g, Type::I32);
+                    d.num_values = r.read_i32();
+                    s |= 1;
+                    return true;
+                case 2:
+                    expect(r, g, Type::I32);
+                    d.encoding = r.read_i32();
+                    s |= 2;
+                    return true;
+                case 3:
+                    expect(r, g, Type::I32);
+                    d.definition_level_encoding = r.read_i32();
+                    s |= 4;
+                    return true;
+                case 4:
+                    expect(r, g, Type::I32);
+                    d.repetition_level_encoding = r.read_i32();
+                    s |= 8;
+                    return true;
+                default:
+                    return false;
                 }
             });
-            if (s != 15) r.fail("data page header lacks a required field");
+            if (s != 15)
+                r.fail("data page header lacks a required field");
             h.data_page = d;
             return true;
         }
@@ -202,12 +327,22 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
             unsigned s = 0;
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
-                case 1: expect(r, g, Type::I32); d.num_values = r.read_i32(); s |= 1; return true;
-                case 2: expect(r, g, Type::I32); d.encoding = r.read_i32(); s |= 2; return true;
-                default: return false;
+                case 1:
+                    expect(r, g, Type::I32);
+                    d.num_values = r.read_i32();
+                    s |= 1;
+                    return true;
+                case 2:
+                    expect(r, g, Type::I32);
+                    d.encoding = r.read_i32();
+                    s |= 2;
+                    return true;
+                default:
+                    return false;
                 }
             });
-            if (s != 3) r.fail("dictionary page header lacks a required field");
+            if (s != 3)
+                r.fail("dictionary page header lacks a required field");
             h.dictionary_page = d;
             return true;
         }
@@ -217,37 +352,72 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
             unsigned s = 0;
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
-                case 1: expect(r, g, Type::I32); d.num_values = r.read_i32(); s |= 1; return true;
-                case 2: expect(r, g, Type::I32); d.num_nulls = r.read_i32(); s |= 2; return true;
-                case 3: expect(r, g, Type::I32); d.num_rows = r.read_i32(); s |= 4; return true;
-                case 4: expect(r, g, Type::I32); d.encoding = r.read_i32(); s |= 8; return true;
-                case 5: expect(r, g, Type::I32); d.definition_levels_byte_length = r.read_i32(); s |= 16; return true;
-                case 6: expect(r, g, Type::I32); d.repetition_levels_byte_length = r.read_i32(); s |= 32; return true;
-                case 7: d.is_compressed = r.read_bool(g.type); return true;
-                default: return false;
+                case 1:
+                    expect(r, g, Type::I32);
+                    d.num_values = r.read_i32();
+                    s |= 1;
+                    return true;
+                case 2:
+                    expect(r, g, Type::I32);
+                    d.num_nulls = r.read_i32();
+                    s |= 2;
+                    return true;
+                case 3:
+                    expect(r, g, Type::I32);
+                    d.num_rows = r.read_i32();
+                    s |= 4;
+                    return true;
+                case 4:
+                    expect(r, g, Type::I32);
+                    d.encoding = r.read_i32();
+                    s |= 8;
+                    return true;
+                case 5:
+                    expect(r, g, Type::I32);
+                    d.definition_levels_byte_length = r.read_i32();
+                    s |= 16;
+                    return true;
+                case 6:
+                    expect(r, g, Type::I32);
+                    d.repetition_levels_byte_length = r.read_i32();
+                    s |= 32;
+                    return true;
+                case 7:
+                    d.is_compressed = r.read_bool(g.type);
+                    return true;
+                default:
+                    return false;
                 }
             });
-            if (s != 63) r.fail("data page v2 header lacks a required field");
+            if (s != 63)
+                r.fail("data page v2 header lacks a required field");
             h.data_page_v2 = d;
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     });
-    if (seen != 7) r.fail("page header lacks a required field");
+    if (seen != 7)
+        r.fail("page header lacks a required field");
     header_size = r.position();
     return h;
 }
 
 namespace {
 
-void write_schema_element(CompactWriter& w, const SchemaElement& e) {
+void write_schema_element(CompactWriter& w, const SchemaElement& e)
+{
     w.begin_struct();
-    if (e.type) w.field_i32(1, *e.type);
-    if (e.repetition) w.field_i32(3, static_cast<int32_t>(*e.repetition));
+    if (e.type)
+        w.field_i32(1, *e.type);
+    if (e.repetition)
+        w.field_i32(3, static_cast<int32_t>(*e.repetition));
     w.field_string(4, e.name);
-    if (e.num_children > 0) w.field_i32(5, e.num_children);
-    if (e.converted_type) w.field_i32(6, *e.converted_type);
+    if (e.num_children > 0)
+        w.field_i32(5, e.num_children);
+    if (e.converted_type)
+        w.field_i32(6, *e.converted_type);
     if (e.logical_type) {
         w.field(Type::Struct, 10);
         w.begin_struct();
@@ -264,33 +434,39 @@ void write_schema_element(CompactWriter& w, const SchemaElement& e) {
     w.end_struct();
 }
 
-void write_column_metadata(CompactWriter& w, const ColumnMetaData& m) {
+void write_column_metadata(CompactWriter& w, const ColumnMetaData& m)
+{
     w.begin_struct();
     w.field_i32(1, m.type);
     w.field(Type::List, 2);
     w.list_header(Type::I32, static_cast<uint32_t>(m.encodings.size()));
-    for (int32_t e : m.encodings) w.write_i32(e);
+    for (int32_t e : m.encodings)
+        w.write_i32(e);
     w.field(Type::List, 3);
     w.list_header(Type::Binary, static_cast<uint32_t>(m.path_in_schema.size()));
-    for (const std::string& p : m.path_in_schema) w.write_string(p);
+    for (const std::string& p : m.path_in_schema)
+        w.write_string(p);
     w.field_i32(4, m.codec);
     w.field_i64(5, m.num_values);
     w.field_i64(6, m.total_uncompressed_size);
     w.field_i64(7, m.total_compressed_size);
     w.field_i64(9, m.data_page_offset);
-    if (m.dictionary_page_offset) w.field_i64(11, *m.dictionary_page_offset);
+    if (m.dictionary_page_offset)
+        w.field_i64(11, *m.dictionary_page_offset);
     w.end_struct();
 }
 
 }  // namespace
 
-void encode_file_metadata(const FileMetaData& m, std::vector<uint8_t>& out) {
+void encode_file_metadata(const FileMetaData& m, std::vector<uint8_t>& out)
+{
     CompactWriter w;
     w.begin_struct();
     w.field_i32(1, m.version);
     w.field(Type::List, 2);
     w.list_header(Type::Struct, static_cast<uint32_t>(m.schema.size()));
-    for (const SchemaElement& e : m.schema) write_schema_element(w, e);
+    for (const SchemaElement& e : m.schema)
+        write_schema_element(w, e);
     w.field_i64(3, m.num_rows);
     w.field(Type::List, 4);
     w.list_header(Type::Struct, static_cast<uint32_t>(m.row_groups.size()));
@@ -313,12 +489,14 @@ void encode_file_metadata(const FileMetaData& m, std::vector<uint8_t>& out) {
         w.write_i32(g.ordinal);  // i16 and i32 share the zigzag varint form
         w.end_struct();
     }
-    if (!m.created_by.empty()) w.field_string(6, m.created_by);
+    if (!m.created_by.empty())
+        w.field_string(6, m.created_by);
     w.end_struct();
     out.insert(out.end(), w.bytes().begin(), w.bytes().end());
 }
 
-void encode_page_header(const PageHeader& h, std::vector<uint8_t>& out) {
+void encode_page_header(const PageHeader& h, std::vector<uint8_t>& out)
+{
     CompactWriter w;
     w.begin_struct();
     w.field_i32(1, h.type);

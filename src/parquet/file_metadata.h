@@ -11,7 +11,11 @@
 
 namespace parquet::meta {
 
-enum class Repetition : int32_t { Required = 0, Optional = 1, Repeated = 2 };
+enum class Repetition : int32_t {
+    Required = 0,
+    Optional = 1,
+    Repeated = 2
+};
 
 // Encodings and codecs, numbered as in the format's Thrift definition.
 enum Encoding : int32_t {
@@ -26,9 +30,19 @@ enum Encoding : int32_t {
     kByteStreamSplit = 9,
 };
 
-enum Codec : int32_t { kUncompressed = 0, kSnappy = 1, kGzip = 2, kZstd = 6 };
+enum Codec : int32_t {
+    kUncompressed = 0,
+    kSnappy = 1,
+    kGzip = 2,
+    kZstd = 6
+};
 
-enum PageType : int32_t { kDataPage = 0, kIndexPage = 1, kDictionaryPage = 2, kDataPageV2 = 3 };
+enum PageType : int32_t {
+    kDataPage = 0,
+    kIndexPage = 1,
+    kDictionaryPage = 2,
+    kDataPageV2 = 3
+};
 
 // Converted types this library interprets.
 enum ConvertedType : int32_t {
@@ -50,7 +64,8 @@ enum ConvertedType : int32_t {
 
 // The LogicalType union: which member is set, and INTEGER's parameters.
 struct LogicalType {
-    int16_t kind = 0;  // Thrift field id of the union member: 1 STRING, 3 LIST, 4 ENUM, 10 INTEGER, 12 JSON, ...
+    int16_t kind = 0;  // Thrift field id of the union member: 1 STRING, 3 LIST, 4 ENUM, 10 INTEGER,
+                       // 12 JSON, ...
     int bit_width = 0;
     bool is_signed = true;
 };

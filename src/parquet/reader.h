@@ -19,8 +19,8 @@ struct ReadLimits {
     uint64_t max_memory = 4ull << 30;  // total bytes the decoded table and its buffers may take
 };
 
-// Reads a whole Parquet file. Throws Error for anything that is not a well-formed file of the column
-// kinds in table.h; never crashes on hostile input.
+// Reads a whole Parquet file. Throws Error for anything that is not a well-formed file of the
+// column kinds in table.h; never crashes on hostile input.
 Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits = {});
 Table read_file(const std::string& path, const ReadLimits& limits = {});
 

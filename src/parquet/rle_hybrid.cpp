@@ -10,109 +10,134 @@ namespace parquet::rle {
 
 namespace {
 
-uint64_t load_le(const uint8_t* p, size_t avail) {
+uint64_t load_le(const uint8_t* p, size_t avail)
+{
     uint64_t w = 0;
     if (avail >= 8) {
         std::memcpy(&w, p, 8);
     } else {
-        for (size_t i = 0; i < avail; ++i) w |= static_cast<uint64_t>(p[i]) << (8 * i);
+        for (size_t i = 0; i < avail; ++i)
+            w |= static_cast<uint64_t>(p[i]) << (8 * i);
     }
     return w;
 }
 
 }  // namespace
 
-int bit_width_for(uint64_t max_value) {
+int bit_width_for(uint64_t max_value)
+{
     int w = 0;
-    while (w < 64 && (max_value >> w) != 0) ++w;
+    while (w < 64 && (max_value >> w) != 0)
+        ++w;
     return w;
 }
 
-HybridDecoder::HybridDecoder(std::span<const uint8_t> data, int bit_width) : data_(data), bit_width_(bit_width) {
-    if (bit_width < 0 || bit_width > 32) throw Error("bit width " + std::to_string(bit_width) + " is out of range");
+HybridDecoder::HybridDecoder(std::span<const uint8_t> data, int bit_width)
+    : _data(data)
+    , _bit_width(bit_width)
+{
+    if (bit_width < 0 || bit_width > 32)
+        throw Error("bit width " + std::to_string(bit_width) + " is out of range");
 }
 
-void HybridDecoder::next_run() {
-    if (literal_) {
-        pos_ += static_cast<size_t>(packed_bytes_);  // the run was consumed whole, so its bytes are present
-        literal_ = false;
+void HybridDecoder::next_run()
+{
+    if (_literal) {
+        _pos += static_cast<size_t>(
+            _packed_bytes);  // the run was consumed whole, so its bytes are present
+        _literal = false;
     }
     uint64_t header = 0;
     for (int shift = 0;; shift += 7) {
-        if (pos_ >= data_.size()) throw Error("encoded values end before the value count is reached");
-        if (shift > 35) throw Error("bad run header in encoded values");
-        const uint8_t b = data_[pos_++];
+        if (_pos >= _data.size())
+            throw Error("encoded values end before the value count is reached");
+        if (shift > 35)
+            throw Error("bad run header in encoded values");
+        const uint8_t b = _data[_pos++];
         header |= static_cast<uint64_t>(b & 0x7f) << shift;
-        if (!(b & 0x80)) break;
+        if (!(b & 0x80))
+            break;
     }
     if (header & 1) {
         const uint64_t groups = header >> 1;
-        literal_ = true;
-        run_left_ = groups * 8;
-        packed_ = data_.data() + pos_;
-        packed_avail_ = data_.size() - pos_;
-        packed_index_ = 0;
-        packed_bytes_ = groups * static_cast<uint64_t>(bit_width_);
+        _literal = true;
+        _run_left = groups * 8;
+        _packed = _data.data() + _pos;
+        _packed_avail = _data.size() - _pos;
+        _packed_index = 0;
+        _packed_bytes = groups * static_cast<uint64_t>(_bit_width);
     } else {
-        run_left_ = header >> 1;
-        const size_t nbytes = static_cast<size_t>((bit_width_ + 7) / 8);
-        if (data_.size() - pos_ < nbytes) throw Error("encoded values end inside a run");
+        _run_left = header >> 1;
+        const size_t nbytes = static_cast<size_t>((_bit_width + 7) / 8);
+        if (_data.size() - _pos < nbytes)
+            throw Error("encoded values end inside a run");
         uint32_t v = 0;
-        for (size_t i = 0; i < nbytes; ++i) v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
-        pos_ += nbytes;
-        if (bit_width_ < 32 && (v >> bit_width_) != 0) throw Error("run value does not fit its bit width");
-        rle_value_ = v;
+        for (size_t i = 0; i < nbytes; ++i)
+            v |= static_cast<uint32_t>(_data[_pos + i]) << (8 * i);
+        _pos += nbytes;
+        if (_bit_width < 32 && (v >> _bit_width) != 0)
+            throw Error("run value does not fit its bit width");
+        _rle_value = v;
     }
 }
 
 template <typename T>
-void HybridDecoder::decode_into(T* out, size_t count) {
-    const int bw = bit_width_;
+void HybridDecoder::decode_into(T* out, size_t count)
+{
+    const int bw = _bit_width;
     const uint64_t mask = bw == 0 ? 0 : (~uint64_t{0} >> (64 - bw));
     while (count > 0) {
-        if (run_left_ == 0) {
+        if (_run_left == 0) {
             next_run();
             continue;
         }
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(run_left_, count));
-        if (!literal_) {
-            std::fill(out, out + n, static_cast<T>(rle_value_));
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(_run_left, count));
+        if (!_literal) {
+            std::fill(out, out + n, static_cast<T>(_rle_value));
         } else {
-            const uint64_t last_bit = (packed_index_ + n) * static_cast<uint64_t>(bw);
-            if ((last_bit + 7) / 8 > packed_avail_) throw Error("bit-packed run runs past the end of its data");
+            const uint64_t last_bit = (_packed_index + n) * static_cast<uint64_t>(bw);
+            if ((last_bit + 7) / 8 > _packed_avail)
+                throw Error("bit-packed run runs past the end of its data");
             size_t i = 0;
             // Whole groups of eight values of at most 8 bits: one load each.
-            if (bw <= 8 && (packed_index_ & 7) == 0) {
-                const uint8_t* p = packed_ + (packed_index_ / 8) * bw;
+            if (bw <= 8 && (_packed_index & 7) == 0) {
+                const uint8_t* p = _packed + (_packed_index / 8) * bw;
                 for (; i + 8 <= n; i += 8, p += bw) {
-                    const uint64_t w = load_le(p, packed_avail_ - static_cast<size_t>(p - packed_));
-                    for (int k = 0; k < 8; ++k) out[i + k] = static_cast<T>((w >> (k * bw)) & mask);
+                    const uint64_t w = load_le(p, _packed_avail - static_cast<size_t>(p - _packed));
+                    for (int k = 0; k < 8; ++k)
+                        out[i + k] = static_cast<T>((w >> (k * bw)) & mask);
                 }
             }
             for (; i < n; ++i) {
-                const uint64_t bit = (packed_index_ + i) * static_cast<uint64_t>(bw);
+                const uint64_t bit = (_packed_index + i) * static_cast<uint64_t>(bw);
                 const size_t byte = static_cast<size_t>(bit / 8);
-                const uint64_t w = load_le(packed_ + byte, packed_avail_ - byte);
+                const uint64_t w = load_le(_packed + byte, _packed_avail - byte);
                 out[i] = static_cast<T>((w >> (bit % 8)) & mask);
             }
-            packed_index_ += n;
+            _packed_index += n;
         }
-        run_left_ -= n;
+        _run_left -= n;
         out += n;
         count -= n;
     }
 }
 
-void HybridDecoder::decode(uint8_t* out, size_t count) {
-    if (bit_width_ > 8) throw Error("level bit width above 8");
+void HybridDecoder::decode(uint8_t* out, size_t count)
+{
+    if (_bit_width > 8)
+        throw Error("level bit width above 8");
     decode_into(out, count);
 }
 
-void HybridDecoder::decode(uint32_t* out, size_t count) { decode_into(out, count); }
+void HybridDecoder::decode(uint32_t* out, size_t count)
+{
+    decode_into(out, count);
+}
 
 namespace {
 
-void put_varint(uint64_t v, std::vector<uint8_t>& out) {
+void put_varint(uint64_t v, std::vector<uint8_t>& out)
+{
     while (v >= 0x80) {
         out.push_back(static_cast<uint8_t>(v | 0x80));
         v >>= 7;
@@ -121,12 +146,14 @@ void put_varint(uint64_t v, std::vector<uint8_t>& out) {
 }
 
 template <typename T>
-void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out) {
+void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out)
+{
     const size_t n = v.size();
     const size_t value_bytes = static_cast<size_t>((bw + 7) / 8);
     auto run_at = [&](size_t k) {
         size_t j = k + 1;
-        while (j < n && v[j] == v[k]) ++j;
+        while (j < n && v[j] == v[k])
+            ++j;
         return j - k;
     };
     constexpr size_t kMaxGroups = 63;  // keeps every literal header in one byte
@@ -135,14 +162,16 @@ void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out) {
         const size_t r = run_at(i);
         if (r >= 8) {
             put_varint(static_cast<uint64_t>(r) << 1, out);
-            for (size_t b = 0; b < value_bytes; ++b) out.push_back(static_cast<uint8_t>(v[i] >> (8 * b)));
+            for (size_t b = 0; b < value_bytes; ++b)
+                out.push_back(static_cast<uint8_t>(v[i] >> (8 * b)));
             i += r;
             continue;
         }
         // Literal groups of eight, until a run of eight or more starts at a group boundary.
         size_t end = i;
         while (end < n && (end - i) / 8 < kMaxGroups) {
-            if (end > i && run_at(end) >= 8) break;
+            if (end > i && run_at(end) >= 8)
+                break;
             end += 8;
         }
         end = std::min(end, n);
@@ -171,11 +200,13 @@ void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-void encode(std::span<const uint32_t> values, int bit_width, std::vector<uint8_t>& out) {
+void encode(std::span<const uint32_t> values, int bit_width, std::vector<uint8_t>& out)
+{
     encode_values(values, bit_width, out);
 }
 
-void encode(std::span<const uint8_t> values, int bit_width, std::vector<uint8_t>& out) {
+void encode(std::span<const uint8_t> values, int bit_width, std::vector<uint8_t>& out)
+{
     encode_values(values, bit_width, out);
 }
 

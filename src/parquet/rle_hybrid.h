@@ -9,8 +9,8 @@
 namespace parquet::rle {
 
 // Decodes values of a fixed bit width from a hybrid stream. Decoding stops at the count asked for:
-// a bit-packed run may claim more groups than the stream holds bytes for (writers pad the last run),
-// and only the bytes of the values actually taken must be present.
+// a bit-packed run may claim more groups than the stream holds bytes for (writers pad the last
+// run), and only the bytes of the values actually taken must be present.
 class HybridDecoder {
 public:
     HybridDecoder(std::span<const uint8_t> data, int bit_width);
@@ -24,20 +24,21 @@ private:
     void decode_into(T* out, size_t count);
     void next_run();
 
-    std::span<const uint8_t> data_;
-    size_t pos_ = 0;
-    int bit_width_;
+    std::span<const uint8_t> _data;
+    size_t _pos = 0;
+    int _bit_width;
     // Current run.
-    bool literal_ = false;
-    uint64_t run_left_ = 0;
-    uint32_t rle_value_ = 0;
-    const uint8_t* packed_ = nullptr;  // literal run: its first byte
-    size_t packed_avail_ = 0;          // bytes of the literal run present in the stream
-    uint64_t packed_index_ = 0;        // next value's index within the literal run
-    uint64_t packed_bytes_ = 0;        // bytes the literal run claims
+    bool _literal = false;
+    uint64_t _run_left = 0;
+    uint32_t _rle_value = 0;
+    const uint8_t* _packed = nullptr;  // literal run: its first byte
+    size_t _packed_avail = 0;          // bytes of the literal run present in the stream
+    uint64_t _packed_index = 0;        // next value's index within the literal run
+    uint64_t _packed_bytes = 0;        // bytes the literal run claims
 };
 
-// Appends the hybrid encoding of `values` (each below 2^bit_width) to `out`, without a length prefix.
+// Appends the hybrid encoding of `values` (each below 2^bit_width) to `out`, without a length
+// prefix.
 void encode(std::span<const uint32_t> values, int bit_width, std::vector<uint8_t>& out);
 void encode(std::span<const uint8_t> values, int bit_width, std::vector<uint8_t>& out);
 

@@ -11,13 +11,13 @@
 namespace parquet {
 
 struct LeafColumn {
-    std::string name;                // the top-level field
-    std::vector<std::string> path;   // names from the top-level field down to the leaf
+    std::string name;               // the top-level field
+    std::vector<std::string> path;  // names from the top-level field down to the leaf
     ColumnType type;
     int max_def = 0;
     int max_rep = 0;
-    // Definition-level thresholds: at or above `def_row_present` the row's value (or list) is not null;
-    // for lists, at or above `def_element` the entry is an element of the list.
+    // Definition-level thresholds: at or above `def_row_present` the row's value (or list) is not
+    // null; for lists, at or above `def_element` the entry is an element of the list.
     int def_row_present = 0;
     int def_element = 0;
 };

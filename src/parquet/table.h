@@ -1,5 +1,5 @@
-// In-memory form of a Parquet table as this library reads and writes it: flat columns of integers or
-// UTF-8 strings, and one-level lists of integers. Values are held columnar; no Qt, no Arrow.
+// In-memory form of a Parquet table as this library reads and writes it: flat columns of integers
+// or UTF-8 strings, and one-level lists of integers. Values are held columnar; no Qt, no Arrow.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,16 @@ enum class PhysicalType : int32_t {
 enum class ColumnKind {
     Integer,      // one integer per row
     String,       // one UTF-8 string per row
-    IntegerList,  // one list of integers per row (standard three-level LIST, or a legacy two-level one)
+    IntegerList,  // one list of integers per row (standard three-level LIST, or a legacy two-level
+                  // one)
 };
 
 // The type of a column as stored in the file. For lists it describes the element.
 struct ColumnType {
     ColumnKind kind = ColumnKind::Integer;
     PhysicalType physical = PhysicalType::Int32;  // of the leaf
-    // Integers: the logical width (8, 16, 32 or 64) and signedness, from the INTEGER logical type or the
-    // converted type; without either, the physical width and signed.
+    // Integers: the logical width (8, 16, 32 or 64) and signedness, from the INTEGER logical type
+    // or the converted type; without either, the physical width and signed.
     int bit_width = 32;
     bool is_signed = true;
     // The file's own names and annotations, reported for diagnostics.
@@ -52,10 +53,11 @@ struct Column {
     std::vector<int64_t> ints;
     // String: the bytes of all rows, back to back.
     std::string chars;
-    // String and IntegerList: rows + 1 offsets into `chars` / `ints`; row r spans [offsets[r], offsets[r+1]).
+    // String and IntegerList: rows + 1 offsets into `chars` / `ints`; row r spans [offsets[r],
+    // offsets[r+1]).
     std::vector<uint64_t> offsets;
-    // Empty when no row is null; otherwise one entry per row, 1 = present, 0 = null. A null row holds a
-    // zero integer, an empty string or an empty list in the arrays above.
+    // Empty when no row is null; otherwise one entry per row, 1 = present, 0 = null. A null row
+    // holds a zero integer, an empty string or an empty list in the arrays above.
     std::vector<uint8_t> valid;
     // IntegerList only. Empty when no element is null; otherwise one entry per element in `ints`.
     std::vector<uint8_t> element_valid;

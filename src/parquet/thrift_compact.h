@@ -58,7 +58,7 @@ public:
     ListHeader read_list_header();
     void skip(Type type);
 
-    size_t position() const { return pos_; }
+    size_t position() const { return _pos; }
     [[noreturn]] void fail(const std::string& problem) const;
 
 private:
@@ -66,10 +66,10 @@ private:
     uint8_t read_u8();
     void skip_at_depth(Type type, int depth);
 
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-    const char* what_;
-    std::vector<int16_t> last_ids_;
+    std::span<const uint8_t> _bytes;
+    size_t _pos = 0;
+    const char* _what;
+    std::vector<int16_t> _last_ids;
 };
 
 class CompactWriter {
@@ -86,13 +86,13 @@ public:
     void write_byte(int8_t value);
     void write_string(std::string_view value);
 
-    std::vector<uint8_t>& bytes() { return out_; }
+    std::vector<uint8_t>& bytes() { return _out; }
 
 private:
     void write_varint(uint64_t value);
 
-    std::vector<uint8_t> out_;
-    std::vector<int16_t> last_ids_;
+    std::vector<uint8_t> _out;
+    std::vector<int16_t> _last_ids;
 };
 
 }  // namespace parquet::thrift

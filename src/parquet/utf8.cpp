@@ -5,7 +5,8 @@
 
 namespace parquet {
 
-bool is_valid_utf8(std::string_view s) {
+bool is_valid_utf8(std::string_view s)
+{
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
     const uint8_t* end = p + s.size();
     while (p < end) {
@@ -37,12 +38,15 @@ bool is_valid_utf8(std::string_view s) {
         } else {
             return false;
         }
-        if (end - p <= n) return false;
+        if (end - p <= n)
+            return false;
         for (int i = 1; i <= n; ++i) {
-            if ((p[i] & 0xc0) != 0x80) return false;
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
             cp = cp << 6 | (p[i] & 0x3f);
         }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff))
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10ffff))
+            || (cp >= 0xd800 && cp <= 0xdfff))
             return false;
         p += n + 1;
     }

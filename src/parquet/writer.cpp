@@ -30,14 +30,17 @@ constexpr uint64_t kMaxPageEntries = 1 << 20;
 // Below this many values in all, encoding on one thread is quicker than starting others.
 constexpr uint64_t kParallelThreshold = 1 << 18;
 
-[[noreturn]] void column_error(const Column& c, const std::string& problem) {
+[[noreturn]] void column_error(const Column& c, const std::string& problem)
+{
     throw Error("column '" + c.name + "': " + problem);
 }
 
 // Range of an integer column's logical type.
-void integer_range(const Column& c, int64_t& lo, int64_t& hi) {
+void integer_range(const Column& c, int64_t& lo, int64_t& hi)
+{
     const int bw = c.type.bit_width;
-    if (bw != 8 && bw != 16 && bw != 32 && bw != 64) column_error(c, "integer width " + std::to_string(bw) + " is not 8, 16, 32 or 64");
+    if (bw != 8 && bw != 16 && bw != 32 && bw != 64)
+        column_error(c, "integer width " + std::to_string(bw) + " is not 8, 16, 32 or 64");
     if (!c.type.is_signed) {
         lo = 0;
         hi = bw == 64 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << bw) - 1;
@@ -47,28 +50,39 @@ void integer_range(const Column& c, int64_t& lo, int64_t& hi) {
     }
 }
 
-void check_offsets(const Column& c, uint64_t rows, uint64_t data_size) {
-    if (c.offsets.size() != rows + 1) column_error(c, "needs " + std::to_string(rows + 1) + " offsets");
-    if (c.offsets.front() != 0 || c.offsets.back() != data_size) column_error(c, "offsets do not span its data");
+void check_offsets(const Column& c, uint64_t rows, uint64_t data_size)
+{
+    if (c.offsets.size() != rows + 1)
+        column_error(c, "needs " + std::to_string(rows + 1) + " offsets");
+    if (c.offsets.front() != 0 || c.offsets.back() != data_size)
+        column_error(c, "offsets do not span its data");
     for (size_t i = 1; i < c.offsets.size(); ++i)
-        if (c.offsets[i] < c.offsets[i - 1]) column_error(c, "offsets go backwards");
+        if (c.offsets[i] < c.offsets[i - 1])
+            column_error(c, "offsets go backwards");
 }
 
-void validate(const Table& t) {
+void validate(const Table& t)
+{
     std::set<std::string_view> names;
     for (const Column& c : t.columns) {
-        if (c.name.empty()) throw Error("a column has an empty name");
-        if (!names.insert(c.name).second) throw Error("column name '" + c.name + "' is used twice");
-        if (!c.valid.empty() && c.valid.size() != t.num_rows) column_error(c, "validity does not match the row count");
+        if (c.name.empty())
+            throw Error("a column has an empty name");
+        if (!names.insert(c.name).second)
+            throw Error("column name '" + c.name + "' is used twice");
+        if (!c.valid.empty() && c.valid.size() != t.num_rows)
+            column_error(c, "validity does not match the row count");
         switch (c.type.kind) {
         case ColumnKind::Integer: {
-            if (c.ints.size() != t.num_rows) column_error(c, "has " + std::to_string(c.ints.size()) + " values for " + std::to_string(t.num_rows) + " rows");
+            if (c.ints.size() != t.num_rows)
+                column_error(c, "has " + std::to_string(c.ints.size()) + " values for "
+                                    + std::to_string(t.num_rows) + " rows");
             break;
         }
         case ColumnKind::String:
             check_offsets(c, t.num_rows, c.chars.size());
             for (uint64_t r = 0; r < t.num_rows; ++r)
-                if (!is_valid_utf8(std::string_view(c.chars).substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r])))
+                if (!is_valid_utf8(std::string_view(c.chars).substr(
+                        c.offsets[r], c.offsets[r + 1] - c.offsets[r])))
                     column_error(c, "row " + std::to_string(r) + " is not valid UTF-8");
             break;
         case ColumnKind::IntegerList:
@@ -76,7 +90,8 @@ void validate(const Table& t) {
             if (!c.element_valid.empty() && c.element_valid.size() != c.ints.size())
                 column_error(c, "element validity does not match the element count");
             for (uint64_t r = 0; r < t.num_rows; ++r)
-                if (c.offsets[r + 1] - c.offsets[r] > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+                if (c.offsets[r + 1] - c.offsets[r]
+                    > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
                     column_error(c, "a list is too long");
             break;
         }
@@ -84,29 +99,45 @@ void validate(const Table& t) {
             int64_t lo, hi;
             integer_range(c, lo, hi);
             bool bad = false;
-            for (int64_t v : c.ints) bad |= (v < lo) | (v > hi);
+            for (int64_t v : c.ints)
+                bad |= (v < lo) | (v > hi);
             if (bad)
                 for (int64_t v : c.ints)
-                    if (v < lo || v > hi) column_error(c, "value " + std::to_string(v) + " does not fit its type");
+                    if (v < lo || v > hi)
+                        column_error(c, "value " + std::to_string(v) + " does not fit its type");
         }
     }
 }
 
-bool is_nullable(const Column& c) { return c.type.nullable || !c.valid.empty(); }
-bool is_element_nullable(const Column& c) { return c.type.element_nullable || !c.element_valid.empty(); }
-bool physical_is_int64(const Column& c) { return c.type.bit_width > 32; }
+bool is_nullable(const Column& c)
+{
+    return c.type.nullable || !c.valid.empty();
+}
+bool is_element_nullable(const Column& c)
+{
+    return c.type.element_nullable || !c.element_valid.empty();
+}
+bool physical_is_int64(const Column& c)
+{
+    return c.type.bit_width > 32;
+}
 
-int32_t physical_of(const Column& c) {
-    if (c.type.kind == ColumnKind::String) return static_cast<int32_t>(PhysicalType::ByteArray);
+int32_t physical_of(const Column& c)
+{
+    if (c.type.kind == ColumnKind::String)
+        return static_cast<int32_t>(PhysicalType::ByteArray);
     return static_cast<int32_t>(physical_is_int64(c) ? PhysicalType::Int64 : PhysicalType::Int32);
 }
 
-std::vector<std::string> path_of(const Column& c) {
-    if (c.type.kind == ColumnKind::IntegerList) return {c.name, "list", "element"};
+std::vector<std::string> path_of(const Column& c)
+{
+    if (c.type.kind == ColumnKind::IntegerList)
+        return {c.name, "list", "element"};
     return {c.name};
 }
 
-void append_integer_annotation(const Column& c, meta::SchemaElement& e) {
+void append_integer_annotation(const Column& c, meta::SchemaElement& e)
+{
     e.type = physical_of(c);
     const int bw = c.type.bit_width;
     const int step = bw == 8 ? 0 : bw == 16 ? 1 : bw == 32 ? 2 : 3;
@@ -114,14 +145,16 @@ void append_integer_annotation(const Column& c, meta::SchemaElement& e) {
     e.logical_type = meta::LogicalType{meta::kLogicalInteger, bw, c.type.is_signed};
 }
 
-std::vector<meta::SchemaElement> build_schema(const Table& t) {
+std::vector<meta::SchemaElement> build_schema(const Table& t)
+{
     std::vector<meta::SchemaElement> s;
     meta::SchemaElement root;
     root.name = "schema";
     root.num_children = static_cast<int32_t>(t.columns.size());
     s.push_back(root);
     for (const Column& c : t.columns) {
-        const auto top_rep = is_nullable(c) ? meta::Repetition::Optional : meta::Repetition::Required;
+        const auto top_rep =
+            is_nullable(c) ? meta::Repetition::Optional : meta::Repetition::Required;
         meta::SchemaElement e;
         e.name = c.name;
         e.repetition = top_rep;
@@ -148,7 +181,8 @@ std::vector<meta::SchemaElement> build_schema(const Table& t) {
             s.push_back(list);
             meta::SchemaElement element;
             element.name = "element";
-            element.repetition = is_element_nullable(c) ? meta::Repetition::Optional : meta::Repetition::Required;
+            element.repetition =
+                is_element_nullable(c) ? meta::Repetition::Optional : meta::Repetition::Required;
             append_integer_annotation(c, element);
             s.push_back(element);
             break;
@@ -158,7 +192,8 @@ std::vector<meta::SchemaElement> build_schema(const Table& t) {
     return s;
 }
 
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+void put_u32(std::vector<uint8_t>& out, uint32_t v)
+{
     const size_t at = out.size();
     out.resize(at + 4);
     std::memcpy(out.data() + at, &v, 4);
@@ -175,32 +210,39 @@ struct EncodedChunk {
 class ChunkEncoder {
 public:
     ChunkEncoder(const Column& c, uint64_t row_begin, uint64_t row_end, const WriteOptions& o)
-        : c_(c), begin_(row_begin), end_(row_end), options_(o) {
-        nullable_ = is_nullable(c);
-        element_nullable_ = is_element_nullable(c);
+        : c_(c)
+        , _begin(row_begin)
+        , _end(row_end)
+        , _options(o)
+    {
+        _nullable = is_nullable(c);
+        _element_nullable = is_element_nullable(c);
         if (c.type.kind == ColumnKind::IntegerList) {
-            max_rep_ = 1;
-            def_row_ = nullable_ ? 1 : 0;
-            def_element_ = def_row_ + 1;
-            max_def_ = def_element_ + (element_nullable_ ? 1 : 0);
+            _max_rep = 1;
+            _def_row = _nullable ? 1 : 0;
+            _def_element = _def_row + 1;
+            _max_def = _def_element + (_element_nullable ? 1 : 0);
         } else {
-            max_def_ = nullable_ ? 1 : 0;
+            _max_def = _nullable ? 1 : 0;
         }
     }
 
-    EncodedChunk encode() {
+    EncodedChunk encode()
+    {
         build_dictionary();
-        if (dictionary_) write_dictionary_page();
-        out_.data_page_offset = static_cast<int64_t>(out_.bytes.size());
-        uint64_t r = begin_;
-        while (r < end_) {
-            uint64_t stop = std::min(end_, r + options_.page_rows);
+        if (_dictionary)
+            write_dictionary_page();
+        _out.data_page_offset = static_cast<int64_t>(_out.bytes.size());
+        uint64_t r = _begin;
+        while (r < _end) {
+            uint64_t stop = std::min(_end, r + _options.page_rows);
             if (c_.type.kind == ColumnKind::IntegerList) {
                 // Keep a page's level entries bounded, but always take at least one row.
                 uint64_t entries = 0, s = r;
                 for (; s < stop; ++s) {
                     const uint64_t len = std::max<uint64_t>(1, c_.offsets[s + 1] - c_.offsets[s]);
-                    if (s > r && entries + len > kMaxPageEntries) break;
+                    if (s > r && entries + len > kMaxPageEntries)
+                        break;
                     entries += len;
                 }
                 stop = s;
@@ -208,48 +250,54 @@ public:
             write_data_page(r, stop);
             r = stop;
         }
-        meta::ColumnMetaData& m = out_.meta;
+        meta::ColumnMetaData& m = _out.meta;
         m.type = physical_of(c_);
-        m.encodings = dictionary_ ? std::vector<int32_t>{meta::kPlain, meta::kRle, meta::kRleDictionary}
-                                  : std::vector<int32_t>{meta::kPlain, meta::kRle};
+        m.encodings = _dictionary
+                          ? std::vector<int32_t>{meta::kPlain, meta::kRle, meta::kRleDictionary}
+                          : std::vector<int32_t>{meta::kPlain, meta::kRle};
         m.path_in_schema = path_of(c_);
         m.codec = meta::kZstd;
-        m.num_values = total_entries_;
-        m.total_uncompressed_size = total_uncompressed_;
-        m.total_compressed_size = static_cast<int64_t>(out_.bytes.size());
-        out_.has_dictionary = dictionary_;
-        return std::move(out_);
+        m.num_values = _total_entries;
+        m.total_uncompressed_size = _total_uncompressed;
+        m.total_compressed_size = static_cast<int64_t>(_out.bytes.size());
+        _out.has_dictionary = _dictionary;
+        return std::move(_out);
     }
 
 private:
     bool present(uint64_t row) const { return c_.valid.empty() || c_.valid[row]; }
 
     // Builds the dictionary in order of first appearance, or gives up when it grows too large.
-    void build_dictionary() {
+    void build_dictionary()
+    {
         uint64_t values = 0;
         if (c_.type.kind == ColumnKind::String) {
             std::unordered_map<std::string_view, uint32_t> ids;
-            index_of_row_.reserve(static_cast<size_t>(end_ - begin_));
+            _index_of_row.reserve(static_cast<size_t>(_end - _begin));
             const std::string_view chars(c_.chars);
-            for (uint64_t r = begin_; r < end_; ++r) {
+            for (uint64_t r = _begin; r < _end; ++r) {
                 if (!present(r)) {
-                    index_of_row_.push_back(0);
+                    _index_of_row.push_back(0);
                     continue;
                 }
                 ++values;
-                const std::string_view s = chars.substr(c_.offsets[r], c_.offsets[r + 1] - c_.offsets[r]);
-                auto [it, added] = ids.emplace(s, static_cast<uint32_t>(dict_strings_.size()));
+                const std::string_view s =
+                    chars.substr(c_.offsets[r], c_.offsets[r + 1] - c_.offsets[r]);
+                auto [it, added] = ids.emplace(s, static_cast<uint32_t>(_dict_strings.size()));
                 if (added) {
-                    if (dict_strings_.size() >= kMaxDictionaryEntries) return give_up();
-                    dict_strings_.push_back(s);
+                    if (_dict_strings.size() >= kMaxDictionaryEntries)
+                        return give_up();
+                    _dict_strings.push_back(s);
                 }
-                index_of_row_.push_back(it->second);
+                _index_of_row.push_back(it->second);
             }
-            dictionary_ = dict_strings_.size() * 2 <= values || (values > 0 && dict_strings_.size() < 256);
+            _dictionary =
+                _dict_strings.size() * 2 <= values || (values > 0 && _dict_strings.size() < 256);
         } else {
-            const uint64_t lo = c_.type.kind == ColumnKind::IntegerList ? c_.offsets[begin_] : begin_;
-            const uint64_t hi = c_.type.kind == ColumnKind::IntegerList ? c_.offsets[end_] : end_;
-            index_of_value_.reserve(static_cast<size_t>(hi - lo));
+            const uint64_t lo =
+                c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_begin] : _begin;
+            const uint64_t hi = c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_end] : _end;
+            _index_of_value.reserve(static_cast<size_t>(hi - lo));
             const bool small = !c_.type.is_signed && c_.type.bit_width == 8;
             std::vector<int32_t> small_ids(small ? 256 : 0, -1);
             std::unordered_map<int64_t, uint32_t> ids;
@@ -260,181 +308,209 @@ private:
                 if (small) {
                     int32_t& slot = small_ids[static_cast<size_t>(v)];
                     if (slot < 0) {
-                        slot = static_cast<int32_t>(dict_ints_.size());
-                        dict_ints_.push_back(v);
+                        slot = static_cast<int32_t>(_dict_ints.size());
+                        _dict_ints.push_back(v);
                     }
                     id = static_cast<uint32_t>(slot);
                 } else {
-                    auto [it, added] = ids.emplace(v, static_cast<uint32_t>(dict_ints_.size()));
+                    auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
                     if (added) {
-                        if (dict_ints_.size() >= kMaxDictionaryEntries || (dict_ints_.size() > 1024 && dict_ints_.size() * 2 > i - lo))
+                        if (_dict_ints.size() >= kMaxDictionaryEntries
+                            || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
                             return give_up();
-                        dict_ints_.push_back(v);
+                        _dict_ints.push_back(v);
                     }
                     id = it->second;
                 }
-                index_of_value_.push_back(id);
+                _index_of_value.push_back(id);
             }
             values = hi - lo;
-            dictionary_ = !dict_ints_.empty() && dict_ints_.size() * 2 <= values;
+            _dictionary = !_dict_ints.empty() && _dict_ints.size() * 2 <= values;
         }
-        if (!dictionary_) give_up();
+        if (!_dictionary)
+            give_up();
     }
 
-    void give_up() {
-        dictionary_ = false;
-        dict_ints_.clear();
-        dict_strings_.clear();
-        index_of_row_ = {};
-        index_of_value_ = {};
+    void give_up()
+    {
+        _dictionary = false;
+        _dict_ints.clear();
+        _dict_strings.clear();
+        _index_of_row = {};
+        _index_of_value = {};
     }
 
-    void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw) {
-        compressed_.clear();
-        codecs::compress_zstd(raw, compressed_, options_.zstd_level);
+    void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw)
+    {
+        _compressed.clear();
+        codecs::compress_zstd(raw, _compressed, _options.zstd_level);
         header.uncompressed_page_size = static_cast<int32_t>(raw.size());
-        header.compressed_page_size = static_cast<int32_t>(compressed_.size());
-        const size_t before = out_.bytes.size();
-        meta::encode_page_header(header, out_.bytes);
-        total_uncompressed_ += static_cast<int64_t>(out_.bytes.size() - before + raw.size());
-        out_.bytes.insert(out_.bytes.end(), compressed_.begin(), compressed_.end());
+        header.compressed_page_size = static_cast<int32_t>(_compressed.size());
+        const size_t before = _out.bytes.size();
+        meta::encode_page_header(header, _out.bytes);
+        _total_uncompressed += static_cast<int64_t>(_out.bytes.size() - before + raw.size());
+        _out.bytes.insert(_out.bytes.end(), _compressed.begin(), _compressed.end());
     }
 
-    void write_dictionary_page() {
-        raw_.clear();
+    void write_dictionary_page()
+    {
+        _raw.clear();
         size_t count;
         if (c_.type.kind == ColumnKind::String) {
-            for (std::string_view s : dict_strings_) {
-                put_u32(raw_, static_cast<uint32_t>(s.size()));
-                raw_.insert(raw_.end(), s.begin(), s.end());
+            for (std::string_view s : _dict_strings) {
+                put_u32(_raw, static_cast<uint32_t>(s.size()));
+                _raw.insert(_raw.end(), s.begin(), s.end());
             }
-            count = dict_strings_.size();
+            count = _dict_strings.size();
         } else {
-            append_plain_ints(dict_ints_.data(), dict_ints_.size());
-            count = dict_ints_.size();
+            append_plain_ints(_dict_ints.data(), _dict_ints.size());
+            count = _dict_ints.size();
         }
-        if (raw_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) column_error(c_, "dictionary page too large");
+        if (_raw.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c_, "dictionary page too large");
         meta::PageHeader h;
         h.type = meta::kDictionaryPage;
         h.dictionary_page = meta::DictionaryPageHeader{static_cast<int32_t>(count), meta::kPlain};
-        compress_page(h, raw_);
+        compress_page(h, _raw);
     }
 
-    void append_plain_ints(const int64_t* v, size_t n) {
-        const size_t at = raw_.size();
+    void append_plain_ints(const int64_t* v, size_t n)
+    {
+        const size_t at = _raw.size();
         if (physical_is_int64(c_)) {
-            raw_.resize(at + n * 8);
-            std::memcpy(raw_.data() + at, v, n * 8);
+            _raw.resize(at + n * 8);
+            std::memcpy(_raw.data() + at, v, n * 8);
         } else {
-            raw_.resize(at + n * 4);
-            uint8_t* p = raw_.data() + at;
+            _raw.resize(at + n * 4);
+            uint8_t* p = _raw.data() + at;
             for (size_t i = 0; i < n; ++i) {
-                const uint32_t bits = static_cast<uint32_t>(v[i]);  // unsigned 32-bit values keep their bits
+                const uint32_t bits =
+                    static_cast<uint32_t>(v[i]);  // unsigned 32-bit values keep their bits
                 std::memcpy(p + 4 * i, &bits, 4);
             }
         }
     }
 
-    void append_levels(const std::vector<uint8_t>& levels, int max_level) {
-        const size_t at = raw_.size();
-        put_u32(raw_, 0);
-        rle::encode(std::span<const uint8_t>(levels), rle::bit_width_for(static_cast<uint64_t>(max_level)), raw_);
-        const uint32_t len = static_cast<uint32_t>(raw_.size() - at - 4);
-        std::memcpy(raw_.data() + at, &len, 4);
+    void append_levels(const std::vector<uint8_t>& levels, int max_level)
+    {
+        const size_t at = _raw.size();
+        put_u32(_raw, 0);
+        rle::encode(std::span<const uint8_t>(levels),
+                    rle::bit_width_for(static_cast<uint64_t>(max_level)), _raw);
+        const uint32_t len = static_cast<uint32_t>(_raw.size() - at - 4);
+        std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    void write_data_page(uint64_t r0, uint64_t r1) {
-        rep_.clear();
-        def_.clear();
-        ids_.clear();
-        plain_.clear();
+    void write_data_page(uint64_t r0, uint64_t r1)
+    {
+        _rep.clear();
+        _def.clear();
+        _ids.clear();
+        _plain.clear();
         uint64_t entries = 0;
         const bool list = c_.type.kind == ColumnKind::IntegerList;
         // Levels, and which values are written (their positions in `ints` or rows).
         for (uint64_t r = r0; r < r1; ++r) {
             const bool row_present = present(r);
             if (!list) {
-                if (max_def_ > 0) def_.push_back(row_present ? 1 : 0);
+                if (_max_def > 0)
+                    _def.push_back(row_present ? 1 : 0);
                 ++entries;
-                if (row_present) plain_.push_back(r);
+                if (row_present)
+                    _plain.push_back(r);
                 continue;
             }
             const uint64_t b = c_.offsets[r], e = c_.offsets[r + 1];
             if (!row_present || b == e) {
-                rep_.push_back(0);
-                def_.push_back(static_cast<uint8_t>(row_present ? def_row_ : 0));
+                _rep.push_back(0);
+                _def.push_back(static_cast<uint8_t>(row_present ? _def_row : 0));
                 ++entries;
                 continue;
             }
             for (uint64_t i = b; i < e; ++i) {
-                rep_.push_back(i == b ? 0 : 1);
+                _rep.push_back(i == b ? 0 : 1);
                 const bool element_present = c_.element_valid.empty() || c_.element_valid[i];
-                def_.push_back(static_cast<uint8_t>(element_present ? max_def_ : def_element_));
+                _def.push_back(static_cast<uint8_t>(element_present ? _max_def : _def_element));
                 ++entries;
-                if (element_present) plain_.push_back(i);
+                if (element_present)
+                    _plain.push_back(i);
             }
         }
-        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) column_error(c_, "a page would be too large");
-        raw_.clear();
-        if (max_rep_ > 0) append_levels(rep_, max_rep_);
-        if (max_def_ > 0) append_levels(def_, max_def_);
-        if (dictionary_) {
-            const size_t dict_size = c_.type.kind == ColumnKind::String ? dict_strings_.size() : dict_ints_.size();
+        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c_, "a page would be too large");
+        _raw.clear();
+        if (_max_rep > 0)
+            append_levels(_rep, _max_rep);
+        if (_max_def > 0)
+            append_levels(_def, _max_def);
+        if (_dictionary) {
+            const size_t dict_size =
+                c_.type.kind == ColumnKind::String ? _dict_strings.size() : _dict_ints.size();
             const int width = std::max(1, rle::bit_width_for(dict_size - 1));
-            for (uint64_t p : plain_)
-                ids_.push_back(c_.type.kind == ColumnKind::String ? index_of_row_[p - begin_]
-                                                                  : index_of_value_[p - (list ? c_.offsets[begin_] : begin_)]);
-            raw_.push_back(static_cast<uint8_t>(width));
-            rle::encode(std::span<const uint32_t>(ids_), width, raw_);
+            for (uint64_t p : _plain)
+                _ids.push_back(c_.type.kind == ColumnKind::String
+                                   ? _index_of_row[p - _begin]
+                                   : _index_of_value[p - (list ? c_.offsets[_begin] : _begin)]);
+            _raw.push_back(static_cast<uint8_t>(width));
+            rle::encode(std::span<const uint32_t>(_ids), width, _raw);
         } else if (c_.type.kind == ColumnKind::String) {
-            for (uint64_t p : plain_) {
-                const std::string_view s = std::string_view(c_.chars).substr(c_.offsets[p], c_.offsets[p + 1] - c_.offsets[p]);
-                put_u32(raw_, static_cast<uint32_t>(s.size()));
-                raw_.insert(raw_.end(), s.begin(), s.end());
+            for (uint64_t p : _plain) {
+                const std::string_view s = std::string_view(c_.chars).substr(
+                    c_.offsets[p], c_.offsets[p + 1] - c_.offsets[p]);
+                put_u32(_raw, static_cast<uint32_t>(s.size()));
+                _raw.insert(_raw.end(), s.begin(), s.end());
             }
-        } else if (plain_.size() == entries && !list && !plain_.empty()) {
-            append_plain_ints(c_.ints.data() + plain_.front(), plain_.size());  // no nulls: one contiguous run
+        } else if (_plain.size() == entries && !list && !_plain.empty()) {
+            append_plain_ints(c_.ints.data() + _plain.front(),
+                              _plain.size());  // no nulls: one contiguous run
         } else {
-            for (uint64_t p : plain_) append_plain_ints(c_.ints.data() + p, 1);
+            for (uint64_t p : _plain)
+                append_plain_ints(c_.ints.data() + p, 1);
         }
-        if (raw_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) column_error(c_, "a page would be too large");
+        if (_raw.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c_, "a page would be too large");
         meta::PageHeader h;
         h.type = meta::kDataPage;
-        h.data_page = meta::DataPageHeader{static_cast<int32_t>(entries), dictionary_ ? meta::kRleDictionary : meta::kPlain,
+        h.data_page = meta::DataPageHeader{static_cast<int32_t>(entries),
+                                           _dictionary ? meta::kRleDictionary : meta::kPlain,
                                            meta::kRle, meta::kRle};
-        compress_page(h, raw_);
-        total_entries_ += static_cast<int64_t>(entries);
+        compress_page(h, _raw);
+        _total_entries += static_cast<int64_t>(entries);
     }
 
     const Column& c_;
-    uint64_t begin_, end_;
-    const WriteOptions& options_;
-    bool nullable_ = false, element_nullable_ = false;
-    int max_def_ = 0, max_rep_ = 0, def_row_ = 0, def_element_ = 0;
+    uint64_t _begin, _end;
+    const WriteOptions& _options;
+    bool _nullable = false, _element_nullable = false;
+    int _max_def = 0, _max_rep = 0, _def_row = 0, _def_element = 0;
 
-    bool dictionary_ = false;
-    std::vector<int64_t> dict_ints_;
-    std::vector<std::string_view> dict_strings_;
-    std::vector<uint32_t> index_of_row_;    // strings: dictionary id per row of the chunk
-    std::vector<uint32_t> index_of_value_;  // integers: dictionary id per value of the chunk
+    bool _dictionary = false;
+    std::vector<int64_t> _dict_ints;
+    std::vector<std::string_view> _dict_strings;
+    std::vector<uint32_t> _index_of_row;    // strings: dictionary id per row of the chunk
+    std::vector<uint32_t> _index_of_value;  // integers: dictionary id per value of the chunk
 
-    std::vector<uint8_t> rep_, def_, raw_, compressed_;
-    std::vector<uint32_t> ids_;
-    std::vector<uint64_t> plain_;
-    int64_t total_entries_ = 0;
-    int64_t total_uncompressed_ = 0;
-    EncodedChunk out_;
+    std::vector<uint8_t> _rep, _def, _raw, _compressed;
+    std::vector<uint32_t> _ids;
+    std::vector<uint64_t> _plain;
+    int64_t _total_entries = 0;
+    int64_t _total_uncompressed = 0;
+    EncodedChunk _out;
 };
 
 }  // namespace
 
-std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options) {
-    if (options.row_group_rows == 0 || options.page_rows == 0) throw Error("row group and page sizes must be positive");
-    if (table.num_rows > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) throw Error("too many rows");
+std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options)
+{
+    if (options.row_group_rows == 0 || options.page_rows == 0)
+        throw Error("row group and page sizes must be positive");
+    if (table.num_rows > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        throw Error("too many rows");
     validate(table);
 
     const size_t ncols = table.columns.size();
-    const uint64_t groups = ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
+    const uint64_t groups =
+        ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
     std::vector<EncodedChunk> chunks(static_cast<size_t>(groups) * ncols);
     std::vector<std::exception_ptr> errors(chunks.size());
     auto encode = [&](size_t task) {
@@ -449,19 +525,24 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
         }
     };
     uint64_t values = 0;
-    for (const Column& c : table.columns) values += std::max<uint64_t>(table.num_rows, c.ints.size());
+    for (const Column& c : table.columns)
+        values += std::max<uint64_t>(table.num_rows, c.ints.size());
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = values >= kParallelThreshold ? std::min<size_t>(hw, chunks.size()) : 1;
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < chunks.size(); i = next++) encode(i);
+        for (size_t i = next++; i < chunks.size(); i = next++)
+            encode(i);
     };
     std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+    for (size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
     work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+        if (e)
+            std::rethrow_exception(e);
 
     // Lay the chunks out in order and point the metadata at them.
     std::vector<uint8_t> out = {'P', 'A', 'R', '1'};
@@ -472,9 +553,12 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
     md.created_by = "orvinda parquet";
     for (uint64_t g = 0; g < groups; ++g) {
         meta::RowGroup rg;
-        rg.num_rows = static_cast<int64_t>(std::min(table.num_rows, (g + 1) * options.row_group_rows) - g * options.row_group_rows);
+        rg.num_rows =
+            static_cast<int64_t>(std::min(table.num_rows, (g + 1) * options.row_group_rows)
+                                 - g * options.row_group_rows);
         rg.file_offset = static_cast<int64_t>(out.size());
-        rg.ordinal = static_cast<int16_t>(std::min<uint64_t>(g, static_cast<uint64_t>(std::numeric_limits<int16_t>::max())));
+        rg.ordinal = static_cast<int16_t>(
+            std::min<uint64_t>(g, static_cast<uint64_t>(std::numeric_limits<int16_t>::max())));
         for (size_t c = 0; c < ncols; ++c) {
             EncodedChunk& chunk = chunks[static_cast<size_t>(g) * ncols + c];
             const int64_t start = static_cast<int64_t>(out.size());
@@ -482,7 +566,8 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
             cc.file_offset = start;
             cc.meta_data = std::move(chunk.meta);
             cc.meta_data->data_page_offset = start + chunk.data_page_offset;
-            if (chunk.has_dictionary) cc.meta_data->dictionary_page_offset = start;
+            if (chunk.has_dictionary)
+                cc.meta_data->dictionary_page_offset = start;
             rg.total_byte_size += cc.meta_data->total_uncompressed_size;
             rg.total_compressed_size += cc.meta_data->total_compressed_size;
             out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
@@ -494,19 +579,23 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
     const size_t footer_start = out.size();
     meta::encode_file_metadata(md, out);
     const uint64_t footer_len = out.size() - footer_start;
-    if (footer_len > std::numeric_limits<uint32_t>::max()) throw Error("file metadata too large");
+    if (footer_len > std::numeric_limits<uint32_t>::max())
+        throw Error("file metadata too large");
     put_u32(out, static_cast<uint32_t>(footer_len));
     out.insert(out.end(), {'P', 'A', 'R', '1'});
     return out;
 }
 
-void write_file(const std::string& path, const Table& table, const WriteOptions& options) {
+void write_file(const std::string& path, const Table& table, const WriteOptions& options)
+{
     const std::vector<uint8_t> bytes = write_buffer(table, options);
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f) throw Error("cannot create '" + path + "': " + std::strerror(errno));
+    if (!f)
+        throw Error("cannot create '" + path + "': " + std::strerror(errno));
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
         throw Error("cannot write '" + path + "': " + std::strerror(errno));
-    if (std::fclose(f.release()) != 0) throw Error("cannot write '" + path + "': " + std::strerror(errno));
+    if (std::fclose(f.release()) != 0)
+        throw Error("cannot write '" + path + "': " + std::strerror(errno));
 }
 
 }  // namespace parquet

@@ -1,12 +1,13 @@
 #include "toolkit/image.h"
 
-#include "toolkit/resources.h"
-
 #include <QPainter>
+
+#include "toolkit/resources.h"
 
 namespace toolkit {
 
-Image::Image(QWidget* parent) : QWidget(parent) {}
+Image::Image(QWidget* parent) : QWidget(parent)
+{ }
 
 Image::Image(const QString& source, QWidget* parent) : QWidget(parent)
 {
@@ -15,21 +16,21 @@ Image::Image(const QString& source, QWidget* parent) : QWidget(parent)
 
 void Image::set_source(const QString& source)
 {
-    if (source == m_source)
+    if (source == _source)
         return;
-    m_source = source;
+    _source = source;
     const QString path = resource_find(source);
-    m_pixmap = path.isEmpty() ? QPixmap() : QPixmap(path);
+    _pixmap = path.isEmpty() ? QPixmap() : QPixmap(path);
     update();
-    emit source_changed(m_source);
+    emit source_changed(_source);
 }
 
 QRect Image::picture_rect() const
 {
-    if (m_pixmap.isNull())
+    if (_pixmap.isNull())
         return {};
     // Shrunk to fit, never blown up past the picture's own size (which would only blur it).
-    QSize fitted = m_pixmap.deviceIndependentSize().toSize();
+    QSize fitted = _pixmap.deviceIndependentSize().toSize();
     if (fitted.width() > width() || fitted.height() > height())
         fitted = fitted.scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
@@ -37,11 +38,11 @@ QRect Image::picture_rect() const
 
 void Image::paintEvent(QPaintEvent*)
 {
-    if (m_pixmap.isNull())
+    if (_pixmap.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(picture_rect(), m_pixmap);
+    painter.drawPixmap(picture_rect(), _pixmap);
 }
 
 }  // namespace toolkit

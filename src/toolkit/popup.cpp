@@ -89,28 +89,28 @@ protected:
 };
 
 Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
-    : m_panel(new Panel(this)),
-      m_title(new QLabel(m_panel)),
-      m_separator(new QWidget(m_panel)),
-      m_size_hint(size_hint),
-      m_size(size)
+    : _panel(new Panel(this))
+    , _title(new QLabel(_panel))
+    , _separator(new QWidget(_panel))
+    , _size_hint(size_hint)
+    , _size(size)
 {
     setObjectName(QStringLiteral("popup"));
-    m_panel->setObjectName(QStringLiteral("popup_panel"));
+    _panel->setObjectName(QStringLiteral("popup_panel"));
     // Clicking the panel's free space takes the focus from a text field in the content.
-    m_panel->setFocusPolicy(Qt::ClickFocus);
-    m_title->setObjectName(QStringLiteral("popup_title"));
-    m_title->setContentsMargins(12, 0, 12, 0);
-    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _panel->setFocusPolicy(Qt::ClickFocus);
+    _title->setObjectName(QStringLiteral("popup_title"));
+    _title->setContentsMargins(12, 0, 12, 0);
+    _title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont title_font;  // bold in the application's font
     title_font.setBold(true);
-    m_title->setFont(title_font);
-    m_separator->setAutoFillBackground(true);
-    QPalette separator_palette = m_separator->palette();
+    _title->setFont(title_font);
+    _separator->setAutoFillBackground(true);
+    QPalette separator_palette = _separator->palette();
     separator_palette.setColor(QPalette::Window, kSeparatorColour);
-    m_separator->setPalette(separator_palette);
-    m_title->hide();
-    m_separator->hide();
+    _separator->setPalette(separator_palette);
+    _title->hide();
+    _separator->hide();
     setAttribute(Qt::WA_NoMousePropagation);
     hide();
     if (content)
@@ -124,45 +124,45 @@ Popup::~Popup()
 
 void Popup::set_content(QWidget* content)
 {
-    if (m_content == content)
+    if (_content == content)
         return;
-    delete m_content;
-    m_content = content;
-    if (m_content) {
-        m_content->setParent(m_panel);
-        m_content->show();
+    delete _content;
+    _content = content;
+    if (_content) {
+        _content->setParent(_panel);
+        _content->show();
     }
     relayout();
 }
 
 void Popup::set_size_hint(SizeHint size_hint)
 {
-    m_size_hint = size_hint;
+    _size_hint = size_hint;
     relayout();
 }
 
 void Popup::set_size(QSizeF size)
 {
-    m_size = size;
+    _size = size;
     relayout();
 }
 
 void Popup::set_title(const QString& title)
 {
-    m_title->setText(title);
-    m_title->setVisible(!title.isEmpty());
-    m_separator->setVisible(!title.isEmpty());
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+    _separator->setVisible(!title.isEmpty());
     relayout();
 }
 
 QString Popup::title() const
 {
-    return m_title->text();
+    return _title->text();
 }
 
 bool Popup::open(QWidget* window)
 {
-    if (m_open)
+    if (_open)
         return true;
     if (!window)
         window = default_window();
@@ -170,15 +170,15 @@ bool Popup::open(QWidget* window)
         return false;
     window = window->window();
     FocusGuard::ensure_installed();
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
+    if (_window)
+        _window->removeEventFilter(this);
+    _window = window;
     if (parentWidget() != window)
         setParent(window);
     window->installEventFilter(this);
     setGeometry(window->rect());
     open_popups().push_back(this);
-    m_open = true;
+    _open = true;
     show();
     raise();
     relayout();
@@ -189,35 +189,35 @@ bool Popup::open(QWidget* window)
 
 void Popup::dismiss()
 {
-    if (!m_open)
+    if (!_open)
         return;
-    m_open = false;
+    _open = false;
     std::erase_if(open_popups(), [this](const QPointer<Popup>& p) { return !p || p == this; });
     // Hand the focus on before hiding: Qt would otherwise pass it to the next widget in the
     // window's focus chain, which may be a text field under the popup.
-    QWidget* focused = m_window ? m_window->focusWidget() : nullptr;
+    QWidget* focused = _window ? _window->focusWidget() : nullptr;
     if (focused && (focused == this || isAncestorOf(focused))) {
-        if (Popup* below = top_popup(m_window))
+        if (Popup* below = top_popup(_window))
             below->focus_panel();
         else
             focused->clearFocus();
     }
     hide();
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (_window)
+        _window->removeEventFilter(this);
     emit dismissed();
 }
 
 QRect Popup::panel_geometry() const
 {
-    return m_panel->geometry();
+    return _panel->geometry();
 }
 
 Popup* Popup::top_popup(const QWidget* window)
 {
     const auto& stack = open_popups();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (*it && (*it)->m_open && (*it)->m_window == window)
+        if (*it && (*it)->_open && (*it)->_window == window)
             return *it;
     }
     return nullptr;
@@ -226,30 +226,30 @@ Popup* Popup::top_popup(const QWidget* window)
 void Popup::relayout()
 {
     const QSize area = size();
-    const int w = m_size_hint.width ? int(std::lround(area.width() * *m_size_hint.width))
-                                    : int(std::lround(m_size.width()));
-    const int h = m_size_hint.height ? int(std::lround(area.height() * *m_size_hint.height))
-                                     : int(std::lround(m_size.height()));
-    m_panel->setGeometry((area.width() - w) / 2, (area.height() - h) / 2, w, h);
+    const int w = _size_hint.width ? int(std::lround(area.width() * *_size_hint.width))
+                                    : int(std::lround(_size.width()));
+    const int h = _size_hint.height ? int(std::lround(area.height() * *_size_hint.height))
+                                     : int(std::lround(_size.height()));
+    _panel->setGeometry((area.width() - w) / 2, (area.height() - h) / 2, w, h);
     int top = 0;
-    if (m_title->isVisibleTo(this)) {
-        m_title->setGeometry(0, 0, w, kTitleHeight);
-        m_separator->setGeometry(0, kTitleHeight, w, kSeparatorHeight);
+    if (_title->isVisibleTo(this)) {
+        _title->setGeometry(0, 0, w, kTitleHeight);
+        _separator->setGeometry(0, kTitleHeight, w, kSeparatorHeight);
         top = kTitleHeight + kSeparatorHeight;
     }
-    if (m_content)
-        m_content->setGeometry(0, top, w, std::max(0, h - top));
+    if (_content)
+        _content->setGeometry(0, top, w, std::max(0, h - top));
 }
 
 void Popup::focus_panel()
 {
-    m_panel->setFocus(Qt::OtherFocusReason);
+    _panel->setFocus(Qt::OtherFocusReason);
 }
 
 bool Popup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
-        setGeometry(m_window->rect());
+    if (watched == _window && event->type() == QEvent::Resize)
+        setGeometry(_window->rect());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -257,8 +257,8 @@ bool Popup::focusNextPrevChild(bool next)
 {
     // Tab and Backtab reach here from every widget inside the popup; cycle within the panel.
     QList<QWidget*> chain;
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled()
+    for (QWidget* w = _panel->nextInFocusChain(); w && w != _panel; w = w->nextInFocusChain()) {
+        if (_panel->isAncestorOf(w) && w->isVisibleTo(_panel) && w->isEnabled()
             && (w->focusPolicy() & Qt::TabFocus))
             chain.append(w);
     }
@@ -267,7 +267,7 @@ bool Popup::focusNextPrevChild(bool next)
         return true;
     }
     const qsizetype at = chain.indexOf(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                                   : m_window->focusWidget());
+                                                                   : _window->focusWidget());
     qsizetype to;
     if (at < 0)
         to = next ? 0 : chain.size() - 1;

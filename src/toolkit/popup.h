@@ -23,7 +23,8 @@ struct SizeHint {
 // - The panel's size is the window's size times the size hint, or the fixed size (in dp) in a
 //   dimension without a hint; it is recomputed whenever the window is resized.
 // - The overlay takes every mouse click and wheel turn: nothing under it can be touched, and a
-//   click outside the panel does nothing. The popup never closes by itself: only dismiss() closes it.
+//   click outside the panel does nothing. The popup never closes by itself: only dismiss() closes
+//   it.
 // - Keyboard focus stays inside the topmost popup of a window: opening it moves the focus to its
 //   panel, Tab cycles through the panel's widgets, and a widget under it that is given the focus
 //   hands it straight back. On closing, the focus goes to the popup below, or to the window.
@@ -40,12 +41,12 @@ public:
 
     // The content fills the panel below the title bar; the popup takes ownership of it.
     void set_content(QWidget* content);
-    QWidget* content() const { return m_content; }
+    QWidget* content() const { return _content; }
 
     void set_size_hint(SizeHint size_hint);
-    SizeHint size_hint_fractions() const { return m_size_hint; }
+    SizeHint size_hint_fractions() const { return _size_hint; }
     void set_size(QSizeF size);
-    QSizeF fixed_size() const { return m_size; }
+    QSizeF fixed_size() const { return _size; }
 
     // A non-empty title shows a title bar across the top of the panel.
     void set_title(const QString& title);
@@ -56,7 +57,7 @@ public:
     bool open(QWidget* window = nullptr);
     // Closes the popup; closing a closed popup does nothing.
     void dismiss();
-    bool is_open() const { return m_open; }
+    bool is_open() const { return _open; }
 
     // The panel's rectangle in the window's coordinates.
     QRect panel_geometry() const;
@@ -83,14 +84,14 @@ private:
     void focus_panel();
     friend class FocusGuard;
 
-    QWidget* m_panel;
-    QLabel* m_title;
-    QWidget* m_separator;
-    QPointer<QWidget> m_content;
-    QPointer<QWidget> m_window;
-    SizeHint m_size_hint;
-    QSizeF m_size;
-    bool m_open = false;
+    QWidget* _panel;
+    QLabel* _title;
+    QWidget* _separator;
+    QPointer<QWidget> _content;
+    QPointer<QWidget> _window;
+    SizeHint _size_hint;
+    QSizeF _size;
+    bool _open = false;
 };
 
 }  // namespace toolkit

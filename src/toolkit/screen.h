@@ -15,7 +15,7 @@ public:
     QString name() const { return objectName(); }
 
     // Called just before the screen is shown; screens refresh their content here.
-    virtual void on_pre_enter() {}
+    virtual void on_pre_enter() { }
 };
 
 }  // namespace toolkit

@@ -8,31 +8,33 @@
 
 namespace toolkit {
 
-ScreenManager::ScreenManager(QWidget* parent) : QWidget(parent), m_animation(new QVariantAnimation(this))
+ScreenManager::ScreenManager(QWidget* parent)
+    : QWidget(parent)
+    , _animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("screen_manager"));
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setEasingCurve(QEasingCurve::OutQuad);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (!m_current)
+    _animation->setStartValue(0.0);
+    _animation->setEndValue(1.0);
+    _animation->setEasingCurve(QEasingCurve::OutQuad);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (!_current)
             return;
         const double t = value.toDouble();
-        const QPoint shift(int(m_offset.x() * t), int(m_offset.y() * t));
-        m_current->move(m_offset - shift);
-        if (m_outgoing)
-            m_outgoing->move(-shift);
+        const QPoint shift(int(_offset.x() * t), int(_offset.y() * t));
+        _current->move(_offset - shift);
+        if (_outgoing)
+            _outgoing->move(-shift);
     });
-    connect(m_animation, &QVariantAnimation::finished, this, &ScreenManager::finish_transition);
+    connect(_animation, &QVariantAnimation::finished, this, &ScreenManager::finish_transition);
 }
 
 void ScreenManager::add_widget(Screen* screen)
 {
     screen->setParent(this);
     screen->setGeometry(rect());
-    m_screens.append(screen);
-    if (!m_current) {
-        m_current = screen;
+    _screens.append(screen);
+    if (!_current) {
+        _current = screen;
         screen->on_pre_enter();
         screen->show();
         emit current_changed(screen->name());
@@ -43,7 +45,7 @@ void ScreenManager::add_widget(Screen* screen)
 
 Screen* ScreenManager::get_screen(const QString& name) const
 {
-    for (Screen* s : m_screens) {
+    for (Screen* s : _screens) {
         if (s->name() == name)
             return s;
     }
@@ -53,24 +55,24 @@ Screen* ScreenManager::get_screen(const QString& name) const
 QStringList ScreenManager::screen_names() const
 {
     QStringList names;
-    for (Screen* s : m_screens)
+    for (Screen* s : _screens)
         names.append(s->name());
     return names;
 }
 
 QString ScreenManager::current() const
 {
-    return m_current ? m_current->name() : QString();
+    return _current ? _current->name() : QString();
 }
 
 bool ScreenManager::is_transition_running() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return _animation->state() == QAbstractAnimation::Running;
 }
 
 QPoint ScreenManager::offscreen_offset() const
 {
-    switch (m_direction) {
+    switch (_direction) {
     case SlideDirection::Left:
         return {width(), 0};
     case SlideDirection::Right:
@@ -86,53 +88,53 @@ QPoint ScreenManager::offscreen_offset() const
 void ScreenManager::set_current(const QString& name)
 {
     Screen* incoming = get_screen(name);
-    if (!incoming || incoming == m_current)
+    if (!incoming || incoming == _current)
         return;
     // A switch during a slide first lands the running one.
     if (is_transition_running()) {
-        m_animation->stop();
+        _animation->stop();
         finish_transition();
     }
-    m_outgoing = m_current;
-    m_current = incoming;
+    _outgoing = _current;
+    _current = incoming;
     // Drop the focus from the leaving screen now: once it is hidden, Qt would hand the focus to the
     // next widget in the window's chain, which may be a text field on the incoming screen (and a
     // text field that gains the focus takes the window keyboard).
-    if (m_outgoing) {
-        QWidget* focused = m_outgoing->focusWidget();
+    if (_outgoing) {
+        QWidget* focused = _outgoing->focusWidget();
         if (focused && focused->hasFocus())
             focused->clearFocus();
     }
-    m_offset = offscreen_offset();
+    _offset = offscreen_offset();
     incoming->on_pre_enter();
-    incoming->setGeometry(QRect(m_offset, size()));
+    incoming->setGeometry(QRect(_offset, size()));
     incoming->show();
     incoming->raise();
     emit current_changed(name);
-    m_animation->setDuration(m_duration_ms);
-    m_animation->start();
+    _animation->setDuration(_duration_ms);
+    _animation->start();
 }
 
 void ScreenManager::finish_transition()
 {
-    if (m_outgoing && m_outgoing != m_current)
-        m_outgoing->hide();
-    m_outgoing = nullptr;
-    if (m_current)
-        m_current->setGeometry(rect());
+    if (_outgoing && _outgoing != _current)
+        _outgoing->hide();
+    _outgoing = nullptr;
+    if (_current)
+        _current->setGeometry(rect());
 }
 
 void ScreenManager::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (is_transition_running()) {
-        m_animation->stop();
+        _animation->stop();
         finish_transition();
     }
-    for (Screen* s : m_screens)
+    for (Screen* s : _screens)
         s->resize(size());
-    if (m_current)
-        m_current->move(0, 0);
+    if (_current)
+        _current->move(0, 0);
 }
 
 }  // namespace toolkit

@@ -13,7 +13,12 @@ class Screen;
 
 // The direction in which the incoming screen moves: Left enters from the right edge, Right from the
 // left edge, Up from the bottom edge and Down from the top edge. The outgoing screen moves along.
-enum class SlideDirection { Left, Right, Up, Down };
+enum class SlideDirection {
+    Left,
+    Right,
+    Up,
+    Down
+};
 
 // Holds screens by name and shows one at a time, switching with a slide transition. The current
 // screen changes the moment it is set; the slide then plays. Each screen gets its before-shown call
@@ -29,13 +34,13 @@ public:
     QStringList screen_names() const;
 
     // The direction of the next switches.
-    void set_transition(SlideDirection direction) { m_direction = direction; }
-    SlideDirection transition() const { return m_direction; }
-    int transition_duration_ms() const { return m_duration_ms; }
-    void set_transition_duration_ms(int ms) { m_duration_ms = ms; }
+    void set_transition(SlideDirection direction) { _direction = direction; }
+    SlideDirection transition() const { return _direction; }
+    int transition_duration_ms() const { return _duration_ms; }
+    void set_transition_duration_ms(int ms) { _duration_ms = ms; }
 
     QString current() const;
-    Screen* current_screen() const { return m_current; }
+    Screen* current_screen() const { return _current; }
     // Makes the named screen current with the set transition; an unknown name or the current screen
     // changes nothing.
     void set_current(const QString& name);
@@ -51,13 +56,13 @@ private:
     void finish_transition();
     QPoint offscreen_offset() const;
 
-    QList<Screen*> m_screens;
-    QPointer<Screen> m_current;
-    QPointer<Screen> m_outgoing;
-    QVariantAnimation* m_animation;
-    QPoint m_offset;
-    SlideDirection m_direction = SlideDirection::Left;
-    int m_duration_ms = 400;
+    QList<Screen*> _screens;
+    QPointer<Screen> _current;
+    QPointer<Screen> _outgoing;
+    QVariantAnimation* _animation;
+    QPoint _offset;
+    SlideDirection _direction = SlideDirection::Left;
+    int _duration_ms = 400;
 };
 
 }  // namespace toolkit

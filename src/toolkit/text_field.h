@@ -22,7 +22,7 @@ public:
     explicit TextField(const QString& text, QWidget* parent = nullptr);
 
     // The context menu while it is shown (for instance to drive it from code), else null.
-    QMenu* context_menu() const { return m_menu; }
+    QMenu* context_menu() const { return _menu; }
 
 signals:
     void validate();
@@ -35,8 +35,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QMenu* m_menu = nullptr;
-    bool m_focused = false;
+    QMenu* _menu = nullptr;
+    bool _focused = false;
 };
 
 }  // namespace toolkit

@@ -18,16 +18,16 @@ struct NamedKey {
 
 // Keys outside the printable ASCII range that have a name of their own.
 constexpr NamedKey kNamedKeys[] = {
-    {Qt::Key_Backspace, 8, "backspace"},  {Qt::Key_Tab, 9, "tab"},
-    {Qt::Key_Backtab, 9, "tab"},          {Qt::Key_Return, 13, "enter"},
-    {Qt::Key_Escape, 27, "escape"},       {Qt::Key_Delete, 127, "delete"},
-    {Qt::Key_Enter, 271, "numpadenter"},  {Qt::Key_Up, 273, "up"},
-    {Qt::Key_Down, 274, "down"},          {Qt::Key_Right, 275, "right"},
-    {Qt::Key_Left, 276, "left"},          {Qt::Key_Insert, 277, "insert"},
-    {Qt::Key_Home, 278, "home"},          {Qt::Key_End, 279, "end"},
-    {Qt::Key_PageUp, 280, "pageup"},      {Qt::Key_PageDown, 281, "pagedown"},
-    {Qt::Key_CapsLock, 301, "capslock"},  {Qt::Key_Shift, 304, "shift"},
-    {Qt::Key_Control, 305, "ctrl"},       {Qt::Key_Alt, 308, "alt"},
+    {Qt::Key_Backspace, 8, "backspace"}, {Qt::Key_Tab, 9, "tab"},
+    {Qt::Key_Backtab, 9, "tab"},         {Qt::Key_Return, 13, "enter"},
+    {Qt::Key_Escape, 27, "escape"},      {Qt::Key_Delete, 127, "delete"},
+    {Qt::Key_Enter, 271, "numpadenter"}, {Qt::Key_Up, 273, "up"},
+    {Qt::Key_Down, 274, "down"},         {Qt::Key_Right, 275, "right"},
+    {Qt::Key_Left, 276, "left"},         {Qt::Key_Insert, 277, "insert"},
+    {Qt::Key_Home, 278, "home"},         {Qt::Key_End, 279, "end"},
+    {Qt::Key_PageUp, 280, "pageup"},     {Qt::Key_PageDown, 281, "pagedown"},
+    {Qt::Key_CapsLock, 301, "capslock"}, {Qt::Key_Shift, 304, "shift"},
+    {Qt::Key_Control, 305, "ctrl"},      {Qt::Key_Alt, 308, "alt"},
     {Qt::Key_Meta, 309, "meta"},
 };
 
@@ -80,10 +80,10 @@ WindowKeyboard* WindowKeyboard::instance()
 WindowKeyboard* WindowKeyboard::request(QObject* receiver, std::function<void()> release_notice)
 {
     WindowKeyboard* keyboard = instance();
-    QPointer<QObject> previous = keyboard->m_holder;
-    std::function<void()> previous_notice = std::move(keyboard->m_release_notice);
-    keyboard->m_holder = receiver;
-    keyboard->m_release_notice = std::move(release_notice);
+    QPointer<QObject> previous = keyboard->_holder;
+    std::function<void()> previous_notice = std::move(keyboard->_release_notice);
+    keyboard->_holder = receiver;
+    keyboard->_release_notice = std::move(release_notice);
     // The notice runs after the new holder is in place, so a previous holder that asks who holds
     // the keyboard already sees that it lost it.
     if (previous && previous != receiver && previous_notice)
@@ -93,10 +93,10 @@ WindowKeyboard* WindowKeyboard::request(QObject* receiver, std::function<void()>
 
 void WindowKeyboard::release(QObject* receiver)
 {
-    if (!receiver || m_holder != receiver)
+    if (!receiver || _holder != receiver)
         return;
-    m_holder = nullptr;
-    m_release_notice = nullptr;
+    _holder = nullptr;
+    _release_notice = nullptr;
 }
 
 void WindowKeyboard::attach(QObject* owner, Listener listener)
@@ -104,17 +104,17 @@ void WindowKeyboard::attach(QObject* owner, Listener listener)
     if (!owner || !listener)
         return;
     detach(owner);
-    m_listeners.push_back({owner, std::move(listener), m_next_serial++});
+    _listeners.push_back({owner, std::move(listener), _next_serial++});
 }
 
 void WindowKeyboard::detach(QObject* owner)
 {
-    std::erase_if(m_listeners, [owner](const Entry& e) { return !e.owner || e.owner == owner; });
+    std::erase_if(_listeners, [owner](const Entry& e) { return !e.owner || e.owner == owner; });
 }
 
 bool WindowKeyboard::is_attached(QObject* owner) const
 {
-    return std::any_of(m_listeners.begin(), m_listeners.end(),
+    return std::any_of(_listeners.begin(), _listeners.end(),
                        [owner](const Entry& e) { return e.owner && e.owner == owner; });
 }
 
@@ -122,16 +122,16 @@ bool WindowKeyboard::dispatch(const KeyPress& key)
 {
     // Listeners may attach and detach others (or themselves) while they run, so work from a
     // snapshot and re-check each entry before calling it.
-    const quint64 last_serial = m_next_serial - 1;
+    const quint64 last_serial = _next_serial - 1;
     std::vector<std::pair<QPointer<QObject>, quint64>> order;
-    for (auto it = m_listeners.rbegin(); it != m_listeners.rend(); ++it)
+    for (auto it = _listeners.rbegin(); it != _listeners.rend(); ++it)
         order.emplace_back(it->owner, it->serial);
     for (const auto& [owner, serial] : order) {
         if (!owner || serial > last_serial)
             continue;
-        auto entry = std::find_if(m_listeners.begin(), m_listeners.end(),
+        auto entry = std::find_if(_listeners.begin(), _listeners.end(),
                                   [&](const Entry& e) { return e.serial == serial; });
-        if (entry == m_listeners.end() || !entry->owner)
+        if (entry == _listeners.end() || !entry->owner)
             continue;
         Listener listener = entry->listener;  // the entry may vanish while the listener runs
         if (listener(key))
@@ -154,7 +154,7 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event)
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     if (widget != target)
         return false;
-    if (m_listeners.empty())
+    if (_listeners.empty())
         return false;
     return dispatch(key_press_from(*static_cast<QKeyEvent*>(event)));
 }

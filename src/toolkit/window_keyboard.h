@@ -12,8 +12,8 @@ class QKeyEvent;
 namespace toolkit {
 
 // One key press as the window keyboard reports it. `name` and `code` identify the key whatever
-// modifiers are held: Y and Shift+Y are both "y" (121); Return is "enter" (13), Escape "escape" (27),
-// the space bar "spacebar" (32), Tab "tab" (9). The keypad's Enter is a key of its own
+// modifiers are held: Y and Shift+Y are both "y" (121); Return is "enter" (13), Escape "escape"
+// (27), the space bar "spacebar" (32), Tab "tab" (9). The keypad's Enter is a key of its own
 // ("numpadenter", 271). A key without a name (for instance text from an input method) has an empty
 // name and code -1; `text` then carries what it typed.
 struct KeyPress {
@@ -46,12 +46,13 @@ public:
     static WindowKeyboard* instance();
 
     // Takes the keyboard for `receiver`, running the previous holder's release notice (unless
-    // the previous holder is `receiver` itself, which only renews its notice). Returns the keyboard.
+    // the previous holder is `receiver` itself, which only renews its notice). Returns the
+    // keyboard.
     static WindowKeyboard* request(QObject* receiver, std::function<void()> release_notice);
 
     // Gives the keyboard up without any notice; does nothing unless `receiver` holds it.
     void release(QObject* receiver);
-    QObject* holder() const { return m_holder; }
+    QObject* holder() const { return _holder; }
 
     void attach(QObject* owner, Listener listener);
     void detach(QObject* owner);
@@ -69,10 +70,10 @@ private:
         Listener listener;
         quint64 serial;
     };
-    QPointer<QObject> m_holder;
-    std::function<void()> m_release_notice;
-    std::vector<Entry> m_listeners;  // in attachment order
-    quint64 m_next_serial = 1;
+    QPointer<QObject> _holder;
+    std::function<void()> _release_notice;
+    std::vector<Entry> _listeners;  // in attachment order
+    quint64 _next_serial = 1;
 };
 
 }  // namespace toolkit

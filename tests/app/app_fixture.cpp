@@ -13,13 +13,14 @@
 
 namespace app_test {
 
-const char* const kFieldIds[9] = {"text_times",   "text_1st_num", "text_2nd_num",   "text_3rd_num", "text_4th_num",
-                                  "text_5th_num", "text_6th_num", "text_bonus_num", "text_ball_set"};
+const char* const kFieldIds[9] = {"text_times",   "text_1st_num",   "text_2nd_num",
+                                  "text_3rd_num", "text_4th_num",   "text_5th_num",
+                                  "text_6th_num", "text_bonus_num", "text_ball_set"};
 
 void use_application_font()
 {
-    const int id =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
+    const int id = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
         QFont font = QApplication::font();
@@ -31,7 +32,8 @@ void use_application_font()
 DrawRecord sample_draw(quint32 times)
 {
     auto n = [times](int k) { return quint8(1 + (times * 7 + quint32(k) * 5) % 43); };
-    return DrawRecord{times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
+    return DrawRecord{
+        times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
 }
 
 AppFixture::AppFixture(const std::vector<DrawRecord>* draws) : _previous_dir(QDir::currentPath())
@@ -133,7 +135,8 @@ bool AppFixture::last_row_in_view() const
 void AppFixture::press_delete()
 {
     QPushButton* button = this->button("button_delete");
-    QTest::mousePress(_window->windowHandle(), Qt::LeftButton, {}, button->mapTo(_window.get(), button->rect().center()));
+    QTest::mousePress(_window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(_window.get(), button->rect().center()));
     QTest::mouseRelease(_window->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
 }
 

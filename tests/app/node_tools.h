@@ -18,9 +18,12 @@ inline QString run_node_tool(const QString& script, const QStringList& args)
         return QStringLiteral("node is not installed");
     QProcess process;
     process.setWorkingDirectory(QStringLiteral(ORVINDA_SOURCE_DIR "/tools"));
-    process.start(node, QStringList{QStringLiteral(ORVINDA_SOURCE_DIR "/tools/interop/") + script} + args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("%1 failed: %2").arg(script, QString::fromUtf8(process.readAllStandardError()));
+    process.start(node, QStringList{QStringLiteral(ORVINDA_SOURCE_DIR "/tools/interop/") + script}
+                            + args);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QStringLiteral("%1 failed: %2")
+            .arg(script, QString::fromUtf8(process.readAllStandardError()));
     return {};
 }
 

@@ -1,5 +1,3 @@
-#include <QtTest>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "app/helper.h"
 #include "app/main_app.h"
@@ -89,7 +88,8 @@ void TestMainApp::resources_resolve_against_the_working_directory()
 
 void TestMainApp::close_without_changes_writes_the_same_draws_back()
 {
-    const DrawTablePtr stored = DrawTable::from_records({{999, 1, 2, 3, 4, 5, 6, 7, "A"}, {1000, 8, 9, 10, 11, 12, 13, 14, "B"}});
+    const DrawTablePtr stored = DrawTable::from_records(
+        {{999, 1, 2, 3, 4, 5, 6, 7, "A"}, {1000, 8, 9, 10, 11, 12, 13, 14, "B"}});
     QVERIFY(data_file::save("loto6.parquet", *stored));
     {
         MainApp app;
@@ -117,11 +117,13 @@ void TestMainApp::start_without_data_file_and_close_writes_nothing()
 
 void TestMainApp::polars_file_survives_start_and_close()
 {
-    QString error = app_test::run_node_tool(
-        "write_peer.mjs", {"--tool", "polars", "--rows", "40", "--out", QDir::current().filePath("loto6.parquet")});
+    QString error =
+        app_test::run_node_tool("write_peer.mjs", {"--tool", "polars", "--rows", "40", "--out",
+                                                   QDir::current().filePath("loto6.parquet")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    error = app_test::run_node_tool("read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
-                                                      "--out", QDir::current().filePath("before.json")});
+    error = app_test::run_node_tool(
+        "read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
+                          "--out", QDir::current().filePath("before.json")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
     {
         MainApp app;
@@ -130,16 +132,17 @@ void TestMainApp::polars_file_survives_start_and_close()
         window->close();
         app.on_stop();
     }
-    error = app_test::run_node_tool("read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
-                                                      "--out", QDir::current().filePath("after.json")});
+    error = app_test::run_node_tool(
+        "read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
+                          "--out", QDir::current().filePath("after.json")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const QJsonObject before = read_json("before.json");
     const QJsonObject after = read_json("after.json");
     QCOMPARE(after.value("names"), before.value("names"));
     QCOMPARE(after.value("types").toArray(),
-             (QJsonArray{"UInt32", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "String",
-                         "List(UInt8)", "List(UInt8)"}));
+             (QJsonArray{"UInt32", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8",
+                         "String", "List(UInt8)", "List(UInt8)"}));
     QCOMPARE(after.value("rows").toArray().size(), 40);
     QCOMPARE(after.value("rows"), before.value("rows"));
 }

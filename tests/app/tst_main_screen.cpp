@@ -1,10 +1,9 @@
-#include <QtTest>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QtTest>
 
 #include "app_fixture.h"
 #include "datagrid/datagrid.h"
@@ -36,7 +35,6 @@ QStringList field_texts(const AppFixture& app)
         texts << app.field(id)->text();
     return texts;
 }
-
 
 toolkit::Popup* open_popup(const AppFixture& app)
 {
@@ -134,18 +132,30 @@ void TestMainScreen::invalid_input_is_reported_data()
     QTest::newRow("times 2^32") << 0 << "4294967296" << times_msg;
     QTest::newRow("times letters") << 0 << "abc" << times_msg;
     QTest::newRow("times decimal") << 0 << "20.5" << times_msg;
-    QTest::newRow("number empty") << 1 << "" << "'1' の番号が正しくありません。";
-    QTest::newRow("number 0") << 2 << "0" << "'2' の番号が正しくありません。";
-    QTest::newRow("number 44") << 3 << "44" << "'3' の番号が正しくありません。";
-    QTest::newRow("number -1") << 4 << "-1" << "'4' の番号が正しくありません。";
-    QTest::newRow("number letters") << 5 << "x" << "'5' の番号が正しくありません。";
-    QTest::newRow("number double underscore") << 6 << "1__2" << "'6' の番号が正しくありません。";
-    QTest::newRow("bonus 99") << 7 << "99" << "'B' の番号が正しくありません。";
-    QTest::newRow("ball set K") << 8 << "K" << "'セット球' が正しくありません。";
-    QTest::newRow("ball set AB") << 8 << "AB" << "'セット球' が正しくありません。";
-    QTest::newRow("ball set leading blank") << 8 << " A" << "'セット球' が正しくありません。";
-    QTest::newRow("ball set empty") << 8 << "" << "'セット球' が正しくありません。";
-    QTest::newRow("ball set full-width A") << 8 << QString::fromUtf8("Ａ") << "'セット球' が正しくありません。";
+    QTest::newRow("number empty") << 1 << ""
+                                  << "'1' の番号が正しくありません。";
+    QTest::newRow("number 0") << 2 << "0"
+                              << "'2' の番号が正しくありません。";
+    QTest::newRow("number 44") << 3 << "44"
+                               << "'3' の番号が正しくありません。";
+    QTest::newRow("number -1") << 4 << "-1"
+                               << "'4' の番号が正しくありません。";
+    QTest::newRow("number letters") << 5 << "x"
+                                    << "'5' の番号が正しくありません。";
+    QTest::newRow("number double underscore") << 6 << "1__2"
+                                              << "'6' の番号が正しくありません。";
+    QTest::newRow("bonus 99") << 7 << "99"
+                              << "'B' の番号が正しくありません。";
+    QTest::newRow("ball set K") << 8 << "K"
+                                << "'セット球' が正しくありません。";
+    QTest::newRow("ball set AB") << 8 << "AB"
+                                 << "'セット球' が正しくありません。";
+    QTest::newRow("ball set leading blank") << 8 << " A"
+                                            << "'セット球' が正しくありません。";
+    QTest::newRow("ball set empty") << 8 << ""
+                                    << "'セット球' が正しくありません。";
+    QTest::newRow("ball set full-width A")
+        << 8 << QString::fromUtf8("Ａ") << "'セット球' が正しくありません。";
 }
 
 void TestMainScreen::invalid_input_is_reported()
@@ -174,19 +184,30 @@ void TestMainScreen::accepted_forms_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("times 0") << 0 << "0" << "0";
-    QTest::newRow("times largest") << 0 << "4294967295" << "4294967295";
+    QTest::newRow("times 0") << 0 << "0"
+                             << "0";
+    QTest::newRow("times largest") << 0 << "4294967295"
+                                   << "4294967295";
     QTest::newRow("times full-width") << 0 << QString::fromUtf8("２００１") << "2001";
-    QTest::newRow("times ideographic spaces") << 0 << QString::fromUtf8("\u30002001\u3000") << "2001";
-    QTest::newRow("times underscores") << 0 << "2_001" << "2001";
-    QTest::newRow("number plain") << 1 << "5" << "5";
-    QTest::newRow("number leading zero") << 1 << "05" << "5";
-    QTest::newRow("number blanks") << 1 << " 5 " << "5";
-    QTest::newRow("number plus") << 1 << "+5" << "5";
+    QTest::newRow("times ideographic spaces")
+        << 0 << QString::fromUtf8("\u30002001\u3000") << "2001";
+    QTest::newRow("times underscores") << 0 << "2_001"
+                                       << "2001";
+    QTest::newRow("number plain") << 1 << "5"
+                                  << "5";
+    QTest::newRow("number leading zero") << 1 << "05"
+                                         << "5";
+    QTest::newRow("number blanks") << 1 << " 5 "
+                                   << "5";
+    QTest::newRow("number plus") << 1 << "+5"
+                                 << "5";
     QTest::newRow("number full-width") << 1 << QString::fromUtf8("５") << "5";
-    QTest::newRow("number 43") << 7 << "43" << "43";
-    QTest::newRow("ball set lower case") << 8 << "a" << "A";
-    QTest::newRow("ball set upper case") << 8 << "J" << "J";
+    QTest::newRow("number 43") << 7 << "43"
+                               << "43";
+    QTest::newRow("ball set lower case") << 8 << "a"
+                                         << "A";
+    QTest::newRow("ball set upper case") << 8 << "J"
+                                         << "J";
 }
 
 void TestMainScreen::accepted_forms()
@@ -237,7 +258,8 @@ void TestMainScreen::selection_fills_the_fields_and_a_second_click_clears_them()
     app.open();
 
     QVERIFY(app.click_row(3));
-    QCOMPARE(field_texts(app), (QStringList{"2001", "05", "12", "19", "28", "33", "41", "07", "C"}));
+    QCOMPARE(field_texts(app),
+             (QStringList{"2001", "05", "12", "19", "28", "33", "41", "07", "C"}));
     QVERIFY(app.button("button_delete")->isEnabled());
     QCOMPARE(app.status()->text(), QString("'第 2001 回' のデータが選択されました。"));
     QCOMPARE(app.screen()->selected_times(), 2001);
@@ -300,7 +322,8 @@ void TestMainScreen::enter_moves_along_the_fields_and_submits_from_the_ball_set(
         app.press_enter();
         QCOMPARE(QApplication::focusWidget(), app.field(kFieldIds[i]));
         for (const QChar c : values[i])
-            QTest::sendKeyEvent(QTest::Click, app.field(kFieldIds[i]), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, app.field(kFieldIds[i]), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
     }
     app.press_enter();
     QCOMPARE(app.status()->text(), QString("'第 2001 回' のデータを追加しました。"));
@@ -315,7 +338,8 @@ void TestMainScreen::delete_answered_yes()
     app.open();
     QVERIFY(app.click_row(1));
     QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
-                      app.button("button_delete")->mapTo(app.window(), app.button("button_delete")->rect().center()));
+                      app.button("button_delete")
+                          ->mapTo(app.window(), app.button("button_delete")->rect().center()));
     toolkit::Popup* popup = open_popup(app);
     QVERIFY(popup);
     QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));

@@ -1,10 +1,9 @@
 // "データを取得" end to end: the button, the worker, the local results site, the merge into the
 // table, the grid and the status line.
-#include <QtTest>
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QtTest>
 
 #include "app_fixture.h"
 #include "datagrid/datagrid.h"
@@ -34,7 +33,6 @@ QStringList table_text(const DrawTable& table)
         texts << record_text(table.record(r));
     return texts;
 }
-
 
 // Records every text the status line shows, in order.
 QStringList* watch_status(QLabel* status)
@@ -140,7 +138,8 @@ void TestMainScreenFetch::failures_change_nothing_data()
                       QStringLiteral("<td>-</td>"));
     QTest::newRow("404") << http_answer(404, "not here");
     QTest::newRow("500") << http_answer(500, standard_page(page).toUtf8());
-    QTest::newRow("no heading") << http_answer(200, standard_page(page).replace(RESULTS_HEADING, "ロト6").toUtf8());
+    QTest::newRow("no heading") << http_answer(
+        200, standard_page(page).replace(RESULTS_HEADING, "ロト6").toUtf8());
     QTest::newRow("dash after good rows") << http_answer(200, with_dash.toUtf8());
 }
 

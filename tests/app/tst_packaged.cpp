@@ -1,12 +1,11 @@
 // Start-up as the shipped executable does it: resources embedded, so they are found inside the
 // program whatever the working directory holds.
-#include <QtTest>
-
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "app/helper.h"
 #include "app/main_app.h"
@@ -64,7 +63,8 @@ void TestPackaged::data_file_stays_in_the_working_directory()
     {
         MainApp app;
         app.open_window();
-        app.shared_vars().df = app.shared_vars().df->appended(DrawRecord{1, 1, 2, 3, 4, 5, 6, 7, "A"});
+        app.shared_vars().df =
+            app.shared_vars().df->appended(DrawRecord{1, 1, 2, 3, 4, 5, 6, 7, "A"});
         app.window()->close();
         app.on_stop();
     }

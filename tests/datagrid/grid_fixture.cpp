@@ -1,10 +1,10 @@
 #include "grid_fixture.h"
 
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QTest>
 #include <QVBoxLayout>
+
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
 
 TestRow::TestRow(bool selectable)
 {
@@ -26,7 +26,7 @@ void TestRow::set_number(int number)
     emit number_changed();
 }
 
-void TestRow::set_name(const QString &name)
+void TestRow::set_name(const QString& name)
 {
     if (name == _name)
         return;
@@ -88,10 +88,10 @@ QVariantMap CountingSource::row(int index) const
     return row_map(index);
 }
 
-GridWindow::GridWindow(const QString &viewclass, int rows) : window(std::make_unique<QWidget>())
+GridWindow::GridWindow(const QString& viewclass, int rows) : window(std::make_unique<QWidget>())
 {
     register_test_rows();
-    auto *box = new QVBoxLayout(window.get());
+    auto* box = new QVBoxLayout(window.get());
     box->setContentsMargins(0, 0, 0, 0);
     grid = new DataGrid(window.get());
     grid->setObjectName(QStringLiteral("datagrid"));
@@ -105,15 +105,15 @@ GridWindow::GridWindow(const QString &viewclass, int rows) : window(std::make_un
         qWarning("grid window not exposed");
 }
 
-void click_at(QWidget *widget, QPoint pos)
+void click_at(QWidget* widget, QPoint pos)
 {
-    QWidget *top = widget->window();
+    QWidget* top = widget->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, pos));
 }
 
-bool click_row(DataGrid *grid, int index)
+bool click_row(DataGrid* grid, int index)
 {
-    RowItem *row = grid->box_layout()->row_for_index(index);
+    RowItem* row = grid->box_layout()->row_for_index(index);
     if (!row || !row->isVisible())
         return false;
     // A point inside a cell, away from the outline.
@@ -121,10 +121,10 @@ bool click_row(DataGrid *grid, int index)
     return true;
 }
 
-void drag(QWidget *widget, QPoint from, QPoint to, int steps)
+void drag(QWidget* widget, QPoint from, QPoint to, int steps)
 {
-    QWidget *top = widget->window();
-    QWindow *handle = top->windowHandle();
+    QWidget* top = widget->window();
+    QWindow* handle = top->windowHandle();
     const QPoint start = widget->mapTo(top, from);
     const QPoint end = widget->mapTo(top, to);
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
@@ -138,17 +138,18 @@ QColor selected_blue()
     return QColor::fromRgbF(0.2, 0.2, 0.9, 1.0);
 }
 
-QString selection_colour_fault(DataGrid *grid)
+QString selection_colour_fault(DataGrid* grid)
 {
     const int selected = grid->box_layout()->selected_index();
-    for (RowItem *row : grid->box_layout()->visible_rows()) {
+    for (RowItem* row : grid->box_layout()->visible_rows()) {
         const bool expect = row->selectable() && row->index() == selected;
-        for (auto *cell : row->findChildren<DataLabel *>(Qt::FindDirectChildrenOnly)) {
+        for (auto* cell : row->findChildren<DataLabel*>(Qt::FindDirectChildrenOnly)) {
             const QColor bg = expect ? cell->selected_bg_color() : cell->default_bg_color();
             const QColor fg = expect ? cell->selected_text_color() : cell->default_text_color();
             if (cell->is_selected() != expect || cell->current_bg_color() != bg
                 || cell->current_text_color() != fg)
-                return QStringLiteral("row of item %1 (selected item %2): cell %3 is_selected=%4 bg=%5")
+                return QStringLiteral(
+                           "row of item %1 (selected item %2): cell %3 is_selected=%4 bg=%5")
                     .arg(row->index())
                     .arg(selected)
                     .arg(cell->objectName())

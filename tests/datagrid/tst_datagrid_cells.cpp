@@ -1,14 +1,13 @@
 // Cells and rows on their own: the colour switch of a DataLabel, the selection state of a row's
 // cells, how row maps reach row properties, the row class registry, and very long grid data.
 
-#include "grid_fixture.h"
-
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "grid_fixture.h"
 
 class TestDataGridCells : public QObject {
     Q_OBJECT
@@ -45,23 +44,25 @@ void TestDataGridCells::label_defaults()
 
 void TestDataGridCells::label_colour_switch_data()
 {
-    QTest::addColumn<QList<bool>>("selections");           // successive values of is_selected
-    QTest::addColumn<bool>("recolour_while_selected");     // change the defaults while selected
+    QTest::addColumn<QList<bool>>("selections");        // successive values of is_selected
+    QTest::addColumn<bool>("recolour_while_selected");  // change the defaults while selected
     QTest::addColumn<QColor>("bg");
     QTest::addColumn<QColor>("fg");
-    QTest::addColumn<int>("reports");                      // is_selected_changed signals
+    QTest::addColumn<int>("reports");  // is_selected_changed signals
 
     const QColor white = QColor::fromRgbF(1, 1, 1, 1), black = QColor::fromRgbF(0, 0, 0, 1);
-    const QColor blue = QColor::fromRgbF(0.2, 0.2, 0.9, 1), violet = QColor::fromRgbF(0.92, 0.85, 1.0, 1);
+    const QColor blue = QColor::fromRgbF(0.2, 0.2, 0.9, 1),
+                 violet = QColor::fromRgbF(0.92, 0.85, 1.0, 1);
     QTest::newRow("selected") << QList<bool>{true} << false << blue << white << 1;
     QTest::newRow("selected then not") << QList<bool>{true, false} << false << white << black << 2;
-    QTest::newRow("setting the same value changes nothing") << QList<bool>{false, false} << false
-                                                             << white << black << 0;
+    QTest::newRow("setting the same value changes nothing")
+        << QList<bool>{false, false} << false << white << black << 0;
     QTest::newRow("set twice") << QList<bool>{true, true} << false << blue << white << 1;
     // A new default shows at the next change of is_selected, not before.
-    QTest::newRow("new default shows after deselection") << QList<bool>{true, false} << true
-                                                          << violet << black << 2;
-    QTest::newRow("new default waits while selected") << QList<bool>{true} << true << blue << white << 1;
+    QTest::newRow("new default shows after deselection")
+        << QList<bool>{true, false} << true << violet << black << 2;
+    QTest::newRow("new default waits while selected")
+        << QList<bool>{true} << true << blue << white << 1;
 }
 
 void TestDataGridCells::label_colour_switch()
@@ -88,8 +89,8 @@ void TestDataGridCells::text_placement_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("halign");
-    QTest::addColumn<int>("lines");      // bands of text rows
-    QTest::addColumn<QString>("side");   // where the ink sits: left, right, centre
+    QTest::addColumn<int>("lines");     // bands of text rows
+    QTest::addColumn<QString>("side");  // where the ink sits: left, right, centre
 
     QTest::newRow("left") << "12" << int(Qt::AlignLeft) << 1 << "left";
     QTest::newRow("right") << "12" << int(Qt::AlignRight) << 1 << "right";
@@ -117,7 +118,7 @@ void TestDataGridCells::text_placement()
     for (int y = 0; y < image.height(); ++y) {
         bool ink = false;
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 100) {   // darker than the outline
+            if (qGray(image.pixel(x, y)) < 100) {  // darker than the outline
                 ink = true;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -137,7 +138,8 @@ void TestDataGridCells::text_placement()
     if (side == QLatin1String("left"))
         QVERIFY2(left >= pad && left <= pad + 3, qPrintable(QString::number(left)));
     else if (side == QLatin1String("right"))
-        QVERIFY2(right <= image.width() - pad && right >= image.width() - pad - 4, qPrintable(QString::number(right)));
+        QVERIFY2(right <= image.width() - pad && right >= image.width() - pad - 4,
+                 qPrintable(QString::number(right)));
     else
         QVERIFY(std::abs((left + right) / 2 - image.width() / 2) <= 2);
 }
@@ -145,10 +147,10 @@ void TestDataGridCells::text_placement()
 void TestDataGridCells::selection_state_reaches_only_direct_cells()
 {
     TestRow row;
-    auto *holder = new QWidget(&row);
-    auto *nested = new DataLabel(holder);
+    auto* holder = new QWidget(&row);
+    auto* nested = new DataLabel(holder);
     row._update_selection_state(true);
-    for (DataLabel *cell : {row.label_number, row.label_name, row.label_score}) {
+    for (DataLabel* cell : {row.label_number, row.label_name, row.label_score}) {
         QVERIFY(cell->is_selected());
         QCOMPARE(cell->current_bg_color(), selected_blue());
     }
@@ -167,7 +169,8 @@ void TestDataGridCells::row_map_keys_data()
     QTest::newRow("declared keys") << QVariantMap{{"number", 7}, {"name", "seven"}} << 7 << "seven";
     QTest::newRow("wider integer type") << QVariantMap{{"number", qlonglong(9)}} << 9 << "";
     QTest::newRow("unknown keys skipped")
-        << QVariantMap{{"number", 3}, {"numbers", QVariantList{1, 2, 3}}, {"ball_set", "A"}} << 3 << "";
+        << QVariantMap{{"number", 3}, {"numbers", QVariantList{1, 2, 3}}, {"ball_set", "A"}} << 3
+        << "";
     // Keys that happen to name QWidget properties are not the row's columns.
     QTest::newRow("widget properties untouched")
         << QVariantMap{{"visible", false}, {"enabled", false}, {"selectable", false}, {"number", 4}}
@@ -182,11 +185,12 @@ void TestDataGridCells::row_map_keys()
 
     GridWindow w(QStringLiteral("TestRow"), 0);
     w.grid->set_data(QList<QVariantMap>{map});
-    RowItem *row = w.grid->box_layout()->row_for_index(0);
+    RowItem* row = w.grid->box_layout()->row_for_index(0);
     QVERIFY(row);
     QCOMPARE(row->property("number").toInt(), number);
     QCOMPARE(row->property("name").toString(), name);
-    QCOMPARE(row->findChild<DataLabel *>(QStringLiteral("label_number"))->text(), QString::number(number));
+    QCOMPARE(row->findChild<DataLabel*>(QStringLiteral("label_number"))->text(),
+             QString::number(number));
     QVERIFY(row->isVisible());
     QVERIFY(row->isEnabled());
     QVERIFY(row->selectable());
@@ -199,7 +203,7 @@ void TestDataGridCells::registry()
     QVERIFY(!RowItem::is_registered(QStringLiteral("NoSuchRow")));
     QCOMPARE(RowItem::create(QStringLiteral("NoSuchRow")), nullptr);
     std::unique_ptr<RowItem> plain(RowItem::create(QStringLiteral("PlainRow")));
-    QVERIFY(qobject_cast<PlainRow *>(plain.get()));
+    QVERIFY(qobject_cast<PlainRow*>(plain.get()));
     QVERIFY(!plain->selectable());
     QCOMPARE(plain->index(), -1);
     QVERIFY(!plain->is_dummy());
@@ -207,7 +211,7 @@ void TestDataGridCells::registry()
 
 void TestDataGridCells::unknown_or_missing_row_class_shows_no_rows()
 {
-    for (const QString &viewclass : {QStringLiteral("NoSuchRow"), QString()}) {
+    for (const QString& viewclass : {QStringLiteral("NoSuchRow"), QString()}) {
         GridWindow w(viewclass, 20);
         QVERIFY(w.grid->box_layout()->visible_rows().isEmpty());
         QCOMPARE(w.grid->box_layout()->row_widget_count(), 0);
@@ -225,7 +229,7 @@ void TestDataGridCells::million_rows_built_on_demand()
     auto source = std::make_shared<CountingSource>(1'000'000);
     w.grid->set_data(source);
     w.grid->scroll_to_bottom();
-    SelectableRecycleBoxLayout *layout = w.grid->box_layout();
+    SelectableRecycleBoxLayout* layout = w.grid->box_layout();
     QCOMPARE(layout->visible_rows().last()->property("number").toInt(), 999'999);
     QCOMPARE(w.grid->recycle_view()->verticalScrollBar()->maximum(), 1'000'000 * 30 + 30 - 300);
     // Only the rows shown were built: ten at the top, about ten at the end.
@@ -258,9 +262,10 @@ void TestDataGridCells::equality_of_sources()
     const bool empty = second == QLatin1String("empty") || second == QLatin1String("null");
     GridData first = empty ? make_grid_data({}) : GridData(std::make_shared<CountingSource>(1000));
     GridData other = second == QLatin1String("same") ? first
-                   : second == QLatin1String("lazy") ? GridData(std::make_shared<CountingSource>(1000))
-                   : second == QLatin1String("empty") ? make_grid_data({})
-                                                      : GridData();
+                     : second == QLatin1String("lazy")
+                         ? GridData(std::make_shared<CountingSource>(1000))
+                     : second == QLatin1String("empty") ? make_grid_data({})
+                                                        : GridData();
     QCOMPARE(same_grid_data(first, other), same);
     QCOMPARE(same_grid_data(other, first), same);
 }

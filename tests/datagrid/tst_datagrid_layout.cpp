@@ -1,12 +1,6 @@
 // Geometry and drawing of the grid: header strip, row placement, bottom padding, the two scroll
 // operations, wheel steps, the scroll bar, width shares and the colours of a rendered grid.
 
-#include "grid_fixture.h"
-
-#include "datagrid/header_label.h"
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -17,12 +11,17 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "datagrid/header_label.h"
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "grid_fixture.h"
+
 namespace {
 
 // Sends a wheel event to the deepest widget under `pos` (grid coordinates), as the window would.
-void wheel(DataGrid *grid, QPoint pos, int angle_delta)
+void wheel(DataGrid* grid, QPoint pos, int angle_delta)
 {
-    QWidget *target = grid->childAt(pos);
+    QWidget* target = grid->childAt(pos);
     QVERIFY(target);
     const QPointF local = target->mapFrom(grid, pos);
     QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, angle_delta),
@@ -33,19 +32,20 @@ void wheel(DataGrid *grid, QPoint pos, int angle_delta)
     qApp->notify(target, &event);
 }
 
-int bottom_of_last_row(DataGrid *grid)
+int bottom_of_last_row(DataGrid* grid)
 {
-    const QList<RowItem *> rows = grid->box_layout()->visible_rows();
+    const QList<RowItem*> rows = grid->box_layout()->visible_rows();
     return rows.isEmpty() ? 0 : rows.last()->geometry().bottom() + 1;
 }
 
 bool close_to(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) <= 1 && std::abs(actual.green() - expected.green()) <= 1
-        && std::abs(actual.blue() - expected.blue()) <= 1;
+    return std::abs(actual.red() - expected.red()) <= 1
+           && std::abs(actual.green() - expected.green()) <= 1
+           && std::abs(actual.blue() - expected.blue()) <= 1;
 }
 
-} // namespace
+}  // namespace
 
 class TestDataGridLayout : public QObject {
     Q_OBJECT
@@ -73,7 +73,7 @@ private slots:
 void TestDataGridLayout::header_strip_height_data()
 {
     QTest::addColumn<bool>("set_header");
-    QTest::addColumn<int>("header_height");     // set after the header, -1 to keep the default
+    QTest::addColumn<int>("header_height");  // set after the header, -1 to keep the default
     QTest::addColumn<bool>("remove_header");
     QTest::addColumn<int>("expected");
 
@@ -93,9 +93,9 @@ void TestDataGridLayout::header_strip_height()
 
     register_test_rows();
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
+    auto* box = new QVBoxLayout(&window);
     box->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new DataGrid(&window);
+    auto* grid = new DataGrid(&window);
     box->addWidget(grid);
     grid->set_viewclass(QStringLiteral("TestRow"));
     grid->set_data(make_rows(3));
@@ -114,7 +114,7 @@ void TestDataGridLayout::header_strip_height()
     if (remove_header)
         grid->set_header_item(nullptr);
 
-    QWidget *anchor = grid->findChild<QWidget *>(QStringLiteral("header_anchor"));
+    QWidget* anchor = grid->findChild<QWidget*>(QStringLiteral("header_anchor"));
     QVERIFY(anchor);
     // The strip resizes at once and the list takes the rest of the height.
     QCOMPARE(anchor->height(), expected);
@@ -133,14 +133,15 @@ void TestDataGridLayout::replaced_header_is_the_only_child()
 {
     GridWindow w;
     QPointer<HeaderItem> first = w.grid->header_item();
-    auto *second = new TestHeader;
+    auto* second = new TestHeader;
     w.grid->set_header_item(second);
-    QWidget *anchor = w.grid->header_anchor();
-    QCOMPARE(anchor->findChildren<HeaderItem *>(Qt::FindDirectChildrenOnly),
-             QList<HeaderItem *>{second});
+    QWidget* anchor = w.grid->header_anchor();
+    QCOMPARE(anchor->findChildren<HeaderItem*>(Qt::FindDirectChildrenOnly),
+             QList<HeaderItem*>{second});
     // The header spans the strip, less the room the scroll bar takes beside the rows, so that its
     // cells stand above the rows' cells.
-    const int beside = w.grid->recycle_view()->width() - w.grid->recycle_view()->viewport()->width();
+    const int beside =
+        w.grid->recycle_view()->width() - w.grid->recycle_view()->viewport()->width();
     QCOMPARE(second->geometry(), anchor->rect().adjusted(0, 0, -beside, 0));
     QCOMPARE(second->width(), w.grid->recycle_view()->viewport()->width());
     QTRY_VERIFY(first.isNull());
@@ -184,7 +185,7 @@ void TestDataGridLayout::bottom_padding_and_scroll_operations()
     GridWindow w;
     if (bottom_padding != 30)
         w.grid->set_bottom_padding(bottom_padding);
-    SelectableRecycleBoxLayout *layout = w.grid->box_layout();
+    SelectableRecycleBoxLayout* layout = w.grid->box_layout();
     QCOMPARE(layout->content_height(), 100 * 30 + bottom_padding);
     const int view_height = w.grid->recycle_view()->viewport()->height();
     QCOMPARE(view_height, 300);
@@ -211,7 +212,7 @@ void TestDataGridLayout::bottom_padding_and_scroll_operations()
 void TestDataGridLayout::scroll_operations_apply_to_data_set_just_before()
 {
     GridWindow w(QStringLiteral("TestRow"), 5);
-    SelectableRecycleBoxLayout *layout = w.grid->box_layout();
+    SelectableRecycleBoxLayout* layout = w.grid->box_layout();
 
     w.grid->set_data(make_rows(1000));
     w.grid->scroll_to_bottom();
@@ -240,9 +241,9 @@ void TestDataGridLayout::scroll_to_bottom_before_the_grid_is_shown()
     // Screens set data and scroll while they are built, before the window has its size.
     register_test_rows();
     QWidget window;
-    auto *box = new QVBoxLayout(&window);
+    auto* box = new QVBoxLayout(&window);
     box->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new DataGrid(&window);
+    auto* grid = new DataGrid(&window);
     box->addWidget(grid);
     grid->set_viewclass(QStringLiteral("TestRow"));
     grid->set_header_item(new TestHeader);
@@ -282,14 +283,14 @@ void TestDataGridLayout::wheel_steps()
     QFETCH(int, expected);
 
     GridWindow w;
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     QCOMPARE(bar->maximum(), 100 * 30 + 30 - 300);
     bar->setValue(start);
     for (int delta : deltas)
-        wheel(w.grid, QPoint(100, 100), delta);   // over a cell of a row
+        wheel(w.grid, QPoint(100, 100), delta);  // over a cell of a row
     QCOMPARE(bar->value(), expected);
     QCOMPARE(w.grid->box_layout()->scroll_offset(), expected);
-    const RowItem *first = w.grid->box_layout()->visible_rows().first();
+    const RowItem* first = w.grid->box_layout()->visible_rows().first();
     QCOMPARE(first->index(), expected / 30);
     QCOMPARE(first->y(), first->index() * 30 - expected);
 }
@@ -297,14 +298,15 @@ void TestDataGridLayout::wheel_steps()
 void TestDataGridLayout::scroll_bar_only_when_rows_overflow()
 {
     GridWindow w(QStringLiteral("TestRow"), 5);
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     QVERIFY(!bar->isVisible());
     QCOMPARE(w.grid->box_layout()->visible_rows().first()->width(), 400);
 
     w.grid->set_data(make_rows(50));
     QTRY_VERIFY(bar->isVisible());
     QCOMPARE(bar->width(), RecycleView::scroll_bar_width);
-    QCOMPARE(w.grid->box_layout()->visible_rows().first()->width(), 400 - RecycleView::scroll_bar_width);
+    QCOMPARE(w.grid->box_layout()->visible_rows().first()->width(),
+             400 - RecycleView::scroll_bar_width);
 }
 
 void TestDataGridLayout::shown_pixels_match_a_fresh_rendering_data()
@@ -341,8 +343,9 @@ void TestDataGridLayout::shown_pixels_match_a_fresh_rendering()
         w.grid->set_data(make_rows(1000, 5000));
     QApplication::processEvents();
 
-    QWidget *top = w.window.get();
-    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* top = w.window.get();
+    const QImage shown =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), fresh.size());
     QVERIFY2(shown == fresh, "the window shows stale pixels");
@@ -351,16 +354,16 @@ void TestDataGridLayout::shown_pixels_match_a_fresh_rendering()
 void TestDataGridLayout::row_height_change()
 {
     GridWindow w;
-    SelectableRecycleBoxLayout *layout = w.grid->box_layout();
+    SelectableRecycleBoxLayout* layout = w.grid->box_layout();
     w.grid->recycle_view()->verticalScrollBar()->setValue(90);
     w.grid->set_row_height(20);
     QCOMPARE(layout->content_height(), 100 * 20 + 30);
     QCOMPARE(w.grid->recycle_view()->verticalScrollBar()->maximum(), 100 * 20 + 30 - 300);
-    const QList<RowItem *> rows = layout->visible_rows();
+    const QList<RowItem*> rows = layout->visible_rows();
     // Items 4 (partly above) to 19 (partly below) are in view.
     QCOMPARE(rows.first()->index(), 4);
     QCOMPARE(rows.size(), 16);
-    for (RowItem *row : rows) {
+    for (RowItem* row : rows) {
         QCOMPARE(row->height(), 20);
         QCOMPARE(row->y(), row->index() * 20 - 90);
         QCOMPARE(row->property("number").toInt(), row->index());
@@ -370,11 +373,11 @@ void TestDataGridLayout::row_height_change()
 void TestDataGridLayout::cells_follow_width_shares()
 {
     GridWindow w;
-    RowItem *row = w.grid->box_layout()->row_for_index(0);
-    HeaderItem *header = w.grid->header_item();
+    RowItem* row = w.grid->box_layout()->row_for_index(0);
+    HeaderItem* header = w.grid->header_item();
     const QList<double> shares{0.2, 0.5, 0.3};
-    const auto cells = row->findChildren<DataLabel *>(Qt::FindDirectChildrenOnly);
-    const auto titles = header->findChildren<HeaderLabel *>(Qt::FindDirectChildrenOnly);
+    const auto cells = row->findChildren<DataLabel*>(Qt::FindDirectChildrenOnly);
+    const auto titles = header->findChildren<HeaderLabel*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(cells.size(), 3);
     QCOMPARE(titles.size(), 3);
     int left = 0;
@@ -399,16 +402,21 @@ void TestDataGridLayout::rendered_colours()
 
     const QColor header_grey = QColor::fromRgbF(180 / 255.0, 180 / 255.0, 180 / 255.0);
     const QColor mid_grey = QColor::fromRgbF(0.5, 0.5, 0.5);
-    RowItem *row0 = w.grid->box_layout()->row_for_index(0);
-    auto *name0 = row0->findChild<DataLabel *>(QStringLiteral("label_name"));
+    RowItem* row0 = w.grid->box_layout()->row_for_index(0);
+    auto* name0 = row0->findChild<DataLabel*>(QStringLiteral("label_name"));
     const int name_left = name0->mapTo(w.grid, QPoint(0, 0)).x();
     const int row0_top = row0->mapTo(w.grid, QPoint(0, 0)).y();
     const int name_right = name_left + name0->width();
 
-    struct Probe { const char *what; QPoint at; QColor expected; };
+    struct Probe {
+        const char* what;
+        QPoint at;
+        QColor expected;
+    };
     const Probe probes[] = {
         {"header, right part of a title cell", QPoint(name_right - 6, 6), header_grey},
-        {"unselected cell, right of its text", QPoint(name_right - 6, row0_top + 15), QColor(Qt::white)},
+        {"unselected cell, right of its text", QPoint(name_right - 6, row0_top + 15),
+         QColor(Qt::white)},
         {"selected cell", QPoint(name_right - 6, row0_top + 30 + 6), selected_blue()},
         {"highlighted cell by value", QPoint(w.grid->width() - 6, row0_top + 6),
          TestRow::highlight_color()},
@@ -423,7 +431,7 @@ void TestDataGridLayout::rendered_colours()
         {"header outline, bottom edge", QPoint(name_right - 6, 28), mid_grey},
         {"selected cell outline", QPoint(name_left + 1, row0_top + 30 + 15), mid_grey},
     };
-    for (const Probe &probe : probes) {
+    for (const Probe& probe : probes) {
         const QColor actual = image.pixelColor(probe.at);
         QVERIFY2(close_to(actual, probe.expected),
                  qPrintable(QStringLiteral("%1 at (%2, %3): %4, expected %5")

@@ -1,16 +1,15 @@
 // Selection by click, drag versus click, recycling of selected rows, and data replacement, all
 // driven through real mouse input on a shown grid.
 
-#include "grid_fixture.h"
-
-#include "datagrid/recycle_view.h"
-#include "datagrid/selectable_recycle_box_layout.h"
-
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+
+#include "datagrid/recycle_view.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "grid_fixture.h"
 
 class TestDataGridSelection : public QObject {
     Q_OBJECT
@@ -40,8 +39,8 @@ void TestDataGridSelection::click_sequence_data()
 {
     QTest::addColumn<QString>("viewclass");
     QTest::addColumn<QList<int>>("clicks");
-    QTest::addColumn<int>("selected");        // selected item afterwards, -1 for none
-    QTest::addColumn<bool>("dummy");          // selected_row is a dummy afterwards
+    QTest::addColumn<int>("selected");  // selected item afterwards, -1 for none
+    QTest::addColumn<bool>("dummy");    // selected_row is a dummy afterwards
 
     QTest::newRow("select") << "TestRow" << QList<int>{3} << 3 << false;
     QTest::newRow("second click deselects") << "TestRow" << QList<int>{3, 3} << -1 << true;
@@ -62,7 +61,7 @@ void TestDataGridSelection::click_sequence()
     QFETCH(bool, dummy);
 
     GridWindow w(viewclass);
-    DataGrid *grid = w.grid;
+    DataGrid* grid = w.grid;
     QSignalSpy spy(grid, &DataGrid::selected_row_changed);
     QCOMPARE(grid->selected_row(), nullptr);
 
@@ -70,7 +69,7 @@ void TestDataGridSelection::click_sequence()
         QVERIFY(click_row(grid, clicks[i]));
         // Every click is told exactly once, with the value selected_row now holds.
         QCOMPARE(spy.size(), i + 1);
-        auto *reported = spy.at(i).at(0).value<RowItem *>();
+        auto* reported = spy.at(i).at(0).value<RowItem*>();
         QCOMPARE(reported, grid->selected_row());
         QVERIFY(reported);
         if (!reported->is_dummy()) {
@@ -85,8 +84,8 @@ void TestDataGridSelection::click_sequence()
     QCOMPARE(grid->selected_row()->is_dummy(), dummy);
     const bool selectable = viewclass == QLatin1String("TestRow");
     int blue_rows = 0;
-    for (RowItem *row : grid->box_layout()->visible_rows()) {
-        auto *first = row->findChild<DataLabel *>(QStringLiteral("label_number"));
+    for (RowItem* row : grid->box_layout()->visible_rows()) {
+        auto* first = row->findChild<DataLabel*>(QStringLiteral("label_number"));
         if (first->current_bg_color() == selected_blue()) {
             ++blue_rows;
             QCOMPARE(row->index(), selected);
@@ -105,14 +104,14 @@ void TestDataGridSelection::each_deselection_gives_a_new_dummy_row()
     QPointer<RowItem> first_dummy = w.grid->selected_row();
     QVERIFY(click_row(w.grid, 2));
     QVERIFY(click_row(w.grid, 2));
-    RowItem *second_dummy = w.grid->selected_row();
+    RowItem* second_dummy = w.grid->selected_row();
     QCOMPARE(spy.size(), 4);
 
     QVERIFY(second_dummy->is_dummy());
     QVERIFY(second_dummy != first_dummy);
     QCOMPARE(second_dummy->index(), -1);
     QCOMPARE(second_dummy->selectable(), false);
-    QVERIFY(second_dummy->findChildren<DataLabel *>().isEmpty());
+    QVERIFY(second_dummy->findChildren<DataLabel*>().isEmpty());
     QCOMPARE(second_dummy->parent(), nullptr);
     QVERIFY(!second_dummy->isVisible());
     // A dummy no longer selected is released rather than kept for the life of the grid.
@@ -123,8 +122,8 @@ void TestDataGridSelection::double_click_is_two_clicks()
 {
     GridWindow w;
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
-    RowItem *row = w.grid->box_layout()->row_for_index(3);
-    QWidget *top = w.window.get();
+    RowItem* row = w.grid->box_layout()->row_for_index(3);
+    QWidget* top = w.window.get();
     QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, row->mapTo(top, QPoint(50, 15)));
     QCOMPARE(spy.size(), 2);
     QVERIFY(w.grid->selected_row()->is_dummy());
@@ -134,7 +133,7 @@ void TestDataGridSelection::double_click_is_two_clicks()
 void TestDataGridSelection::keys_scroll_but_never_select_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("offset");    // scroll offset afterwards, from 300
+    QTest::addColumn<int>("offset");  // scroll offset afterwards, from 300
 
     QTest::newRow("Space") << int(Qt::Key_Space) << 300;
     QTest::newRow("Enter") << int(Qt::Key_Return) << 300;
@@ -164,7 +163,7 @@ void TestDataGridSelection::keys_scroll_but_never_select()
 
 void TestDataGridSelection::drag_or_click_data()
 {
-    QTest::addColumn<int>("distance");   // upward movement of the pointer while pressed
+    QTest::addColumn<int>("distance");  // upward movement of the pointer while pressed
     QTest::addColumn<bool>("selects");
 
     QTest::newRow("click without movement") << 0 << true;
@@ -181,8 +180,8 @@ void TestDataGridSelection::drag_or_click()
 
     GridWindow w;
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
-    RowItem *row = w.grid->box_layout()->row_for_index(8);
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
+    RowItem* row = w.grid->box_layout()->row_for_index(8);
     const QPoint from(row->width() / 2, row->height() / 2);
     drag(row, from, from - QPoint(0, distance));
 
@@ -195,7 +194,7 @@ void TestDataGridSelection::drag_or_click()
         QCOMPARE(spy.size(), 0);
         QCOMPARE(w.grid->selected_row(), nullptr);
         QCOMPARE(bar->value(), distance);
-        if (RowItem *moved = w.grid->box_layout()->row_for_index(8))
+        if (RowItem* moved = w.grid->box_layout()->row_for_index(8))
             QCOMPARE(moved->y(), 8 * 30 - distance);
         else
             QVERIFY(8 * 30 + 30 <= distance);
@@ -208,7 +207,7 @@ void TestDataGridSelection::drag_by_scroll_bar_selects_nothing()
 {
     GridWindow w;
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->width(), RecycleView::scroll_bar_width);
     QStyleOptionSlider option;
@@ -221,7 +220,7 @@ void TestDataGridSelection::drag_by_scroll_bar_selects_nothing()
     option.pageStep = bar->pageStep();
     option.subControls = QStyle::SC_All;
     const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                       QStyle::SC_ScrollBarSlider, bar);
+                                                      QStyle::SC_ScrollBarSlider, bar);
     QVERIFY(handle.isValid());
     // Drag the handle halfway down the bar.
     drag(bar, handle.center(), handle.center() + QPoint(0, bar->height() / 2));
@@ -235,18 +234,18 @@ void TestDataGridSelection::selected_row_survives_scrolling_away_and_back()
     GridWindow w(QStringLiteral("TestRow"), 1000);
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
     QVERIFY(click_row(w.grid, 2));
-    RowItem *selected = w.grid->selected_row();
+    RowItem* selected = w.grid->selected_row();
 
     w.grid->scroll_to_bottom();
     QVERIFY(!w.grid->box_layout()->row_for_index(2));
     QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
 
     w.grid->scroll_to_top();
-    RowItem *shown = w.grid->box_layout()->row_for_index(2);
+    RowItem* shown = w.grid->box_layout()->row_for_index(2);
     QVERIFY(shown);
     QCOMPARE(shown, w.grid->selected_row());
     QCOMPARE(shown, selected);
-    QCOMPARE(shown->findChild<DataLabel *>(QStringLiteral("label_name"))->current_bg_color(),
+    QCOMPARE(shown->findChild<DataLabel*>(QStringLiteral("label_name"))->current_bg_color(),
              selected_blue());
     QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
     // Scrolling alone never reports.
@@ -259,7 +258,7 @@ void TestDataGridSelection::selected_row_keeps_its_values_out_of_view()
     // the widget must not be handed to another item while it stands for the selection.
     GridWindow w(QStringLiteral("TestRow"), 1000);
     QVERIFY(click_row(w.grid, 4));
-    RowItem *selected = w.grid->selected_row();
+    RowItem* selected = w.grid->selected_row();
     for (int step = 0; step < 30; ++step) {
         w.grid->recycle_view()->verticalScrollBar()->setValue(step * 95);
         QCOMPARE(selected->property("number").toInt(), 4);
@@ -283,7 +282,7 @@ void TestDataGridSelection::deselected_item_stays_unselected_when_scrolled_back(
 void TestDataGridSelection::reused_widgets_never_carry_selection_colours()
 {
     GridWindow w(QStringLiteral("TestRow"), 1000);
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     // Scroll in small and large steps, selecting, deselecting and moving the selection on the way;
     // after every step each row in view is blue exactly when it shows the selected item.
     const QList<int> offsets{0, 45, 95, 300, 290, 600, 15, 3000, 2990, 0, 29700, 0};
@@ -292,11 +291,11 @@ void TestDataGridSelection::reused_widgets_never_carry_selection_colours()
         bar->setValue(offset);
         const QString fault = selection_colour_fault(w.grid);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        const QList<RowItem *> rows = w.grid->box_layout()->visible_rows();
+        const QList<RowItem*> rows = w.grid->box_layout()->visible_rows();
         QVERIFY(!rows.isEmpty());
-        for (RowItem *row : rows) {
+        for (RowItem* row : rows) {
             QCOMPARE(row->property("number").toInt(), row->index());
-            QCOMPARE(row->findChild<DataLabel *>(QStringLiteral("label_number"))->text(),
+            QCOMPARE(row->findChild<DataLabel*>(QStringLiteral("label_number"))->text(),
                      QString::number(row->index()));
         }
         QVERIFY(click_row(w.grid, rows.at(rows.size() / 2)->index()));
@@ -312,7 +311,7 @@ void TestDataGridSelection::selecting_another_row_while_the_selected_one_is_out_
     GridWindow w(QStringLiteral("TestRow"), 1000);
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
     QVERIFY(click_row(w.grid, 1));
-    w.grid->recycle_view()->verticalScrollBar()->setValue(3000);   // items 100..109 in view
+    w.grid->recycle_view()->verticalScrollBar()->setValue(3000);  // items 100..109 in view
     QVERIFY(click_row(w.grid, 105));
     QCOMPARE(spy.size(), 2);
     QCOMPARE(w.grid->selected_row()->property("number").toInt(), 105);
@@ -345,10 +344,10 @@ void TestDataGridSelection::replacing_data()
     QFETCH(bool, is_change);
 
     GridWindow w;
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
-    bar->setValue(60);                                   // items 2..11 in view
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
+    bar->setValue(60);  // items 2..11 in view
     QVERIFY(click_row(w.grid, 5));
-    RowItem *selected = w.grid->selected_row();
+    RowItem* selected = w.grid->selected_row();
     const GridData before = w.grid->data();
     QSignalSpy selection_spy(w.grid, &DataGrid::selected_row_changed);
     QSignalSpy data_spy(w.grid, &DataGrid::data_changed);
@@ -375,21 +374,22 @@ void TestDataGridSelection::replacing_data()
         QCOMPARE(bar->value(), 60);
         QCOMPARE(w.grid->box_layout()->selected_index(), 5);
         QCOMPARE(w.grid->box_layout()->row_for_index(5), selected);
-        QCOMPARE(selected->findChild<DataLabel *>(QStringLiteral("label_number"))->current_bg_color(),
-                 selected_blue());
+        QCOMPARE(
+            selected->findChild<DataLabel*>(QStringLiteral("label_number"))->current_bg_color(),
+            selected_blue());
         return;
     }
     QCOMPARE(data_spy.size(), 1);
     QCOMPARE(w.grid->box_layout()->selected_index(), -1);
     QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
     // Rows in view show the new maps.
-    const QList<RowItem *> shown = w.grid->box_layout()->visible_rows();
+    const QList<RowItem*> shown = w.grid->box_layout()->visible_rows();
     QCOMPARE(shown.size(), rows.isEmpty() ? 0 : 10);
-    for (RowItem *row : shown) {
+    for (RowItem* row : shown) {
         QCOMPARE(row->property("number"), rows.at(row->index()).value(QStringLiteral("number")));
         QCOMPARE(row->property("name"), rows.at(row->index()).value(QStringLiteral("name")));
     }
-    for (RowItem *row : w.grid->box_layout()->findChildren<RowItem *>()) {
+    for (RowItem* row : w.grid->box_layout()->findChildren<RowItem*>()) {
         if (!shown.contains(row))
             QVERIFY(row->isHidden());
     }
@@ -406,8 +406,8 @@ void TestDataGridSelection::value_colour_survives_deselection_and_reuse()
 {
     GridWindow w(QStringLiteral("TestRow"), 1000);
     auto score_colour = [&](int index) {
-        RowItem *row = w.grid->box_layout()->row_for_index(index);
-        return row->findChild<DataLabel *>(QStringLiteral("label_score"))->current_bg_color();
+        RowItem* row = w.grid->box_layout()->row_for_index(index);
+        return row->findChild<DataLabel*>(QStringLiteral("label_score"))->current_bg_color();
     };
     QCOMPARE(score_colour(5), TestRow::highlight_color());
     QCOMPARE(score_colour(6), QColor(Qt::white));
@@ -424,14 +424,14 @@ void TestDataGridSelection::value_colour_survives_deselection_and_reuse()
     QCOMPARE(score_colour(6), selected_blue());
 
     // Widgets reused for other items show those items' colours.
-    QScrollBar *bar = w.grid->recycle_view()->verticalScrollBar();
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     for (int offset : {40, 130, 260, 1000, 7000, 0}) {
         bar->setValue(offset);
-        for (RowItem *row : w.grid->box_layout()->visible_rows()) {
+        for (RowItem* row : w.grid->box_layout()->visible_rows()) {
             if (row->index() == 6)
                 continue;
-            const QColor expected = is_highlighted(row->index()) ? TestRow::highlight_color()
-                                                                 : QColor(Qt::white);
+            const QColor expected =
+                is_highlighted(row->index()) ? TestRow::highlight_color() : QColor(Qt::white);
             QCOMPARE(score_colour(row->index()), expected);
         }
     }
@@ -442,7 +442,7 @@ void TestDataGridSelection::observer_replacing_data_on_report()
     // A screen may replace the grid's rows from inside its selection handler; the grid must end
     // with the new rows shown and no colours left behind.
     GridWindow w;
-    QObject::connect(w.grid, &DataGrid::selected_row_changed, w.grid, [&](RowItem *row) {
+    QObject::connect(w.grid, &DataGrid::selected_row_changed, w.grid, [&](RowItem* row) {
         if (row && !row->is_dummy())
             w.grid->set_data(make_rows(50, 500));
     });

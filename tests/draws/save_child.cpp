@@ -1,6 +1,7 @@
-// Test helper: saves two different tables to the given path in an endless loop, so that the test can
-// kill it at arbitrary moments and check what is left on disk.
+// Test helper: saves two different tables to the given path in an endless loop, so that the test
+// can kill it at arbitrary moments and check what is left on disk.
 #include <QCoreApplication>
+
 #include <cstdio>
 
 #include "draws/data_file.h"

@@ -1,10 +1,9 @@
-#include <QtTest>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <cstdio>
 #include <functional>
@@ -136,22 +135,22 @@ private slots:
     void kill_during_save_never_tears_the_file();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path_;
+    std::unique_ptr<QTemporaryDir> _dir;
+    QString _path;
 };
 
 void TestDataFile::init()
 {
     // A fresh folder per test function: no file of one test is seen by the next.
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    path_ = QDir(dir_->path()).filePath("loto6.parquet");
+    _dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(_dir->isValid());
+    _path = QDir(_dir->path()).filePath("loto6.parquet");
 }
 
 void TestDataFile::missing_file()
 {
     data_file::LoadResult result;
-    const QString out = capture_stdout([&] { result = data_file::load(path_); });
+    const QString out = capture_stdout([&] { result = data_file::load(_path); });
     QCOMPARE(result.status, data_file::LoadResult::Status::NotFound);
     QVERIFY(!result.table->has_columns());
     QVERIFY(out.isEmpty());
@@ -174,16 +173,17 @@ void TestDataFile::unreadable_files_data()
     QTest::newRow("negative number") << file_of(variant("negative number")) << "second_num";
     QTest::newRow("number too large") << file_of(variant("number too large")) << "sixth_num";
     QTest::newRow("ball set as integers") << file_of(variant("ball set as integers")) << "ball_set";
-    QTest::newRow("list element too large") << file_of(variant("list element too large")) << "numbers";
+    QTest::newRow("list element too large")
+        << file_of(variant("list element too large")) << "numbers";
 }
 
 void TestDataFile::unreadable_files()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error_part);
-    write_bytes(path_, bytes);
+    write_bytes(_path, bytes);
     data_file::LoadResult result;
-    const QString out = capture_stdout([&] { result = data_file::load(path_); });
+    const QString out = capture_stdout([&] { result = data_file::load(_path); });
     QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
     QVERIFY(!result.table->has_columns());
     QVERIFY(result.table->empty());
@@ -197,13 +197,13 @@ void TestDataFile::large_file_of_another_kind_is_refused_unread()
 {
     // A 5 GB file (sparse: it takes no disk space) that is not Parquet: refused as such from its
     // first and last bytes, not read whole and not refused for its size.
-    QFile big(path_);
+    QFile big(_path);
     QVERIFY(big.open(QIODevice::WriteOnly));
     big.write("times,first_num,second_num\n");
     QVERIFY(big.resize(qint64(5) << 30));
     big.close();
     data_file::LoadResult result;
-    capture_stdout([&] { result = data_file::load(path_); });
+    capture_stdout([&] { result = data_file::load(_path); });
     QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
     QVERIFY2(result.error.contains("magic bytes"), qPrintable(result.error));
 }
@@ -221,8 +221,8 @@ void TestDataFile::accepted_variants_data()
 void TestDataFile::accepted_variants()
 {
     QFETCH(QString, change);
-    parquet::write_file(QFile::encodeName(path_).toStdString(), variant(change));
-    const data_file::LoadResult result = data_file::load(path_);
+    parquet::write_file(QFile::encodeName(_path).toStdString(), variant(change));
+    const data_file::LoadResult result = data_file::load(_path);
     QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
     compare_tables(*result.table, *sample_table());
 }
@@ -230,20 +230,20 @@ void TestDataFile::accepted_variants()
 void TestDataFile::round_trip_keeps_every_value()
 {
     const DrawTablePtr table = sample_table();
-    QVERIFY(data_file::save(path_, *table));
-    const data_file::LoadResult result = data_file::load(path_);
+    QVERIFY(data_file::save(_path, *table));
+    const data_file::LoadResult result = data_file::load(_path);
     QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
     compare_tables(*result.table, *table);
     // Saving the same table again gives the same bytes.
-    const QByteArray first = read_bytes(path_);
-    QVERIFY(data_file::save(path_, *result.table));
-    QCOMPARE(read_bytes(path_), first);
+    const QByteArray first = read_bytes(_path);
+    QVERIFY(data_file::save(_path, *result.table));
+    QCOMPARE(read_bytes(_path), first);
 }
 
 void TestDataFile::empty_table_round_trip()
 {
-    QVERIFY(data_file::save(path_, *DrawTable::with_columns_no_rows()));
-    const data_file::LoadResult result = data_file::load(path_);
+    QVERIFY(data_file::save(_path, *DrawTable::with_columns_no_rows()));
+    const data_file::LoadResult result = data_file::load(_path);
     QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
     QVERIFY(result.table->has_columns());
     QVERIFY(result.table->empty());
@@ -251,57 +251,60 @@ void TestDataFile::empty_table_round_trip()
 
 void TestDataFile::table_without_columns_writes_nothing()
 {
-    QVERIFY(!data_file::save(path_, *DrawTable::without_columns()));
-    QVERIFY(!QFile::exists(path_));
-    write_bytes(path_, "keep me");
-    QVERIFY(!data_file::save(path_, *DrawTable::without_columns()));
-    QCOMPARE(read_bytes(path_), QByteArray("keep me"));
+    QVERIFY(!data_file::save(_path, *DrawTable::without_columns()));
+    QVERIFY(!QFile::exists(_path));
+    write_bytes(_path, "keep me");
+    QVERIFY(!data_file::save(_path, *DrawTable::without_columns()));
+    QCOMPARE(read_bytes(_path), QByteArray("keep me"));
 }
 
 void TestDataFile::unreadable_file_is_moved_aside_before_saving()
 {
     const QByteArray junk("this is not a parquet file, but it may be someone's data");
-    write_bytes(path_, junk);
-    capture_stdout([&] { QCOMPARE(data_file::load(path_).status, data_file::LoadResult::Status::Failed); });
+    write_bytes(_path, junk);
+    capture_stdout(
+        [&] { QCOMPARE(data_file::load(_path).status, data_file::LoadResult::Status::Failed); });
 
-    QString out = capture_stdout([&] { QVERIFY(data_file::save(path_, *sample_table())); });
-    const QStringList aside = QDir(dir_->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
+    QString out = capture_stdout([&] { QVERIFY(data_file::save(_path, *sample_table())); });
+    const QStringList aside =
+        QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(read_bytes(QDir(dir_->path()).filePath(aside.first())), junk);
+    QCOMPARE(read_bytes(QDir(_dir->path()).filePath(aside.first())), junk);
     QVERIFY2(out.contains(aside.first()), qPrintable(out));
     QCOMPARE(out.count(u'\n'), 1);
-    QCOMPARE(data_file::load(path_).status, data_file::LoadResult::Status::Loaded);
+    QCOMPARE(data_file::load(_path).status, data_file::LoadResult::Status::Loaded);
 
     // Only the file that failed is protected: the next save simply replaces the new file.
-    out = capture_stdout([&] { QVERIFY(data_file::save(path_, *sample_table()->deleted(999))); });
+    out = capture_stdout([&] { QVERIFY(data_file::save(_path, *sample_table()->deleted(999))); });
     QVERIFY(out.isEmpty());
-    QCOMPARE(QDir(dir_->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files).size(), 1);
-    QCOMPARE(data_file::load(path_).table->row_count(), 2);
+    QCOMPARE(QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files).size(), 1);
+    QCOMPARE(data_file::load(_path).table->row_count(), 2);
 }
 
 void TestDataFile::failed_save_reports_and_keeps_the_old_file()
 {
     // A directory in the file's place cannot be replaced by the save.
-    QVERIFY(QDir(dir_->path()).mkdir("loto6.parquet"));
-    write_bytes(path_ + "/inside", "old");
-    const QString out = capture_stdout([&] { QVERIFY(!data_file::save(path_, *sample_table())); });
+    QVERIFY(QDir(_dir->path()).mkdir("loto6.parquet"));
+    write_bytes(_path + "/inside", "old");
+    const QString out = capture_stdout([&] { QVERIFY(!data_file::save(_path, *sample_table())); });
     QCOMPARE(out.count(u'\n'), 1);
     QVERIFY(out.contains("loto6.parquet"));
-    QCOMPARE(read_bytes(path_ + "/inside"), QByteArray("old"));
+    QCOMPARE(read_bytes(_path + "/inside"), QByteArray("old"));
 }
 
 void TestDataFile::kill_during_save_never_tears_the_file()
 {
     const int rows = 20000;
-    QVERIFY(data_file::save(path_, *DrawTable::from_records(std::vector<DrawRecord>(1, DrawRecord{0, 1, 2, 3, 4, 5, 6, 7, "A"}))));
+    QVERIFY(data_file::save(_path, *DrawTable::from_records(std::vector<DrawRecord>(
+                                       1, DrawRecord{0, 1, 2, 3, 4, 5, 6, 7, "A"}))));
     for (int round = 0; round < 25; ++round) {
         QProcess child;
-        child.start(SAVE_CHILD_PATH, {path_, QString::number(rows)});
+        child.start(SAVE_CHILD_PATH, {_path, QString::number(rows)});
         QVERIFY(child.waitForReadyRead(10000));
         QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
         child.kill();
         QVERIFY(child.waitForFinished(10000));
-        const data_file::LoadResult result = data_file::load(path_);
+        const data_file::LoadResult result = data_file::load(_path);
         QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
         const qsizetype n = result.table->row_count();
         QVERIFY2(n == 1 || n == rows || n == rows + 1, qPrintable(QString::number(n)));

@@ -9,8 +9,15 @@ namespace {
 DrawRecord rec(quint32 times, int marker)
 {
     const auto m = quint8(marker);
-    return DrawRecord{times, m, quint8(m + 1), quint8(m + 2), quint8(m + 3), quint8(m + 4), quint8(m + 5),
-                      quint8(m + 6), QString(QChar(u'A' + marker % 10))};
+    return DrawRecord{times,
+                      m,
+                      quint8(m + 1),
+                      quint8(m + 2),
+                      quint8(m + 3),
+                      quint8(m + 4),
+                      quint8(m + 5),
+                      quint8(m + 6),
+                      QString(QChar(u'A' + marker % 10))};
 }
 
 std::vector<DrawRecord> parse_rows(const QString& spec)
@@ -31,7 +38,8 @@ QString describe(const DrawTable& table)
     return items.join(u' ');
 }
 
-// "none" is the table without columns; anything else is a table built from those rows in that order.
+// "none" is the table without columns; anything else is a table built from those rows in that
+// order.
 DrawTablePtr make_table(const QString& spec)
 {
     if (spec == "none")
@@ -78,22 +86,70 @@ void TestDrawTable::operations_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("append into the table without columns") << "none" << "append" << "7:1" << "7:1";
-    QTest::newRow("append sorts numerically") << "1000:1 1001:2" << "append" << "999:3" << "999:3 1000:1 1001:2";
-    QTest::newRow("append at the end") << "999:1 1000:2" << "append" << "1001:3" << "999:1 1000:2 1001:3";
-    QTest::newRow("append in the middle") << "1:1 3:3" << "append" << "2:2" << "1:1 2:2 3:3";
-    QTest::newRow("append draw 0 and the largest draw") << "5:1" << "append" << "4294967295:2" << "5:1 4294967295:2";
-    QTest::newRow("replace keeps one row") << "999:1 1000:2 1001:3" << "replace" << "1000:9" << "999:1 1000:9 1001:3";
-    QTest::newRow("replace the only row") << "5:1" << "replace" << "5:4" << "5:4";
-    QTest::newRow("delete in the middle") << "999:1 1000:2 1001:3" << "delete" << "1000" << "999:1 1001:3";
-    QTest::newRow("delete an absent draw") << "1:1 2:2" << "delete" << "3" << "1:1 2:2";
-    QTest::newRow("delete the last row") << "5:1" << "delete" << "5" << "";
-    QTest::newRow("merge into the table without columns") << "none" << "merge" << "5:1 3:2 4:3" << "3:2 4:3 5:1";
-    QTest::newRow("merge keeps the later fetched row") << "none" << "merge" << "5:1 3:2 5:3" << "3:2 5:3";
-    QTest::newRow("merge replaces stored draws") << "1:1 2:2" << "merge" << "2:9 3:3" << "1:1 2:9 3:3";
-    QTest::newRow("merge of stored draws only") << "1:1 2:2 3:3" << "merge" << "3:7 1:8" << "1:8 2:2 3:7";
-    QTest::newRow("merge newest first") << "1:1" << "merge" << "10:1 9:2 8:3" << "1:1 8:3 9:2 10:1";
-    QTest::newRow("merge numeric order") << "1000:1" << "merge" << "1001:2 999:3" << "999:3 1000:1 1001:2";
+    QTest::newRow("append into the table without columns") << "none"
+                                                           << "append"
+                                                           << "7:1"
+                                                           << "7:1";
+    QTest::newRow("append sorts numerically") << "1000:1 1001:2"
+                                              << "append"
+                                              << "999:3"
+                                              << "999:3 1000:1 1001:2";
+    QTest::newRow("append at the end") << "999:1 1000:2"
+                                       << "append"
+                                       << "1001:3"
+                                       << "999:1 1000:2 1001:3";
+    QTest::newRow("append in the middle") << "1:1 3:3"
+                                          << "append"
+                                          << "2:2"
+                                          << "1:1 2:2 3:3";
+    QTest::newRow("append draw 0 and the largest draw") << "5:1"
+                                                        << "append"
+                                                        << "4294967295:2"
+                                                        << "5:1 4294967295:2";
+    QTest::newRow("replace keeps one row") << "999:1 1000:2 1001:3"
+                                           << "replace"
+                                           << "1000:9"
+                                           << "999:1 1000:9 1001:3";
+    QTest::newRow("replace the only row") << "5:1"
+                                          << "replace"
+                                          << "5:4"
+                                          << "5:4";
+    QTest::newRow("delete in the middle") << "999:1 1000:2 1001:3"
+                                          << "delete"
+                                          << "1000"
+                                          << "999:1 1001:3";
+    QTest::newRow("delete an absent draw") << "1:1 2:2"
+                                           << "delete"
+                                           << "3"
+                                           << "1:1 2:2";
+    QTest::newRow("delete the last row") << "5:1"
+                                         << "delete"
+                                         << "5"
+                                         << "";
+    QTest::newRow("merge into the table without columns") << "none"
+                                                          << "merge"
+                                                          << "5:1 3:2 4:3"
+                                                          << "3:2 4:3 5:1";
+    QTest::newRow("merge keeps the later fetched row") << "none"
+                                                       << "merge"
+                                                       << "5:1 3:2 5:3"
+                                                       << "3:2 5:3";
+    QTest::newRow("merge replaces stored draws") << "1:1 2:2"
+                                                 << "merge"
+                                                 << "2:9 3:3"
+                                                 << "1:1 2:9 3:3";
+    QTest::newRow("merge of stored draws only") << "1:1 2:2 3:3"
+                                                << "merge"
+                                                << "3:7 1:8"
+                                                << "1:8 2:2 3:7";
+    QTest::newRow("merge newest first") << "1:1"
+                                        << "merge"
+                                        << "10:1 9:2 8:3"
+                                        << "1:1 8:3 9:2 10:1";
+    QTest::newRow("merge numeric order") << "1000:1"
+                                         << "merge"
+                                         << "1001:2 999:3"
+                                         << "999:3 1000:1 1001:2";
 }
 
 void TestDrawTable::operations()
@@ -143,7 +199,8 @@ void TestDrawTable::lists_keep_drawing_order()
     const DrawRecord r{2001, 41, 5, 33, 12, 28, 19, 7, "C"};
     const DrawTablePtr table = DrawTable::without_columns()->appended(r);
     const std::vector<quint8> numbers(table->numbers(0).begin(), table->numbers(0).end());
-    const std::vector<quint8> with_bonus(table->numbers_with_bonus(0).begin(), table->numbers_with_bonus(0).end());
+    const std::vector<quint8> with_bonus(table->numbers_with_bonus(0).begin(),
+                                         table->numbers_with_bonus(0).end());
     QCOMPARE(numbers, (std::vector<quint8>{41, 5, 33, 12, 28, 19}));
     QCOMPARE(with_bonus, (std::vector<quint8>{41, 5, 33, 12, 28, 19, 7}));
 }
@@ -174,7 +231,8 @@ void TestDrawTable::operations_leave_the_source_unchanged()
 
 void TestDrawTable::lists_from_the_file_are_kept()
 {
-    // Rows read from a file keep the lists stored with them, even where they disagree with the numbers.
+    // Rows read from a file keep the lists stored with them, even where they disagree with the
+    // numbers.
     DrawTable::Columns c;
     c.times = {1};
     for (auto& column : c.numbers)

@@ -1,10 +1,9 @@
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include "draws/whole_number.h"
 #include "whole_number_fuzz_checks.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 const QString CORPUS_DIR = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/draws/corpus_whole_number/");
@@ -63,11 +62,14 @@ void TestWholeNumber::parse_data()
     QTest::newRow("decimal point") << "5.0" << false << qint64(0);
     QTest::newRow("dash") << "-" << false << qint64(0);
     QTest::newRow("full-width minus sign") << QString::fromUtf8("－5") << false << qint64(0);
-    QTest::newRow("roman numeral is not a decimal digit") << QString::fromUtf8("Ⅴ") << false << qint64(0);
-    QTest::newRow("superscript is not a decimal digit") << QString::fromUtf8("²") << false << qint64(0);
+    QTest::newRow("roman numeral is not a decimal digit")
+        << QString::fromUtf8("Ⅴ") << false << qint64(0);
+    QTest::newRow("superscript is not a decimal digit")
+        << QString::fromUtf8("²") << false << qint64(0);
     QTest::newRow("kanji numeral") << QString::fromUtf8("五") << false << qint64(0);
     // QStringLiteral: QString::fromUtf8 itself would drop the U+FEFF as a byte order mark.
-    QTest::newRow("leading U+FEFF is not white space") << QStringLiteral("\uFEFF5") << false << qint64(0);
+    QTest::newRow("leading U+FEFF is not white space")
+        << QStringLiteral("\uFEFF5") << false << qint64(0);
 }
 
 void TestWholeNumber::parse()
@@ -93,8 +95,10 @@ void TestWholeNumber::saturates_data()
     QTest::newRow("u32 max + 1") << "4294967296" << qint64(0) << u32max << false;
     QTest::newRow("huge") << "99999999999999999999999999" << qint64(0) << u32max << false;
     QTest::newRow("huge negative") << "-99999999999999999999999999" << qint64(0) << u32max << false;
-    QTest::newRow("int64 max") << "9223372036854775807" << qint64(0) << std::numeric_limits<qint64>::max() << true;
-    QTest::newRow("2^64 wraps nothing") << "18446744073709551616" << qint64(0) << qint64(100) << false;
+    QTest::newRow("int64 max") << "9223372036854775807" << qint64(0)
+                               << std::numeric_limits<qint64>::max() << true;
+    QTest::newRow("2^64 wraps nothing")
+        << "18446744073709551616" << qint64(0) << qint64(100) << false;
     QTest::newRow("number 43") << "43" << qint64(1) << qint64(43) << true;
     QTest::newRow("number 44") << "44" << qint64(1) << qint64(43) << false;
     QTest::newRow("number 0") << "0" << qint64(1) << qint64(43) << false;
@@ -114,9 +118,11 @@ void TestWholeNumber::digits_only_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digits");
     QTest::newRow("draw heading") << QString::fromUtf8("第2001回") << "2001";
-    QTest::newRow("full-width") << QString::fromUtf8("第２００１回") << QString::fromUtf8("２００１");
+    QTest::newRow("full-width") << QString::fromUtf8("第２００１回")
+                                << QString::fromUtf8("２００１");
     QTest::newRow("no digit") << QString::fromUtf8("第回") << "";
-    QTest::newRow("signs and blanks go") << " -1_2 " << "12";
+    QTest::newRow("signs and blanks go") << " -1_2 "
+                                         << "12";
 }
 
 void TestWholeNumber::digits_only()
@@ -130,13 +136,17 @@ void TestWholeNumber::trims_white_space_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
-    QTest::newRow("blanks and ideographic spaces") << QString::fromUtf8(" \u3000a b\t\u3000") << "a b";
+    QTest::newRow("blanks and ideographic spaces")
+        << QString::fromUtf8(" \u3000a b\t\u3000") << "a b";
     QTest::newRow("information separators") << QString::fromUtf8("\x1c\x1fx\x1e") << "x";
     QTest::newRow("white space only") << QString::fromUtf8(" \u3000\n") << "";
     // U+FEFF is no white space, and at the front it is a character like any other.
-    QTest::newRow("leading U+FEFF kept") << QStringLiteral(" \uFEFF\uFEFFx ") << QStringLiteral("\uFEFF\uFEFFx");
-    QTest::newRow("U+FEFF first in the text kept") << QStringLiteral("\uFEFFx ") << QStringLiteral("\uFEFFx");
-    QTest::newRow("character outside the BMP") << QString::fromUtf8(" \U0001D7D7 ") << QString::fromUtf8("\U0001D7D7");
+    QTest::newRow("leading U+FEFF kept")
+        << QStringLiteral(" \uFEFF\uFEFFx ") << QStringLiteral("\uFEFF\uFEFFx");
+    QTest::newRow("U+FEFF first in the text kept")
+        << QStringLiteral("\uFEFFx ") << QStringLiteral("\uFEFFx");
+    QTest::newRow("character outside the BMP")
+        << QString::fromUtf8(" \U0001D7D7 ") << QString::fromUtf8("\U0001D7D7");
     const QString lone = QString(QChar(0xD800)) + u'x' + QChar(0xDC00);
     QTest::newRow("lone surrogates kept as they are") << (u' ' + lone + u' ') << lone;
 }

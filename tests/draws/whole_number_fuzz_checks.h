@@ -3,16 +3,17 @@
 // Properties of the whole-number helpers that must hold for any input, shared by the fuzz target
 // (which aborts on the first failure) and the test that replays the fuzz corpus.
 
-#include "draws/whole_number.h"
-
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include "draws/whole_number.h"
 
 namespace whole_number_fuzz {
 
@@ -37,12 +38,14 @@ inline QStringList faults_in_text(const QString& text)
     if (trim_white_space(trimmed) != trimmed)
         fail(QStringLiteral("trimming twice differs from trimming once"));
     const QList<uint> trimmed_cps = trimmed.toUcs4();
-    if (!trimmed_cps.isEmpty() && (is_white_space(trimmed_cps.first()) || is_white_space(trimmed_cps.last())))
+    if (!trimmed_cps.isEmpty()
+        && (is_white_space(trimmed_cps.first()) || is_white_space(trimmed_cps.last())))
         fail(QStringLiteral("trimmed text still has white space at an end"));
     if (!text.contains(trimmed))
         fail(QStringLiteral("trimmed text is not part of the text"));
     if (parse_whole_number(trimmed) != value)
-        fail(QStringLiteral("parsing the trimmed text gives %1, the text %2").arg(shown(parse_whole_number(trimmed)), shown(value)));
+        fail(QStringLiteral("parsing the trimmed text gives %1, the text %2")
+                 .arg(shown(parse_whole_number(trimmed)), shown(value)));
 
     // A value rendered in plain digits reads back as itself (the bounds included, which is where a
     // saturated value lands).
@@ -54,13 +57,20 @@ inline QStringList faults_in_text(const QString& text)
 
     // The range check agrees with the plain parse.
     std::pair<qint64, qint64> ranges[] = {
-        {0, 255}, {0, std::numeric_limits<quint32>::max()}, {lowest, highest}, {1, 0}, {-5, 5}, {highest, highest}, {lowest, lowest},
+        {0, 255},          {0, std::numeric_limits<quint32>::max()},
+        {lowest, highest}, {1, 0},
+        {-5, 5},           {highest, highest},
+        {lowest, lowest},
     };
     for (const auto& [min, max] : ranges) {
-        const std::optional<qint64> expected = value && *value >= min && *value <= max ? value : std::nullopt;
+        const std::optional<qint64> expected =
+            value && *value >= min && *value <= max ? value : std::nullopt;
         const std::optional<qint64> got = parse_whole_number_in(text, min, max);
         if (got != expected)
-            fail(QStringLiteral("range [%1, %2] gives %3, expected %4").arg(min).arg(max).arg(shown(got), shown(expected)));
+            fail(QStringLiteral("range [%1, %2] gives %3, expected %4")
+                     .arg(min)
+                     .arg(max)
+                     .arg(shown(got), shown(expected)));
     }
     if (value) {
         if (parse_whole_number_in(text, *value, *value) != value)
@@ -87,7 +97,8 @@ inline QStringList faults_in_text(const QString& text)
         if (value && digits_value) {
             const qint64 magnitude = *value == lowest ? highest : (*value < 0 ? -*value : *value);
             if (*digits_value != magnitude)
-                fail(QStringLiteral("value %1 but its digits give %2").arg(shown(value), shown(digits_value)));
+                fail(QStringLiteral("value %1 but its digits give %2")
+                         .arg(shown(value), shown(digits_value)));
         }
     } else if (value) {
         fail(QStringLiteral("a value %1 from text without digits").arg(shown(value)));

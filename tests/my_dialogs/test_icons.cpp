@@ -1,15 +1,15 @@
 // The icons drawn at build time: the dialog icons as the dialogs find them (embedded, through the
 // package's resource lookup) and the application's icon files on disk.
 
-#include "my_dialogs/helper.h"
-#include "my_dialogs/my_dialogs.h"
-#include "toolkit/resources.h"
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QtEndian>
+
+#include "my_dialogs/helper.h"
+#include "my_dialogs/my_dialogs.h"
+#include "toolkit/resources.h"
 
 class TestIcons : public QObject {
     Q_OBJECT

@@ -1,3 +1,6 @@
+#include <QLabel>
+#include <QPushButton>
+
 #include "../toolkit/gui_test_support.h"
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/message_label.h"
@@ -5,9 +8,6 @@
 #include "toolkit/image.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
-
-#include <QLabel>
-#include <QPushButton>
 
 using my_dialogs::MessageBox;
 using my_dialogs::MessageLabel;
@@ -42,8 +42,8 @@ private:
     MessageBox* open_box(const QString& message = {}, const QString& icon = "information",
                          std::function<void()> callback = {});
 
-    std::unique_ptr<QWidget> m_window;
-    int m_closed = 0;
+    std::unique_ptr<QWidget> _window;
+    int _closed = 0;
 };
 
 void TestMessageBox::initTestCase()
@@ -54,13 +54,13 @@ void TestMessageBox::initTestCase()
 
 void TestMessageBox::init()
 {
-    m_window = gui_test::make_window();
-    m_closed = 0;
+    _window = gui_test::make_window();
+    _closed = 0;
 }
 
 void TestMessageBox::cleanup()
 {
-    m_window.reset();
+    _window.reset();
 }
 
 MessageBox* TestMessageBox::open_box(const QString& message, const QString& icon,
@@ -114,7 +114,7 @@ void TestMessageBox::defaults_and_layout()
 void TestMessageBox::icon_never_blown_up()
 {
     // On a large window the icon's area outgrows the 128 px picture, which stays at its own size.
-    m_window->resize(1600, 1200);
+    _window->resize(1600, 1200);
     MessageBox* box = open_box("message", "warning");
     auto* image = box->content()->findChild<toolkit::Image*>("image_icon");
     QVERIFY(image->width() > 128);
@@ -162,37 +162,37 @@ void TestMessageBox::keys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, closes);
-    QPointer<MessageBox> box = open_box("確認", "information", [this] { ++m_closed; });
+    QPointer<MessageBox> box = open_box("確認", "information", [this] { ++_closed; });
     QPointer<toolkit::Popup> popup = box->view();
 
-    gui_test::press(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_closed, closes ? 1 : 0);
+    gui_test::press(_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(_closed, closes ? 1 : 0);
     QCOMPARE(popup && popup->is_open(), !closes);
     // Pressing the same key again runs nothing more.
-    gui_test::press(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_closed, closes ? 1 : 0);
+    gui_test::press(_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(_closed, closes ? 1 : 0);
     if (!closes)
         box->_close();
 }
 
 void TestMessageBox::button_answers_once()
 {
-    QPointer<MessageBox> box = open_box("確認", "warning", [this] { ++m_closed; });
+    QPointer<MessageBox> box = open_box("確認", "warning", [this] { ++_closed; });
     QPointer<toolkit::Popup> popup = box->view();
     auto* button = box->content()->findChild<QPushButton*>("button_close");
     gui_test::click(button);
-    QCOMPARE(m_closed, 1);
+    QCOMPARE(_closed, 1);
     QVERIFY(!popup || !popup->is_open());
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape})
-        gui_test::press(m_window.get(), key);
-    QCOMPARE(m_closed, 1);
+        gui_test::press(_window.get(), key);
+    QCOMPARE(_closed, 1);
 }
 
 void TestMessageBox::without_callback_only_closes()
 {
     QPointer<MessageBox> box = open_box("確認");
     QPointer<toolkit::Popup> popup = box->view();
-    gui_test::press(m_window.get(), Qt::Key_Return);
+    gui_test::press(_window.get(), Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(box.isNull());
     QVERIFY(popup.isNull());
@@ -207,9 +207,10 @@ void TestMessageBox::closes_before_the_callback_and_lives_until_it_ran()
     QPointer<MsgBoxLayout> layout;
     {
         auto* box = new MessageBox("保存しました。", "information", [&] {
-            ++m_closed;
+            ++_closed;
             popup_open_in_callback = popup->isVisible() || popup->is_open();
-            listener_attached_in_callback = toolkit::WindowKeyboard::instance()->is_attached(layout);
+            listener_attached_in_callback =
+                toolkit::WindowKeyboard::instance()->is_attached(layout);
         });
         popup = box->view();
         layout = box->content();
@@ -221,8 +222,8 @@ void TestMessageBox::closes_before_the_callback_and_lives_until_it_ran()
     QVERIFY(!popup.isNull());
     QVERIFY(popup->is_open());
 
-    gui_test::press(m_window.get(), Qt::Key_Escape);
-    QCOMPARE(m_closed, 1);
+    gui_test::press(_window.get(), Qt::Key_Escape);
+    QCOMPARE(_closed, 1);
     QVERIFY(!popup_open_in_callback);
     QVERIFY(!listener_attached_in_callback);
 
@@ -239,25 +240,26 @@ void TestMessageBox::callback_can_show_another_box()
         order << "first";
         open_box("二つ目", "error", [&] { order << "second"; });
     });
-    gui_test::press(m_window.get(), Qt::Key_Return);
+    gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(order, QStringList({"first"}));
-    QCOMPARE(toolkit::Popup::top_popup(m_window.get())->findChild<MsgBoxLayout*>()->icon(), "error");
+    QCOMPARE(toolkit::Popup::top_popup(_window.get())->findChild<MsgBoxLayout*>()->icon(),
+             "error");
     // The Enter that closed the first box did not reach the second; the next one does.
-    gui_test::press(m_window.get(), Qt::Key_Return);
+    gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(order, QStringList({"first", "second"}));
-    QCOMPARE(toolkit::Popup::top_popup(m_window.get()), nullptr);
+    QCOMPARE(toolkit::Popup::top_popup(_window.get()), nullptr);
 }
 
 void TestMessageBox::click_outside_does_nothing()
 {
-    QPointer<MessageBox> box = open_box("確認", "information", [this] { ++m_closed; });
+    QPointer<MessageBox> box = open_box("確認", "information", [this] { ++_closed; });
     QPointer<toolkit::Popup> popup = box->view();
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(790, 590));
+    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(790, 590));
     QVERIFY(box->view()->is_open());
-    QCOMPARE(m_closed, 0);
-    gui_test::press(m_window.get(), Qt::Key_Space);
-    QCOMPARE(m_closed, 1);
+    QCOMPARE(_closed, 0);
+    gui_test::press(_window.get(), Qt::Key_Space);
+    QCOMPARE(_closed, 1);
 }
 
 void TestMessageBox::keyboard_taken_by_a_text_field_data()
@@ -270,10 +272,10 @@ void TestMessageBox::keyboard_taken_by_a_text_field_data()
 void TestMessageBox::keyboard_taken_by_a_text_field()
 {
     QFETCH(bool, before_show);
-    auto* box = new MessageBox("確認", "information", [this] { ++m_closed; });
+    auto* box = new MessageBox("確認", "information", [this] { ++_closed; });
     QPointer<MsgBoxLayout> layout = box->content();
     QPointer<toolkit::Popup> popup = box->view();
-    auto* field = new toolkit::TextField(before_show ? m_window.get() : nullptr);
+    auto* field = new toolkit::TextField(before_show ? _window.get() : nullptr);
     toolkit::Popup upper(nullptr, toolkit::SizeHint{0.3, 0.2});
     if (before_show) {
         field->show();
@@ -285,16 +287,16 @@ void TestMessageBox::keyboard_taken_by_a_text_field()
         QVERIFY(upper.open());
         gui_test::click(field);
         QVERIFY(field->hasFocus());
-        gui_test::press(m_window.get(), Qt::Key_Return);
+        gui_test::press(_window.get(), Qt::Key_Return);
         upper.dismiss();
     }
     QVERIFY(!toolkit::WindowKeyboard::instance()->is_attached(layout));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape})
-        gui_test::press(m_window.get(), key);
-    QCOMPARE(m_closed, 0);
+        gui_test::press(_window.get(), key);
+    QCOMPARE(_closed, 0);
     QVERIFY(popup->is_open());
     gui_test::click(layout->findChild<QPushButton*>("button_close"));
-    QCOMPARE(m_closed, 1);
+    QCOMPARE(_closed, 1);
     QVERIFY(!popup || !popup->is_open());
 }
 
@@ -332,22 +334,25 @@ void TestMessageBox::screenshots_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("message");
-    QTest::newRow("information") << "information" << "CSV ファイルに 1234 件のデータを出力しました。";
-    QTest::newRow("warning") << "warning" << "第 1890 回のデータが見つかりません。\n番号を確かめてください。";
-    QTest::newRow("error") << "error" << "フォルダを作成できませんでした。";
+    QTest::newRow("information") << "information"
+                                 << "CSV ファイルに 1234 件のデータを出力しました。";
+    QTest::newRow("warning") << "warning"
+                             << "第 1890 回のデータが見つかりません。\n番号を確かめてください。";
+    QTest::newRow("error") << "error"
+                           << "フォルダを作成できませんでした。";
 }
 
 void TestMessageBox::screenshots()
 {
     QFETCH(QString, icon);
     QFETCH(QString, message);
-    auto* background = new QLabel("抽せん結果一覧\n第 1 回 ～ 第 1890 回", m_window.get());
-    background->setGeometry(m_window->rect());
+    auto* background = new QLabel("抽せん結果一覧\n第 1 回 ～ 第 1890 回", _window.get());
+    background->setGeometry(_window->rect());
     background->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     background->show();
     MessageBox* box = open_box(message, icon);
     const QString path = QStringLiteral("message_box_%1.png").arg(icon);
-    QVERIFY(m_window->grab().save(path));
+    QVERIFY(_window->grab().save(path));
     QCOMPARE(QImage(path).size(), QSize(800, 600));
     box->_close();
 }

@@ -1,3 +1,6 @@
+#include <QLabel>
+#include <QPushButton>
+
 #include "../toolkit/gui_test_support.h"
 #include "my_dialogs/message_label.h"
 #include "my_dialogs/my_dialogs.h"
@@ -5,9 +8,6 @@
 #include "toolkit/image.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
-
-#include <QLabel>
-#include <QPushButton>
 
 using my_dialogs::_YesNoBoxLayout;
 using my_dialogs::YesNoBox;
@@ -43,8 +43,8 @@ private:
         return box->content()->findChild<QPushButton*>(id);
     }
 
-    std::unique_ptr<QWidget> m_window;
-    QStringList m_answers;
+    std::unique_ptr<QWidget> _window;
+    QStringList _answers;
 };
 
 void TestYesNoBox::initTestCase()
@@ -55,18 +55,19 @@ void TestYesNoBox::initTestCase()
 
 void TestYesNoBox::init()
 {
-    m_window = gui_test::make_window();
-    m_answers.clear();
+    _window = gui_test::make_window();
+    _answers.clear();
 }
 
 void TestYesNoBox::cleanup()
 {
-    m_window.reset();
+    _window.reset();
 }
 
 YesNoBox* TestYesNoBox::open_box(const QString& message)
 {
-    auto* box = new YesNoBox(message, [this] { m_answers << "yes"; }, [this] { m_answers << "no"; });
+    auto* box = new YesNoBox(
+        message, [this] { _answers << "yes"; }, [this] { _answers << "no"; });
     box->show();
     return box;
 }
@@ -123,14 +124,16 @@ void TestYesNoBox::popup_size()
     QFETCH(QSize, window_after);
     QFETCH(QSize, panel_before);
     QFETCH(QSize, panel_after);
-    auto optional = [](double v) { return std::isnan(v) ? std::nullopt : std::optional<double>(v); };
+    auto optional = [](double v) {
+        return std::isnan(v) ? std::nullopt : std::optional<double>(v);
+    };
     auto* box = new YesNoBox("\"output.csv\"\nは既に存在します。上書きしますか？", {}, {},
                              toolkit::SizeHint{optional(hint_w), optional(hint_h)}, size);
     box->show();
     QCOMPARE(box->view()->panel_geometry().size(), panel_before);
-    m_window->resize(window_after);
+    _window->resize(window_after);
     QCOMPARE(box->view()->panel_geometry().size(), panel_after);
-    QCOMPARE(box->view()->panel_geometry().center(), m_window->rect().center());
+    QCOMPARE(box->view()->panel_geometry().center(), _window->rect().center());
     QCOMPARE(box->content()->size(), panel_after);
     QCOMPARE(box->content()->strip_geometry().height(), 65);
     box->_yes();
@@ -142,16 +145,26 @@ void TestYesNoBox::keys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("y") << int(Qt::Key_Y) << 0 << "y" << "yes";
-    QTest::newRow("shift+y") << int(Qt::Key_Y) << int(Qt::ShiftModifier) << "Y" << "yes";
-    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << "yes";
-    QTest::newRow("n") << int(Qt::Key_N) << 0 << "n" << "no";
-    QTest::newRow("ctrl+n") << int(Qt::Key_N) << int(Qt::ControlModifier) << "" << "no";
-    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << "no";
-    QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << "";
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << "";
-    QTest::newRow("other letter") << int(Qt::Key_A) << 0 << "a" << "";
-    QTest::newRow("japanese text") << int(Qt::Key_unknown) << 0 << "は" << "";
+    QTest::newRow("y") << int(Qt::Key_Y) << 0 << "y"
+                       << "yes";
+    QTest::newRow("shift+y") << int(Qt::Key_Y) << int(Qt::ShiftModifier) << "Y"
+                             << "yes";
+    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r"
+                           << "yes";
+    QTest::newRow("n") << int(Qt::Key_N) << 0 << "n"
+                       << "no";
+    QTest::newRow("ctrl+n") << int(Qt::Key_N) << int(Qt::ControlModifier) << ""
+                            << "no";
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b"
+                            << "no";
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << " "
+                           << "";
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r"
+                                  << "";
+    QTest::newRow("other letter") << int(Qt::Key_A) << 0 << "a"
+                                  << "";
+    QTest::newRow("japanese text") << int(Qt::Key_unknown) << 0 << "は"
+                                   << "";
 }
 
 void TestYesNoBox::keys()
@@ -163,9 +176,9 @@ void TestYesNoBox::keys()
     QPointer<YesNoBox> box = open_box();
     QPointer<toolkit::Popup> popup = box->view();
     const QStringList expected = answer.isEmpty() ? QStringList() : QStringList({answer});
-    QTest::sendKeyEvent(QTest::Click, m_window->windowHandle(), Qt::Key(key), text,
+    QTest::sendKeyEvent(QTest::Click, _window->windowHandle(), Qt::Key(key), text,
                         Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_answers, expected);
+    QCOMPARE(_answers, expected);
     QCOMPARE(popup && popup->is_open(), answer.isEmpty());
     if (answer.isEmpty())
         box->_no();
@@ -175,8 +188,10 @@ void TestYesNoBox::buttons_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("はい") << "button_yes" << "yes";
-    QTest::newRow("いいえ") << "button_no" << "no";
+    QTest::newRow("はい") << "button_yes"
+                          << "yes";
+    QTest::newRow("いいえ") << "button_no"
+                            << "no";
 }
 
 void TestYesNoBox::buttons()
@@ -186,7 +201,7 @@ void TestYesNoBox::buttons()
     YesNoBox* box = open_box();
     QPointer<toolkit::Popup> popup = box->view();
     gui_test::click(button(box, id.toLatin1()));
-    QCOMPARE(m_answers, QStringList({answer}));
+    QCOMPARE(_answers, QStringList({answer}));
     QVERIFY(!popup || !popup->is_open());
 }
 
@@ -194,10 +209,14 @@ void TestYesNoBox::answers_once_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("yes button, then keys") << "button_yes" << "yes";
-    QTest::newRow("no button, then keys") << "button_no" << "no";
-    QTest::newRow("y, then keys") << "y" << "yes";
-    QTest::newRow("escape, then keys") << "escape" << "no";
+    QTest::newRow("yes button, then keys") << "button_yes"
+                                           << "yes";
+    QTest::newRow("no button, then keys") << "button_no"
+                                          << "no";
+    QTest::newRow("y, then keys") << "y"
+                                  << "yes";
+    QTest::newRow("escape, then keys") << "escape"
+                                       << "no";
 }
 
 void TestYesNoBox::answers_once()
@@ -208,10 +227,10 @@ void TestYesNoBox::answers_once()
     if (first.startsWith("button_"))
         gui_test::click(button(box, first.toLatin1()));
     else
-        gui_test::press(m_window.get(), first == "y" ? Qt::Key_Y : Qt::Key_Escape);
+        gui_test::press(_window.get(), first == "y" ? Qt::Key_Y : Qt::Key_Escape);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Y, Qt::Key_N, Qt::Key_Escape})
-        gui_test::press(m_window.get(), key);
-    QCOMPARE(m_answers, QStringList({answer}));
+        gui_test::press(_window.get(), key);
+    QCOMPARE(_answers, QStringList({answer}));
 }
 
 void TestYesNoBox::without_callbacks_only_closes_data()
@@ -231,17 +250,18 @@ void TestYesNoBox::without_callbacks_only_closes()
     QFETCH(QString, how);
     std::function<void()> on_yes;
     if (with_yes_callback)
-        on_yes = [this] { m_answers << "yes"; };
-    QPointer<YesNoBox> box = new YesNoBox("削除しますか？", on_yes, {}, toolkit::SizeHint{0.5, 0.4});
+        on_yes = [this] { _answers << "yes"; };
+    QPointer<YesNoBox> box =
+        new YesNoBox("削除しますか？", on_yes, {}, toolkit::SizeHint{0.5, 0.4});
     box->show();
     QCOMPARE(box->view()->panel_geometry().size(), QSize(400, 240));
     QPointer<toolkit::Popup> popup = box->view();
     if (how.startsWith("button_"))
         gui_test::click(button(box, how.toLatin1()));
     else
-        gui_test::press(m_window.get(), how == "n" ? Qt::Key_N : Qt::Key_Escape);
+        gui_test::press(_window.get(), how == "n" ? Qt::Key_N : Qt::Key_Escape);
     QVERIFY(!popup || !popup->is_open());
-    QVERIFY(m_answers.isEmpty());
+    QVERIFY(_answers.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(box.isNull());
     QVERIFY(popup.isNull());
@@ -253,7 +273,7 @@ void TestYesNoBox::lives_until_its_callback_ran()
     bool open_in_callback = true;
     {
         auto* box = new YesNoBox("削除しますか？", [&] {
-            m_answers << "yes";
+            _answers << "yes";
             open_in_callback = popup->isVisible();
         });
         popup = box->view();
@@ -262,8 +282,8 @@ void TestYesNoBox::lives_until_its_callback_ran()
     QTest::qWait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(popup && popup->is_open());
-    gui_test::press(m_window.get(), Qt::Key_Y, Qt::ShiftModifier);
-    QCOMPARE(m_answers, QStringList({"yes"}));
+    gui_test::press(_window.get(), Qt::Key_Y, Qt::ShiftModifier);
+    QCOMPARE(_answers, QStringList({"yes"}));
     QVERIFY(!open_in_callback);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(popup.isNull());
@@ -281,27 +301,28 @@ void TestYesNoBox::keyboard_taken_by_a_text_field()
     gui_test::click(field);
     QVERIFY(field->hasFocus());
     QTest::keyClicks(field, "yn");
-    gui_test::press(m_window.get(), Qt::Key_Return);
+    gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(field->text(), "yn");
     upper.dismiss();
     for (Qt::Key key : {Qt::Key_Y, Qt::Key_Return, Qt::Key_N, Qt::Key_Escape})
-        gui_test::press(m_window.get(), key);
-    QVERIFY(m_answers.isEmpty());
+        gui_test::press(_window.get(), key);
+    QVERIFY(_answers.isEmpty());
     QVERIFY(popup->is_open());
     gui_test::click(button(box, "button_yes"));
-    QCOMPARE(m_answers, QStringList({"yes"}));
+    QCOMPARE(_answers, QStringList({"yes"}));
 }
 
 void TestYesNoBox::click_outside_does_nothing()
 {
     YesNoBox* box = open_box();
     const QRect panel = box->view()->panel_geometry();
-    for (QPoint p : {QPoint(3, 3), panel.bottomRight() + QPoint(5, 5), QPoint(panel.left() - 2, panel.center().y())})
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    for (QPoint p : {QPoint(3, 3), panel.bottomRight() + QPoint(5, 5),
+                     QPoint(panel.left() - 2, panel.center().y())})
+        QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
     QVERIFY(box->view()->is_open());
-    QVERIFY(m_answers.isEmpty());
-    gui_test::press(m_window.get(), Qt::Key_N);
-    QCOMPARE(m_answers, QStringList({"no"}));
+    QVERIFY(_answers.isEmpty());
+    gui_test::press(_window.get(), Qt::Key_N);
+    QCOMPARE(_answers, QStringList({"no"}));
 }
 
 void TestYesNoBox::screenshots_data()
@@ -312,9 +333,12 @@ void TestYesNoBox::screenshots_data()
     QTest::addColumn<double>("hint_h");
     QTest::addColumn<QSizeF>("size");
     const double none = std::nan("");
-    QTest::newRow("delete") << "delete" << "'第 1890 回' のデータを削除しますか？" << 0.5 << 0.4 << QSizeF(640, 480);
-    QTest::newRow("overwrite") << "overwrite" << "\"output.csv\"\nは既に存在します。上書きしますか？"
-                               << none << none << QSizeF(640, 300);
+    QTest::newRow("delete") << "delete"
+                            << "'第 1890 回' のデータを削除しますか？" << 0.5 << 0.4
+                            << QSizeF(640, 480);
+    QTest::newRow("overwrite") << "overwrite"
+                               << "\"output.csv\"\nは既に存在します。上書きしますか？" << none
+                               << none << QSizeF(640, 300);
 }
 
 void TestYesNoBox::screenshots()
@@ -324,15 +348,18 @@ void TestYesNoBox::screenshots()
     QFETCH(double, hint_w);
     QFETCH(double, hint_h);
     QFETCH(QSizeF, size);
-    auto optional = [](double v) { return std::isnan(v) ? std::nullopt : std::optional<double>(v); };
-    auto* background = new QLabel("抽せん結果一覧\n第 1 回 ～ 第 1890 回", m_window.get());
-    background->setGeometry(m_window->rect());
+    auto optional = [](double v) {
+        return std::isnan(v) ? std::nullopt : std::optional<double>(v);
+    };
+    auto* background = new QLabel("抽せん結果一覧\n第 1 回 ～ 第 1890 回", _window.get());
+    background->setGeometry(_window->rect());
     background->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     background->show();
-    auto* box = new YesNoBox(message, {}, {}, toolkit::SizeHint{optional(hint_w), optional(hint_h)}, size);
+    auto* box =
+        new YesNoBox(message, {}, {}, toolkit::SizeHint{optional(hint_w), optional(hint_h)}, size);
     box->show();
     const QString path = QStringLiteral("yes_no_box_%1.png").arg(name);
-    QVERIFY(m_window->grab().save(path));
+    QVERIFY(_window->grab().save(path));
     QCOMPARE(QImage(path).size(), QSize(800, 600));
     box->_no();
 }

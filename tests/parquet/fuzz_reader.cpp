@@ -4,7 +4,8 @@
 
 #include "parquet/reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     // A small memory cap keeps decompression bombs inside the fuzzer's own memory limit.
     parquet::ReadLimits limits;
     limits.max_memory = 64 << 20;

@@ -1,5 +1,5 @@
-// Lists the pages of every column chunk in a file, so tests can show which features a file exercises
-// (dictionaries, page kinds, encodings, several pages or row groups).
+// Lists the pages of every column chunk in a file, so tests can show which features a file
+// exercises (dictionaries, page kinds, encodings, several pages or row groups).
 #pragma once
 
 #include <cstring>
@@ -20,7 +20,8 @@ struct Summary {
     bool chunks_back_to_back = true;
 };
 
-inline Summary summarize(std::span<const uint8_t> file) {
+inline Summary summarize(std::span<const uint8_t> file)
+{
     using namespace parquet::meta;
     uint32_t footer;
     std::memcpy(&footer, file.data() + file.size() - 8, 4);
@@ -32,9 +33,11 @@ inline Summary summarize(std::span<const uint8_t> file) {
         for (const ColumnChunk& c : rg.columns) {
             const ColumnMetaData& m = *c.meta_data;
             s.codecs.insert(m.codec);
-            int64_t pos = m.dictionary_page_offset && *m.dictionary_page_offset > 0 ? *m.dictionary_page_offset
-                                                                                   : m.data_page_offset;
-            if (pos != previous_end) s.chunks_back_to_back = false;
+            int64_t pos = m.dictionary_page_offset && *m.dictionary_page_offset > 0
+                              ? *m.dictionary_page_offset
+                              : m.data_page_offset;
+            if (pos != previous_end)
+                s.chunks_back_to_back = false;
             const int64_t end = pos + m.total_compressed_size;
             previous_end = end;
             size_t data_pages = 0;
@@ -42,9 +45,12 @@ inline Summary summarize(std::span<const uint8_t> file) {
                 size_t header_size = 0;
                 const PageHeader h = decode_page_header(file.subspan(pos, end - pos), header_size);
                 s.page_types.insert(h.type);
-                if (h.data_page) s.value_encodings.insert(h.data_page->encoding);
-                if (h.data_page_v2) s.value_encodings.insert(h.data_page_v2->encoding);
-                if (h.type == kDataPage || h.type == kDataPageV2) ++data_pages;
+                if (h.data_page)
+                    s.value_encodings.insert(h.data_page->encoding);
+                if (h.data_page_v2)
+                    s.value_encodings.insert(h.data_page_v2->encoding);
+                if (h.type == kDataPage || h.type == kDataPageV2)
+                    ++data_pages;
                 pos += static_cast<int64_t>(header_size) + h.compressed_page_size;
             }
             s.max_data_pages_per_chunk = std::max(s.max_data_pages_per_chunk, data_pages);

@@ -1,12 +1,11 @@
-// Files from other writers, hand-built files that exercise the rarer parts of the format, and damaged
-// or hostile files: every one gives its values or a parquet::Error, never anything else.
+// Files from other writers, hand-built files that exercise the rarer parts of the format, and
+// damaged or hostile files: every one gives its values or a parquet::Error, never anything else.
 #include <QtTest>
-
-#include <snappy.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <snappy.h>
 
 #include "draw_fixture.h"
 #include "page_walk.h"
@@ -25,12 +24,14 @@ namespace {
 
 const QString kCorpus = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/parquet/corpus/");
 
-Bytes load(const QString& path) {
+Bytes load(const QString& path)
+{
     std::ifstream f(path.toStdString(), std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(f)), {});
 }
 
-void put_u32(Bytes& out, uint32_t v) {
+void put_u32(Bytes& out, uint32_t v)
+{
     const size_t at = out.size();
     out.resize(at + 4);
     std::memcpy(out.data() + at, &v, 4);
@@ -42,7 +43,8 @@ struct Page {
     Bytes body;
 };
 
-Page compressed(meta::PageHeader h, const Bytes& raw, int32_t codec) {
+Page compressed(meta::PageHeader h, const Bytes& raw, int32_t codec)
+{
     Page p;
     h.uncompressed_page_size = static_cast<int32_t>(raw.size());
     if (codec == meta::kZstd) {
@@ -59,14 +61,16 @@ Page compressed(meta::PageHeader h, const Bytes& raw, int32_t codec) {
     return p;
 }
 
-Page dictionary_page(const Bytes& plain_values, int32_t count, int32_t encoding, int32_t codec) {
+Page dictionary_page(const Bytes& plain_values, int32_t count, int32_t encoding, int32_t codec)
+{
     meta::PageHeader h;
     h.type = meta::kDictionaryPage;
     h.dictionary_page = meta::DictionaryPageHeader{count, encoding};
     return compressed(h, plain_values, codec);
 }
 
-Page data_page(const Bytes& raw, int32_t num_values, int32_t encoding, int32_t codec) {
+Page data_page(const Bytes& raw, int32_t num_values, int32_t encoding, int32_t codec)
+{
     meta::PageHeader h;
     h.type = meta::kDataPage;
     h.data_page = meta::DataPageHeader{num_values, encoding, meta::kRle, meta::kRle};
@@ -74,18 +78,24 @@ Page data_page(const Bytes& raw, int32_t num_values, int32_t encoding, int32_t c
 }
 
 // A file of one row group holding one column, `gap` junk bytes before its chunk.
-Bytes build_file(const std::vector<meta::SchemaElement>& columns, int32_t physical, std::vector<std::string> path,
-                 int64_t rows, int32_t codec, const std::vector<Page>& pages, size_t gap = 0) {
+Bytes build_file(const std::vector<meta::SchemaElement>& columns, int32_t physical,
+                 std::vector<std::string> path, int64_t rows, int32_t codec,
+                 const std::vector<Page>& pages, size_t gap = 0)
+{
     Bytes out = {'P', 'A', 'R', '1'};
     out.resize(out.size() + gap, 0xee);
     const int64_t start = static_cast<int64_t>(out.size());
     int64_t num_values = 0, data_offset = -1;
     bool dictionary = false;
     for (const Page& p : pages) {
-        if (p.header.type == meta::kDictionaryPage) dictionary = true;
-        else if (data_offset < 0) data_offset = static_cast<int64_t>(out.size());
-        if (p.header.data_page) num_values += p.header.data_page->num_values;
-        if (p.header.data_page_v2) num_values += p.header.data_page_v2->num_values;
+        if (p.header.type == meta::kDictionaryPage)
+            dictionary = true;
+        else if (data_offset < 0)
+            data_offset = static_cast<int64_t>(out.size());
+        if (p.header.data_page)
+            num_values += p.header.data_page->num_values;
+        if (p.header.data_page_v2)
+            num_values += p.header.data_page_v2->num_values;
         meta::encode_page_header(p.header, out);
         out.insert(out.end(), p.body.begin(), p.body.end());
     }
@@ -109,7 +119,8 @@ Bytes build_file(const std::vector<meta::SchemaElement>& columns, int32_t physic
     m.total_compressed_size = static_cast<int64_t>(out.size()) - start;
     m.total_uncompressed_size = m.total_compressed_size;
     m.data_page_offset = data_offset;
-    if (dictionary) m.dictionary_page_offset = start;
+    if (dictionary)
+        m.dictionary_page_offset = start;
     cc.meta_data = m;
     rg.columns.push_back(cc);
     md.row_groups.push_back(rg);
@@ -120,22 +131,28 @@ Bytes build_file(const std::vector<meta::SchemaElement>& columns, int32_t physic
     return out;
 }
 
-meta::SchemaElement leaf(const char* name, int32_t physical, meta::Repetition rep, int bits = 0, bool is_signed = false) {
+meta::SchemaElement leaf(const char* name, int32_t physical, meta::Repetition rep, int bits = 0,
+                         bool is_signed = false)
+{
     meta::SchemaElement e;
     e.name = name;
     e.type = physical;
     e.repetition = rep;
-    if (bits) e.logical_type = meta::LogicalType{meta::kLogicalInteger, bits, is_signed};
+    if (bits)
+        e.logical_type = meta::LogicalType{meta::kLogicalInteger, bits, is_signed};
     return e;
 }
 
-Bytes plain_i32(std::initializer_list<uint32_t> values) {
+Bytes plain_i32(std::initializer_list<uint32_t> values)
+{
     Bytes b;
-    for (uint32_t v : values) put_u32(b, v);
+    for (uint32_t v : values)
+        put_u32(b, v);
     return b;
 }
 
-Bytes with_levels(const Bytes& levels, const Bytes& values) {
+Bytes with_levels(const Bytes& levels, const Bytes& values)
+{
     Bytes b;
     put_u32(b, static_cast<uint32_t>(levels.size()));
     b.insert(b.end(), levels.begin(), levels.end());
@@ -143,7 +160,8 @@ Bytes with_levels(const Bytes& levels, const Bytes& values) {
     return b;
 }
 
-Bytes levels_of(std::initializer_list<uint8_t> levels, int bit_width) {
+Bytes levels_of(std::initializer_list<uint8_t> levels, int bit_width)
+{
     Bytes out;
     const std::vector<uint8_t> v(levels);
     rle::encode(std::span<const uint8_t>(v), bit_width, out);
@@ -173,7 +191,8 @@ private slots:
     void read_file_reports_missing_and_short_files();
 };
 
-void TestParquetFiles::peer_files_data() {
+void TestParquetFiles::peer_files_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("with_nulls");
     QTest::addColumn<int>("codec");
@@ -181,20 +200,28 @@ void TestParquetFiles::peer_files_data() {
 
     for (const char* tool : {"polars", "duckdb"}) {
         const bool polars = std::strcmp(tool, "polars") == 0;
-        const std::pair<const char*, int> codecs[] = {
-            {"zstd", meta::kZstd}, {"snappy", meta::kSnappy}, {"gzip", meta::kGzip}, {"uncompressed", meta::kUncompressed}};
+        const std::pair<const char*, int> codecs[] = {{"zstd", meta::kZstd},
+                                                      {"snappy", meta::kSnappy},
+                                                      {"gzip", meta::kGzip},
+                                                      {"uncompressed", meta::kUncompressed}};
         for (const auto& [name, codec] : codecs)
             QTest::addRow("%s, nulls, %s", tool, name)
-                << QString("%1_nulls_%2.parquet").arg(tool, name) << true << codec << int(polars ? meta::kRleDictionary : meta::kPlain);
-        QTest::addRow("%s, draws", tool) << QString("%1_draws_zstd.parquet").arg(tool) << false << int(meta::kZstd) << int(meta::kPlain);
-        QTest::addRow("%s, dictionary", tool) << QString("%1_dictionary_zstd.parquet").arg(tool) << false << int(meta::kZstd)
-                                              << int(polars ? meta::kRleDictionary : meta::kPlainDictionary);
-        QTest::addRow("%s, no rows", tool) << QString("%1_empty.parquet").arg(tool) << false << -1 << -1;
+                << QString("%1_nulls_%2.parquet").arg(tool, name) << true << codec
+                << int(polars ? meta::kRleDictionary : meta::kPlain);
+        QTest::addRow("%s, draws", tool) << QString("%1_draws_zstd.parquet").arg(tool) << false
+                                         << int(meta::kZstd) << int(meta::kPlain);
+        QTest::addRow("%s, dictionary", tool)
+            << QString("%1_dictionary_zstd.parquet").arg(tool) << false << int(meta::kZstd)
+            << int(polars ? meta::kRleDictionary : meta::kPlainDictionary);
+        QTest::addRow("%s, no rows", tool)
+            << QString("%1_empty.parquet").arg(tool) << false << -1 << -1;
     }
-    QTest::newRow("duckdb, delta encodings") << "duckdb_nulls_delta.parquet" << true << int(meta::kZstd) << int(meta::kDeltaBinaryPacked);
+    QTest::newRow("duckdb, delta encodings") << "duckdb_nulls_delta.parquet" << true
+                                             << int(meta::kZstd) << int(meta::kDeltaBinaryPacked);
 }
 
-void TestParquetFiles::peer_files() {
+void TestParquetFiles::peer_files()
+{
     QFETCH(QString, file);
     QFETCH(bool, with_nulls);
     QFETCH(int, codec);
@@ -202,15 +229,18 @@ void TestParquetFiles::peer_files() {
     const Bytes bytes = load(kCorpus + file);
     QVERIFY(!bytes.empty());
     const page_walk::Summary s = page_walk::summarize(bytes);
-    if (codec >= 0) QVERIFY(s.codecs.count(codec));
-    if (encoding >= 0) QVERIFY(s.value_encodings.count(encoding));
+    if (codec >= 0)
+        QVERIFY(s.codecs.count(codec));
+    if (encoding >= 0)
+        QVERIFY(s.value_encodings.count(encoding));
     Table t;
     try {
         t = read_buffer(bytes);
     } catch (const Error& e) {
         QFAIL(e.what());
     }
-    const auto diff = draw_fixture::first_difference(t, draw_fixture::make_table(t.num_rows, with_nulls));
+    const auto diff =
+        draw_fixture::first_difference(t, draw_fixture::make_table(t.num_rows, with_nulls));
     QVERIFY2(!diff, diff ? diff->c_str() : "");
     QCOMPARE(t.columns.size(), size_t(11));
     for (size_t c = 0; c < 11; ++c) {
@@ -220,12 +250,16 @@ void TestParquetFiles::peer_files() {
             QCOMPARE(type.bit_width, c == 0 ? 32 : 8);
             QVERIFY(!type.is_signed);
         }
-        QCOMPARE(type.kind, c < 8 ? ColumnKind::Integer : c == 8 ? ColumnKind::String : ColumnKind::IntegerList);
+        QCOMPARE(type.kind, c < 8    ? ColumnKind::Integer
+                            : c == 8 ? ColumnKind::String
+                                     : ColumnKind::IntegerList);
     }
-    if (file.contains("empty")) QCOMPARE(s.row_groups, size_t(0));
+    if (file.contains("empty"))
+        QCOMPARE(s.row_groups, size_t(0));
 }
 
-void TestParquetFiles::built_files_data() {
+void TestParquetFiles::built_files_data()
+{
     QTest::addColumn<Bytes>("file");
     QTest::addColumn<QString>("expected");  // the column's values, "null" for a null row
 
@@ -234,14 +268,17 @@ void TestParquetFiles::built_files_data() {
     const auto u8 = leaf("n", kInt32, Repetition::Required, 8, false);
 
     // v2 page: levels stored raw before the compressed values.
-    for (int32_t codec : {int32_t(meta::kZstd), int32_t(meta::kSnappy), int32_t(meta::kUncompressed)}) {
+    for (int32_t codec :
+         {int32_t(meta::kZstd), int32_t(meta::kSnappy), int32_t(meta::kUncompressed)}) {
         for (bool compress : {true, false}) {
             const Bytes levels = levels_of({1, 0, 1, 1}, 1);
             const Bytes values = plain_i32({4294967295u, 0, 7});
-            Page p = compressed(meta::PageHeader{}, compress ? values : values, compress ? codec : meta::kUncompressed);
+            Page p = compressed(meta::PageHeader{}, compress ? values : values,
+                                compress ? codec : meta::kUncompressed);
             meta::PageHeader h;
             h.type = meta::kDataPageV2;
-            h.data_page_v2 = meta::DataPageHeaderV2{4, 1, 4, meta::kPlain, int32_t(levels.size()), 0, compress};
+            h.data_page_v2 =
+                meta::DataPageHeaderV2{4, 1, 4, meta::kPlain, int32_t(levels.size()), 0, compress};
             h.uncompressed_page_size = static_cast<int32_t>(levels.size() + values.size());
             h.compressed_page_size = static_cast<int32_t>(levels.size() + p.body.size());
             Page v2{h, levels};
@@ -254,16 +291,16 @@ void TestParquetFiles::built_files_data() {
     // Dictionary indices under both encoding codes, bit width taken from the data, and a bit-packed
     // run whose header claims far more groups than the page holds.
     for (int32_t enc : {int32_t(meta::kPlainDictionary), int32_t(meta::kRleDictionary)}) {
-        Bytes indices = {3};                 // bit width 3
-        indices.push_back((40 << 1) | 1);    // 40 groups of 8 claimed...
-        indices.push_back(0b10'001'000);     // ...but only values 0, 1, 2, 4, 3 are present
+        Bytes indices = {3};               // bit width 3
+        indices.push_back((40 << 1) | 1);  // 40 groups of 8 claimed...
+        indices.push_back(0b10'001'000);   // ...but only values 0, 1, 2, 4, 3 are present
         indices.push_back(0b0'011'100'0);
-        QTest::addRow("dictionary, encoding %d, padded run", enc)
-            << build_file({u8}, kInt32, {"n"}, 5, meta::kZstd,
-                          {dictionary_page(plain_i32({10, 20, 30, 40, 50}), 5, enc == meta::kPlainDictionary ? enc : meta::kPlain, meta::kZstd),
-                           data_page(indices, 5, enc, meta::kZstd)},
-                          37)
-            << "10 20 30 50 40";
+        QTest::addRow("dictionary, encoding %d, padded run", enc) << build_file(
+            {u8}, kInt32, {"n"}, 5, meta::kZstd,
+            {dictionary_page(plain_i32({10, 20, 30, 40, 50}), 5,
+                             enc == meta::kPlainDictionary ? enc : meta::kPlain, meta::kZstd),
+             data_page(indices, 5, enc, meta::kZstd)},
+            37) << "10 20 30 50 40";
     }
 
     // 64-bit physical integers, signed and unsigned 32-bit logical.
@@ -273,22 +310,25 @@ void TestParquetFiles::built_files_data() {
         i64.resize(at + 8);
         std::memcpy(i64.data() + at, &v, 8);
     }
-    QTest::newRow("INT64 values") << build_file({leaf("n", kInt64, Repetition::Required)}, kInt64, {"n"}, 3,
-                                                meta::kZstd, {data_page(i64, 3, meta::kPlain, meta::kZstd)})
+    QTest::newRow("INT64 values") << build_file({leaf("n", kInt64, Repetition::Required)}, kInt64,
+                                                {"n"}, 3, meta::kZstd,
+                                                {data_page(i64, 3, meta::kPlain, meta::kZstd)})
                                   << "-5 1099511627776 9223372036854775807";
 
     // A bare repeated value: a list per row, levels in the page.
     const Bytes rep = levels_of({0, 1, 0, 0, 1, 1}, 1);
     const Bytes def = levels_of({1, 1, 0, 1, 1, 1}, 1);
     Bytes lists = with_levels(rep, with_levels(def, plain_i32({1, 2, 3, 4, 5})));
-    QTest::newRow("legacy repeated list") << build_file({leaf("n", kInt32, Repetition::Repeated, 8, false)}, kInt32, {"n"}, 3,
-                                                        meta::kZstd, {data_page(lists, 6, meta::kPlain, meta::kZstd)})
-                                          << "[1,2] [] [3,4,5]";
+    QTest::newRow("legacy repeated list")
+        << build_file({leaf("n", kInt32, Repetition::Repeated, 8, false)}, kInt32, {"n"}, 3,
+                      meta::kZstd, {data_page(lists, 6, meta::kPlain, meta::kZstd)})
+        << "[1,2] [] [3,4,5]";
 }
 
 namespace {
 
-QString render(const Column& c, uint64_t rows) {
+QString render(const Column& c, uint64_t rows)
+{
     QStringList parts;
     for (uint64_t r = 0; r < rows; ++r) {
         if (!c.valid.empty() && !c.valid[r]) {
@@ -298,10 +338,12 @@ QString render(const Column& c, uint64_t rows) {
         if (c.type.kind == ColumnKind::Integer) {
             parts << QString::number(c.ints[r]);
         } else if (c.type.kind == ColumnKind::String) {
-            parts << QString::fromStdString(c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
+            parts << QString::fromStdString(
+                c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
         } else {
             QStringList items;
-            for (uint64_t i = c.offsets[r]; i < c.offsets[r + 1]; ++i) items << QString::number(c.ints[i]);
+            for (uint64_t i = c.offsets[r]; i < c.offsets[r + 1]; ++i)
+                items << QString::number(c.ints[i]);
             parts << "[" + items.join(',') + "]";
         }
     }
@@ -310,7 +352,8 @@ QString render(const Column& c, uint64_t rows) {
 
 }  // namespace
 
-void TestParquetFiles::built_files() {
+void TestParquetFiles::built_files()
+{
     QFETCH(Bytes, file);
     QFETCH(QString, expected);
     try {
@@ -322,35 +365,47 @@ void TestParquetFiles::built_files() {
     }
 }
 
-void TestParquetFiles::hostile_files_data() {
+void TestParquetFiles::hostile_files_data()
+{
     QTest::addColumn<Bytes>("file");
     QTest::addColumn<QString>("message");
     using meta::Repetition;
     const auto u8 = leaf("n", kInt32, Repetition::Required, 8, false);
 
-    // Eight bytes of page describe 2^31 - 1 values: the memory cap must stop it before any allocation.
+    // Eight bytes of page describe 2^31 - 1 values: the memory cap must stop it before any
+    // allocation.
     Bytes bomb = {0};  // bit width 0
-    bomb.push_back(0xfe); bomb.push_back(0xff); bomb.push_back(0xff); bomb.push_back(0xff); bomb.push_back(0x0f);
+    bomb.push_back(0xfe);
+    bomb.push_back(0xff);
+    bomb.push_back(0xff);
+    bomb.push_back(0xff);
+    bomb.push_back(0x0f);
     QTest::newRow("a few bytes claiming 2^31 values")
         << build_file({u8}, kInt32, {"n"}, INT32_MAX, meta::kZstd,
-                      {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd), data_page(bomb, INT32_MAX, meta::kRleDictionary, meta::kZstd)})
+                      {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd),
+                       data_page(bomb, INT32_MAX, meta::kRleDictionary, meta::kZstd)})
         << "memory";
     QTest::newRow("dictionary index past the dictionary")
         << build_file({u8}, kInt32, {"n"}, 2, meta::kZstd,
-                      {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd), data_page({1, 4 << 1, 1}, 2, meta::kRleDictionary, meta::kZstd)})
+                      {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd),
+                       data_page({1, 4 << 1, 1}, 2, meta::kRleDictionary, meta::kZstd)})
         << "dictionary index out of range";
     QTest::newRow("index into an empty dictionary")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
-                      {dictionary_page({}, 0, meta::kPlain, meta::kZstd), data_page({1, 1 << 1, 0}, 1, meta::kRleDictionary, meta::kZstd)})
+                      {dictionary_page({}, 0, meta::kPlain, meta::kZstd),
+                       data_page({1, 1 << 1, 0}, 1, meta::kRleDictionary, meta::kZstd)})
         << "dictionary index out of range";
     QTest::newRow("300 in an unsigned 8-bit column")
-        << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd, {data_page(plain_i32({300}), 1, meta::kPlain, meta::kZstd)})
+        << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
+                      {data_page(plain_i32({300}), 1, meta::kPlain, meta::kZstd)})
         << "value 300 is out of range";
     QTest::newRow("fewer values than rows")
-        << build_file({u8}, kInt32, {"n"}, 3, meta::kZstd, {data_page(plain_i32({1, 2}), 3, meta::kPlain, meta::kZstd)})
+        << build_file({u8}, kInt32, {"n"}, 3, meta::kZstd,
+                      {data_page(plain_i32({1, 2}), 3, meta::kPlain, meta::kZstd)})
         << "fewer values";
     QTest::newRow("row group claims more rows than the pages hold")
-        << build_file({u8}, kInt32, {"n"}, 9, meta::kZstd, {data_page(plain_i32({1, 2}), 2, meta::kPlain, meta::kZstd)})
+        << build_file({u8}, kInt32, {"n"}, 9, meta::kZstd,
+                      {data_page(plain_i32({1, 2}), 2, meta::kPlain, meta::kZstd)})
         << "holds 2 rows, its row group says 9";
     Bytes bad_text;
     put_u32(bad_text, 2);
@@ -358,20 +413,23 @@ void TestParquetFiles::hostile_files_data() {
     bad_text.push_back(0x28);
     meta::SchemaElement text = leaf("s", kByteArray, Repetition::Required);
     text.converted_type = meta::kUtf8;
-    QTest::newRow("invalid UTF-8") << build_file({text}, kByteArray, {"s"}, 1, meta::kZstd,
-                                                 {data_page(bad_text, 1, meta::kPlain, meta::kZstd)})
-                                   << "not valid UTF-8";
+    QTest::newRow("invalid UTF-8")
+        << build_file({text}, kByteArray, {"s"}, 1, meta::kZstd,
+                      {data_page(bad_text, 1, meta::kPlain, meta::kZstd)})
+        << "not valid UTF-8";
     Page lying = data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd);
     lying.header.uncompressed_page_size = 1000;
     QTest::newRow("page decompresses to another size")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd, {lying}) << "header says 1000";
     meta::SchemaElement date = leaf("d", kInt32, Repetition::Required);
     date.logical_type = meta::LogicalType{6, 0, false};
-    QTest::newRow("a date column") << build_file({date}, kInt32, {"d"}, 1, meta::kZstd,
-                                                 {data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd)})
-                                   << "column 'd': integer annotation";
+    QTest::newRow("a date column")
+        << build_file({date}, kInt32, {"d"}, 1, meta::kZstd,
+                      {data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd)})
+        << "column 'd': integer annotation";
     QTest::newRow("chunk path differs from the schema")
-        << build_file({u8}, kInt32, {"m"}, 1, meta::kZstd, {data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd)})
+        << build_file({u8}, kInt32, {"m"}, 1, meta::kZstd,
+                      {data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd)})
         << "path does not match";
 
     // Footers whose counts and nesting lie.
@@ -386,17 +444,22 @@ void TestParquetFiles::hostile_files_data() {
     // Unknown fields (id 15) are skipped, so these reach the skipping code.
     Bytes deep(200, 0xfc);  // a struct field holding a struct field, 200 deep
     QTest::newRow("footer nested too deeply") << with_footer(deep) << "nested too deeply";
-    QTest::newRow("footer list longer than the footer") << with_footer({0xf9, 0xfc, 0xff, 0xff, 0xff, 0x0f}) << "runs past the end";
-    QTest::newRow("footer string longer than the footer") << with_footer({0xf8, 0xff, 0xff, 0x03, 'a'}) << "string length";
+    QTest::newRow("footer list longer than the footer")
+        << with_footer({0xf9, 0xfc, 0xff, 0xff, 0xff, 0x0f}) << "runs past the end";
+    QTest::newRow("footer string longer than the footer")
+        << with_footer({0xf8, 0xff, 0xff, 0x03, 'a'}) << "string length";
     Bytes long_footer = good;
     const uint32_t huge = 0x7fffffff;
     std::memcpy(long_footer.data() + long_footer.size() - 8, &huge, 4);
     QTest::newRow("footer length past the start") << long_footer << "footer length";
-    QTest::newRow("not Parquet") << Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'} << "magic";
+    QTest::newRow("not Parquet") << Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w',
+                                          'o', 'r', 'l', 'd', '!', '!'}
+                                 << "magic";
     QTest::newRow("empty") << Bytes{} << "too short";
 }
 
-void TestParquetFiles::hostile_files() {
+void TestParquetFiles::hostile_files()
+{
     QFETCH(Bytes, file);
     QFETCH(QString, message);
     try {
@@ -407,7 +470,8 @@ void TestParquetFiles::hostile_files() {
     }
 }
 
-void TestParquetFiles::damaged_files_data() {
+void TestParquetFiles::damaged_files_data()
+{
     QTest::addColumn<Bytes>("file");
     QTest::newRow("ours") << write_buffer(draw_fixture::make_table(12, true));
     QTest::newRow("polars") << load(kCorpus + "polars_dictionary_zstd.parquet");
@@ -416,7 +480,8 @@ void TestParquetFiles::damaged_files_data() {
 }
 
 // Every truncation fails with an Error; every single flipped bit gives an Error or a table.
-void TestParquetFiles::damaged_files() {
+void TestParquetFiles::damaged_files()
+{
     QFETCH(Bytes, file);
     QVERIFY(file.size() > 100);
     for (size_t len = 0; len < file.size(); ++len) {
@@ -438,15 +503,18 @@ void TestParquetFiles::damaged_files() {
     }
 }
 
-void TestParquetFiles::corpus_replays_data() {
+void TestParquetFiles::corpus_replays_data()
+{
     QTest::addColumn<QString>("file");
     const QStringList files = QDir(kCorpus).entryList(QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
-    for (const QString& f : files) QTest::newRow(qPrintable(f)) << f;
+    for (const QString& f : files)
+        QTest::newRow(qPrintable(f)) << f;
 }
 
 // The fuzzer's seeds and any inputs that once crashed it: each must give a table or an Error.
-void TestParquetFiles::corpus_replays() {
+void TestParquetFiles::corpus_replays()
+{
     QFETCH(QString, file);
     ReadLimits limits;
     limits.max_memory = 64 << 20;
@@ -456,14 +524,17 @@ void TestParquetFiles::corpus_replays() {
     }
 }
 
-void TestParquetFiles::read_file_reports_missing_and_short_files() {
+void TestParquetFiles::read_file_reports_missing_and_short_files()
+{
     try {
         read_file("no-such-file.parquet");
         QFAIL("a missing file was read");
     } catch (const Error& e) {
         QVERIFY2(QString(e.what()).contains("cannot open 'no-such-file.parquet'"), e.what());
     }
-    { std::ofstream("zero.parquet", std::ios::binary); }
+    {
+        std::ofstream("zero.parquet", std::ios::binary);
+    }
     try {
         read_file("zero.parquet");
         QFAIL("an empty file was read");
@@ -471,7 +542,8 @@ void TestParquetFiles::read_file_reports_missing_and_short_files() {
         QVERIFY2(QString(e.what()).contains("too short"), e.what());
     }
     write_file("draws.parquet", draw_fixture::make_table(5));
-    QVERIFY(!draw_fixture::first_difference(read_file("draws.parquet"), draw_fixture::make_table(5)));
+    QVERIFY(
+        !draw_fixture::first_difference(read_file("draws.parquet"), draw_fixture::make_table(5)));
 }
 
 QTEST_GUILESS_MAIN(TestParquetFiles)

@@ -1,6 +1,6 @@
-// Checks against real peers: files written by polars and DuckDB read by our reader, and files written
-// by our writer read by polars, DuckDB and hyparquet, every value compared. The peers run under node
-// from tools/ (installed by scripts/install-deps.sh).
+// Checks against real peers: files written by polars and DuckDB read by our reader, and files
+// written by our writer read by polars, DuckDB and hyparquet, every value compared. The peers run
+// under node from tools/ (installed by scripts/install-deps.sh).
 #include <QtTest>
 
 #include <fstream>
@@ -19,7 +19,8 @@ namespace {
 const QString kTools = QStringLiteral(ORVINDA_SOURCE_DIR "/tools");
 
 // Runs a script under tools/interop; returns its standard output, or fails the test.
-bool run_node(const QString& script, const QStringList& args, QString& error) {
+bool run_node(const QString& script, const QStringList& args, QString& error)
+{
     QProcess p;
     p.setWorkingDirectory(kTools);
     p.start("node", QStringList{kTools + "/interop/" + script} + args);
@@ -30,17 +31,22 @@ bool run_node(const QString& script, const QStringList& args, QString& error) {
     return true;
 }
 
-QJsonValue json_value(const Column& c, uint64_t r) {
-    if (!c.valid.empty() && !c.valid[r]) return QJsonValue::Null;
+QJsonValue json_value(const Column& c, uint64_t r)
+{
+    if (!c.valid.empty() && !c.valid[r])
+        return QJsonValue::Null;
     switch (c.type.kind) {
-    case ColumnKind::Integer: return QJsonValue(static_cast<double>(c.ints[r]));
+    case ColumnKind::Integer:
+        return QJsonValue(static_cast<double>(c.ints[r]));
     case ColumnKind::String:
-        return QString::fromStdString(c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
+        return QString::fromStdString(
+            c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
     case ColumnKind::IntegerList: {
         QJsonArray items;
         for (uint64_t i = c.offsets[r]; i < c.offsets[r + 1]; ++i)
-            items.append(!c.element_valid.empty() && !c.element_valid[i] ? QJsonValue::Null
-                                                                         : QJsonValue(static_cast<double>(c.ints[i])));
+            items.append(!c.element_valid.empty() && !c.element_valid[i]
+                             ? QJsonValue::Null
+                             : QJsonValue(static_cast<double>(c.ints[i])));
         return items;
     }
     }
@@ -60,14 +66,16 @@ private slots:
     void we_write_peers_read();
 };
 
-void TestParquetInterop::initTestCase() {
-    QVERIFY2(QFileInfo::exists(kTools + "/node_modules/nodejs-polars") &&
-                 QFileInfo::exists(kTools + "/node_modules/@duckdb/node-api") &&
-                 QFileInfo::exists(kTools + "/node_modules/hyparquet"),
+void TestParquetInterop::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(kTools + "/node_modules/nodejs-polars")
+                 && QFileInfo::exists(kTools + "/node_modules/@duckdb/node-api")
+                 && QFileInfo::exists(kTools + "/node_modules/hyparquet"),
              "the npm test tools are missing: run scripts/install-deps.sh (npm ci in tools/)");
 }
 
-void TestParquetInterop::peers_write_we_read_data() {
+void TestParquetInterop::peers_write_we_read_data()
+{
     QTest::addColumn<QString>("tool");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("options");
@@ -75,17 +83,22 @@ void TestParquetInterop::peers_write_we_read_data() {
     QTest::addColumn<bool>("large");
 
     for (const char* tool : {"polars", "duckdb"}) {
-        QTest::addRow("%s, small with nulls", tool) << tool << 25 << QStringList{"--nulls"} << true << false;
-        QTest::addRow("%s, small, snappy", tool) << tool << 25 << QStringList{"--compression", "snappy"} << false << false;
+        QTest::addRow("%s, small with nulls", tool)
+            << tool << 25 << QStringList{"--nulls"} << true << false;
+        QTest::addRow("%s, small, snappy", tool)
+            << tool << 25 << QStringList{"--compression", "snappy"} << false << false;
         QTest::addRow("%s, empty", tool) << tool << 0 << QStringList{} << false << false;
     }
     QTest::newRow("polars, 300000 rows") << "polars" << 300000 << QStringList{} << false << true;
-    QTest::newRow("duckdb, 300000 rows") << "duckdb" << 300000 << QStringList{"--row-group-size", "100000"} << false << true;
+    QTest::newRow("duckdb, 300000 rows")
+        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000"} << false << true;
     QTest::newRow("duckdb, 300000 rows, delta encodings")
-        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000", "--v2", "--nulls"} << true << false;
+        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000", "--v2", "--nulls"}
+        << true << false;
 }
 
-void TestParquetInterop::peers_write_we_read() {
+void TestParquetInterop::peers_write_we_read()
+{
     QFETCH(QString, tool);
     QFETCH(int, rows);
     QFETCH(QStringList, options);
@@ -94,7 +107,10 @@ void TestParquetInterop::peers_write_we_read() {
 
     const QString path = QDir::current().absoluteFilePath(tool + "-peer.parquet");
     QString error;
-    QVERIFY2(run_node("write_peer.mjs", QStringList{"--tool", tool, "--rows", QString::number(rows), "--out", path} + options, error),
+    QVERIFY2(run_node("write_peer.mjs",
+                      QStringList{"--tool", tool, "--rows", QString::number(rows), "--out", path}
+                          + options,
+                      error),
              qPrintable(error));
     std::ifstream f(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
@@ -103,8 +119,10 @@ void TestParquetInterop::peers_write_we_read() {
         const page_walk::Summary s = page_walk::summarize(bytes);
         QVERIFY(s.page_types.count(meta::kDictionaryPage));
         QVERIFY(s.max_data_pages_per_chunk >= 2 || s.row_groups >= 2);
-        if (tool == "duckdb") QCOMPARE(s.row_groups, size_t(3));
-        if (tool == "polars") QVERIFY(s.max_data_pages_per_chunk >= 2);
+        if (tool == "duckdb")
+            QCOMPARE(s.row_groups, size_t(3));
+        if (tool == "polars")
+            QVERIFY(s.max_data_pages_per_chunk >= 2);
     }
     Table t;
     try {
@@ -113,25 +131,32 @@ void TestParquetInterop::peers_write_we_read() {
         QFAIL(e.what());
     }
     QCOMPARE(t.num_rows, uint64_t(rows));
-    const auto diff = draw_fixture::first_difference(t, draw_fixture::make_table(t.num_rows, with_nulls));
+    const auto diff =
+        draw_fixture::first_difference(t, draw_fixture::make_table(t.num_rows, with_nulls));
     QVERIFY2(!diff, diff ? diff->c_str() : "");
 }
 
-void TestParquetInterop::we_write_peers_read_data() {
+void TestParquetInterop::we_write_peers_read_data()
+{
     QTest::addColumn<QString>("tool");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("with_nulls");
     QTest::addColumn<QStringList>("types");
 
-    const QStringList polars = {"UInt32", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8",
-                                "String", "List(UInt8)", "List(UInt8)"};
-    const QStringList duckdb = {"UINTEGER", "UTINYINT", "UTINYINT", "UTINYINT", "UTINYINT", "UTINYINT", "UTINYINT",
-                                "UTINYINT", "VARCHAR", "UTINYINT[]", "UTINYINT[]"};
+    const QStringList polars = {"UInt32", "UInt8", "UInt8",  "UInt8",       "UInt8",      "UInt8",
+                                "UInt8",  "UInt8", "String", "List(UInt8)", "List(UInt8)"};
+    const QStringList duckdb = {"UINTEGER", "UTINYINT",   "UTINYINT",  "UTINYINT",
+                                "UTINYINT", "UTINYINT",   "UTINYINT",  "UTINYINT",
+                                "VARCHAR",  "UTINYINT[]", "UTINYINT[]"};
     QStringList hyparquet = {"INT32/INT(32,false)"};
-    for (int i = 0; i < 7; ++i) hyparquet << "INT32/INT(8,false)";
-    hyparquet << "BYTE_ARRAY/STRING" << "LIST:INT32/INT(8,false)" << "LIST:INT32/INT(8,false)";
+    for (int i = 0; i < 7; ++i)
+        hyparquet << "INT32/INT(8,false)";
+    hyparquet << "BYTE_ARRAY/STRING"
+              << "LIST:INT32/INT(8,false)"
+              << "LIST:INT32/INT(8,false)";
 
-    const std::pair<const char*, QStringList> tools[] = {{"polars", polars}, {"duckdb", duckdb}, {"hyparquet", hyparquet}};
+    const std::pair<const char*, QStringList> tools[] = {
+        {"polars", polars}, {"duckdb", duckdb}, {"hyparquet", hyparquet}};
     for (const auto& [tool, types] : tools) {
         QTest::addRow("%s, edge values", tool) << tool << 12 << false << types;
         QTest::addRow("%s, nulls", tool) << tool << 40 << true << types;
@@ -140,7 +165,8 @@ void TestParquetInterop::we_write_peers_read_data() {
     }
 }
 
-void TestParquetInterop::we_write_peers_read() {
+void TestParquetInterop::we_write_peers_read()
+{
     QFETCH(QString, tool);
     QFETCH(int, rows);
     QFETCH(bool, with_nulls);
@@ -152,25 +178,30 @@ void TestParquetInterop::we_write_peers_read() {
     // Small pages and row groups so that the peers meet several of each.
     write_file(path.toStdString(), table, WriteOptions{12000, 4000, 3});
     QString error;
-    QVERIFY2(run_node("read_peer.mjs", {"--tool", tool, "--file", path, "--out", out}, error), qPrintable(error));
+    QVERIFY2(run_node("read_peer.mjs", {"--tool", tool, "--file", path, "--out", out}, error),
+             qPrintable(error));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QJsonObject result = QJsonDocument::fromJson(f.readAll()).object();
 
     QStringList names;
-    for (const char* n : draw_fixture::kNames) names << n;
+    for (const char* n : draw_fixture::kNames)
+        names << n;
     QCOMPARE(result["names"].toVariant().toStringList(), names);
     QCOMPARE(result["types"].toVariant().toStringList(), types);
     const QJsonArray got = result["rows"].toArray();
     QCOMPARE(got.size(), rows);
     for (int r = 0; r < rows; ++r) {
         QJsonArray want;
-        for (const Column& c : table.columns) want.append(json_value(c, static_cast<uint64_t>(r)));
+        for (const Column& c : table.columns)
+            want.append(json_value(c, static_cast<uint64_t>(r)));
         if (got[r].toArray() != want)
-            QFAIL(qPrintable(QString("row %1: got %2, expected %3")
-                                 .arg(r)
-                                 .arg(QString::fromUtf8(QJsonDocument(got[r].toArray()).toJson(QJsonDocument::Compact)),
-                                      QString::fromUtf8(QJsonDocument(want).toJson(QJsonDocument::Compact)))));
+            QFAIL(qPrintable(
+                QString("row %1: got %2, expected %3")
+                    .arg(r)
+                    .arg(QString::fromUtf8(
+                             QJsonDocument(got[r].toArray()).toJson(QJsonDocument::Compact)),
+                         QString::fromUtf8(QJsonDocument(want).toJson(QJsonDocument::Compact)))));
     }
 }
 

@@ -1,4 +1,5 @@
-// Our writer's files read back by our reader: values, types, determinism, and what the writer refuses.
+// Our writer's files read back by our reader: values, types, determinism, and what the writer
+// refuses.
 #include <QtTest>
 
 #include "draw_fixture.h"
@@ -13,7 +14,8 @@ Q_DECLARE_METATYPE(parquet::WriteOptions)
 
 namespace {
 
-Column int_column(const std::string& name, int bits, bool is_signed, std::vector<int64_t> values) {
+Column int_column(const std::string& name, int bits, bool is_signed, std::vector<int64_t> values)
+{
     Column c;
     c.name = name;
     c.type.kind = ColumnKind::Integer;
@@ -23,7 +25,8 @@ Column int_column(const std::string& name, int bits, bool is_signed, std::vector
     return c;
 }
 
-Table single(Column c, uint64_t rows) {
+Table single(Column c, uint64_t rows)
+{
     Table t;
     t.num_rows = rows;
     t.columns.push_back(std::move(c));
@@ -43,7 +46,8 @@ private slots:
     void writer_rejects_inconsistent_tables();
 };
 
-void TestParquetRoundTrip::round_trip_data() {
+void TestParquetRoundTrip::round_trip_data()
+{
     QTest::addColumn<Table>("table");
     QTest::addColumn<WriteOptions>("options");
     QTest::addColumn<int>("row_groups");
@@ -53,7 +57,8 @@ void TestParquetRoundTrip::round_trip_data() {
     QTest::newRow("draws with nulls") << draw_fixture::make_table(30, true) << WriteOptions{} << 1;
     QTest::newRow("draws, several row groups and pages")
         << draw_fixture::make_table(5000, true) << WriteOptions{1500, 200, 3} << 4;
-    QTest::newRow("draws, large enough for threads") << draw_fixture::make_table(300000) << WriteOptions{} << 1;
+    QTest::newRow("draws, large enough for threads")
+        << draw_fixture::make_table(300000) << WriteOptions{} << 1;
 
     Table wide;
     wide.num_rows = 5;
@@ -66,7 +71,8 @@ void TestParquetRoundTrip::round_trip_data() {
 
     // Unique 32-bit values defeat the dictionary; one repeated value makes it a single RLE run.
     std::vector<int64_t> unique(100000), same(100000, 4294967295LL);
-    for (size_t i = 0; i < unique.size(); ++i) unique[i] = static_cast<int64_t>(i * 2654435761u % 4294967296u);
+    for (size_t i = 0; i < unique.size(); ++i)
+        unique[i] = static_cast<int64_t>(i * 2654435761u % 4294967296u);
     Table plain;
     plain.num_rows = unique.size();
     plain.columns.push_back(int_column("unique", 32, false, unique));
@@ -78,7 +84,8 @@ void TestParquetRoundTrip::round_trip_data() {
     long_lists.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
     long_lists.offsets = {0, 0, 3000000, 3000001};
     long_lists.ints.resize(3000001);
-    for (size_t i = 0; i < long_lists.ints.size(); ++i) long_lists.ints[i] = static_cast<int64_t>(i % 251);
+    for (size_t i = 0; i < long_lists.ints.size(); ++i)
+        long_lists.ints[i] = static_cast<int64_t>(i % 251);
     QTest::newRow("lists longer than a page") << single(long_lists, 3) << WriteOptions{} << 1;
 
     Column empty_strings;
@@ -90,7 +97,8 @@ void TestParquetRoundTrip::round_trip_data() {
     QTest::newRow("no columns") << Table{} << WriteOptions{} << 0;
 }
 
-void TestParquetRoundTrip::round_trip() {
+void TestParquetRoundTrip::round_trip()
+{
     QFETCH(Table, table);
     QFETCH(WriteOptions, options);
     QFETCH(int, row_groups);
@@ -122,28 +130,35 @@ void TestParquetRoundTrip::round_trip() {
     }
     uint32_t footer;
     std::memcpy(&footer, bytes.data() + bytes.size() - 8, 4);
-    const meta::FileMetaData md = meta::decode_file_metadata({bytes.data() + bytes.size() - 8 - footer, footer});
+    const meta::FileMetaData md =
+        meta::decode_file_metadata({bytes.data() + bytes.size() - 8 - footer, footer});
     QCOMPARE(int(md.row_groups.size()), row_groups);
 }
 
-void TestParquetRoundTrip::output_is_deterministic() {
+void TestParquetRoundTrip::output_is_deterministic()
+{
     const Table t = draw_fixture::make_table(300000, true);
     const std::vector<uint8_t> first = write_buffer(t);
     QCOMPARE(write_buffer(t), first);
     QCOMPARE(write_buffer(draw_fixture::make_table(300000, true)), first);
 }
 
-void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data() {
+void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
+{
     QTest::addColumn<Table>("table");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("256 in an unsigned 8-bit column") << single(int_column("n", 8, false, {1, 256}), 2) << "value 256";
-    QTest::newRow("-1 in an unsigned column") << single(int_column("n", 32, false, {-1}), 1) << "value -1";
+    QTest::newRow("256 in an unsigned 8-bit column")
+        << single(int_column("n", 8, false, {1, 256}), 2) << "value 256";
+    QTest::newRow("-1 in an unsigned column")
+        << single(int_column("n", 32, false, {-1}), 1) << "value -1";
     QTest::newRow("2^32 in an unsigned 32-bit column")
         << single(int_column("n", 32, false, {4294967296LL}), 1) << "value 4294967296";
-    QTest::newRow("128 in a signed 8-bit column") << single(int_column("n", 8, true, {128}), 1) << "value 128";
+    QTest::newRow("128 in a signed 8-bit column")
+        << single(int_column("n", 8, true, {128}), 1) << "value 128";
     QTest::newRow("width 12") << single(int_column("n", 12, false, {1}), 1) << "integer width 12";
-    QTest::newRow("too few values") << single(int_column("n", 8, false, {1}), 2) << "has 1 values for 2 rows";
+    QTest::newRow("too few values")
+        << single(int_column("n", 8, false, {1}), 2) << "has 1 values for 2 rows";
 
     Column text;
     text.name = "s";
@@ -177,7 +192,8 @@ void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data() {
     QTest::newRow("empty name") << single(int_column("", 8, false, {1}), 1) << "empty name";
 }
 
-void TestParquetRoundTrip::writer_rejects_inconsistent_tables() {
+void TestParquetRoundTrip::writer_rejects_inconsistent_tables()
+{
     QFETCH(Table, table);
     QFETCH(QString, message);
     try {

@@ -15,8 +15,8 @@ namespace gui_test {
 
 inline void use_application_font()
 {
-    const int id =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
+    const int id = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
         QApplication::setFont(QFont(families.first(), 11));
@@ -53,7 +53,8 @@ inline void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
     if (pos == QPoint(-1, -1))
         pos = widget->rect().center();
     QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, pos));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, pos));
 }
 
 }  // namespace gui_test

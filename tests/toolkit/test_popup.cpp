@@ -1,13 +1,13 @@
-#include "gui_test_support.h"
-#include "toolkit/popup.h"
-#include "toolkit/text_field.h"
-#include "toolkit/window_keyboard.h"
-
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <cmath>
+
+#include "gui_test_support.h"
+#include "toolkit/popup.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window_keyboard.h"
 
 using toolkit::Popup;
 using toolkit::SizeHint;
@@ -54,27 +54,27 @@ private slots:
     void closing_does_not_focus_a_field_under_it();
 
 private:
-    std::unique_ptr<QWidget> m_window;
-    TextField* m_under = nullptr;
-    QPushButton* m_button_under = nullptr;
+    std::unique_ptr<QWidget> _window;
+    TextField* _under = nullptr;
+    QPushButton* _button_under = nullptr;
 };
 
 void TestPopup::init()
 {
-    m_window = gui_test::make_window();
-    m_under = new TextField(m_window.get());
-    m_under->setObjectName("under");
-    m_under->setGeometry(20, 20, 200, 32);
-    m_under->show();
-    m_button_under = new QPushButton("under", m_window.get());
-    m_button_under->setGeometry(0, 0, 800, 600);  // everywhere under the popup
-    m_button_under->lower();
-    m_button_under->show();
+    _window = gui_test::make_window();
+    _under = new TextField(_window.get());
+    _under->setObjectName("under");
+    _under->setGeometry(20, 20, 200, 32);
+    _under->show();
+    _button_under = new QPushButton("under", _window.get());
+    _button_under->setGeometry(0, 0, 800, 600);  // everywhere under the popup
+    _button_under->lower();
+    _button_under->show();
 }
 
 void TestPopup::cleanup()
 {
-    m_window.reset();
+    _window.reset();
 }
 
 void TestPopup::panel_size_data()
@@ -89,12 +89,12 @@ void TestPopup::panel_size_data()
 
     QTest::newRow("fractions") << 0.8 << 0.5 << QSizeF(640, 480) << QSize(1000, 700)
                                << QSize(640, 300) << QSize(800, 350);
-    QTest::newRow("delete confirmation") << 0.5 << 0.4 << QSizeF(640, 480) << QSize(1024, 768)
-                                         << QSize(400, 240) << QSize(512, 307);
+    QTest::newRow("delete confirmation")
+        << 0.5 << 0.4 << QSizeF(640, 480) << QSize(1024, 768) << QSize(400, 240) << QSize(512, 307);
     QTest::newRow("fixed size") << none << none << QSizeF(640, 300) << QSize(1200, 900)
                                 << QSize(640, 300) << QSize(640, 300);
-    QTest::newRow("fixed width, fractional height") << none << 0.5 << QSizeF(500, 100)
-                                                    << QSize(900, 800) << QSize(500, 300) << QSize(500, 400);
+    QTest::newRow("fixed width, fractional height")
+        << none << 0.5 << QSizeF(500, 100) << QSize(900, 800) << QSize(500, 300) << QSize(500, 400);
 }
 
 void TestPopup::panel_size()
@@ -108,17 +108,17 @@ void TestPopup::panel_size()
 
     Popup popup(new QWidget, SizeHint{fraction(hint_w), fraction(hint_h)}, fixed);
     QVERIFY(popup.open());
-    QCOMPARE(popup.parentWidget(), m_window.get());
-    QCOMPARE(popup.geometry(), m_window->rect());
+    QCOMPARE(popup.parentWidget(), _window.get());
+    QCOMPARE(popup.geometry(), _window->rect());
     QCOMPARE(popup.panel_geometry().size(), panel_before);
-    QCOMPARE(popup.panel_geometry().center(), m_window->rect().center());
+    QCOMPARE(popup.panel_geometry().center(), _window->rect().center());
     QCOMPARE(popup.content()->geometry(), QRect(QPoint(0, 0), panel_before));
 
-    m_window->resize(window_after);
-    QTRY_COMPARE(m_window->size(), window_after);
-    QCOMPARE(popup.geometry(), m_window->rect());
+    _window->resize(window_after);
+    QTRY_COMPARE(_window->size(), window_after);
+    QCOMPARE(popup.geometry(), _window->rect());
     QCOMPARE(popup.panel_geometry().size(), panel_after);
-    QCOMPARE(popup.panel_geometry().center(), m_window->rect().center());
+    QCOMPARE(popup.panel_geometry().center(), _window->rect().center());
     popup.dismiss();
 }
 
@@ -126,7 +126,7 @@ void TestPopup::title_bar_takes_the_top()
 {
     Popup popup(new QWidget, SizeHint{std::nullopt, std::nullopt}, QSizeF(600, 400));
     popup.set_title("保存");
-    QVERIFY(popup.open(m_window.get()));
+    QVERIFY(popup.open(_window.get()));
     QVERIFY(popup.content()->y() > 0);
     QCOMPARE(popup.content()->y() + popup.content()->height(), 400);
     QCOMPARE(popup.title(), "保存");
@@ -135,20 +135,21 @@ void TestPopup::title_bar_takes_the_top()
 
 void TestPopup::takes_every_click()
 {
-    QSignalSpy clicked(m_button_under, &QPushButton::clicked);
+    QSignalSpy clicked(_button_under, &QPushButton::clicked);
     Popup popup(new QWidget);
     QVERIFY(popup.open());
     const QRect panel = popup.panel_geometry();
-    for (QPoint p : {QPoint(5, 5), QPoint(795, 595), panel.topLeft() - QPoint(3, 3), panel.center()}) {
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    for (QPoint p :
+         {QPoint(5, 5), QPoint(795, 595), panel.topLeft() - QPoint(3, 3), panel.center()}) {
+        QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
         QVERIFY(popup.is_open());
         QVERIFY(popup.isVisible());
     }
     QCOMPARE(clicked.count(), 0);
-    QVERIFY(!m_under->hasFocus());
+    QVERIFY(!_under->hasFocus());
 
     popup.dismiss();
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
     QCOMPARE(clicked.count(), 1);  // the button was there all along
 }
 
@@ -158,7 +159,7 @@ void TestPopup::never_closes_by_itself()
     QSignalSpy dismissed(&popup, &Popup::dismissed);
     QVERIFY(popup.open());
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space})
-        gui_test::press(m_window.get(), key);
+        gui_test::press(_window.get(), key);
     QVERIFY(popup.is_open());
     QCOMPARE(dismissed.count(), 0);
     popup.dismiss();
@@ -169,26 +170,26 @@ void TestPopup::never_closes_by_itself()
 
 void TestPopup::keeps_focus_from_widgets_under_it()
 {
-    m_under->setFocus();
-    QCOMPARE(WindowKeyboard::instance()->holder(), m_under);
+    _under->setFocus();
+    QCOMPARE(WindowKeyboard::instance()->holder(), _under);
     Popup popup(two_fields());
     QVERIFY(popup.open());
-    QVERIFY(!m_under->hasFocus());
+    QVERIFY(!_under->hasFocus());
     QVERIFY(popup.isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(WindowKeyboard::instance()->holder(), nullptr);  // the field gave it up with the focus
 
     // Code that focuses a widget under the popup does not get the focus there, and the field never
     // takes the window keyboard.
-    QSignalSpy focus(m_under, &TextField::focus_changed);
-    m_under->setFocus();
-    QVERIFY(!m_under->hasFocus());
+    QSignalSpy focus(_under, &TextField::focus_changed);
+    _under->setFocus();
+    QVERIFY(!_under->hasFocus());
     QVERIFY(popup.isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(focus.count(), 0);
-    QVERIFY(WindowKeyboard::instance()->holder() != m_under);
+    QVERIFY(WindowKeyboard::instance()->holder() != _under);
 
     // Typing goes nowhere under the popup.
-    gui_test::press(m_window.get(), Qt::Key_A);
-    QCOMPARE(m_under->text(), "");
+    gui_test::press(_window.get(), Qt::Key_A);
+    QCOMPARE(_under->text(), "");
     popup.dismiss();
 }
 
@@ -198,15 +199,15 @@ void TestPopup::tab_cycles_inside()
     QVERIFY(popup.open());
     auto* a = popup.findChild<TextField*>("inner_a");
     auto* b = popup.findChild<TextField*>("inner_b");
-    gui_test::press(m_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
     QVERIFY(a->hasFocus());
-    gui_test::press(m_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
     QVERIFY(b->hasFocus());
-    gui_test::press(m_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
     QVERIFY(a->hasFocus());
-    gui_test::press(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+    gui_test::press(_window.get(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
     QVERIFY(b->hasFocus());
-    QVERIFY(!m_under->hasFocus());
+    QVERIFY(!_under->hasFocus());
 
     // A click on the panel's free space takes the focus from the field.
     gui_test::click(popup.content(), QPoint(2, 2));
@@ -221,11 +222,11 @@ void TestPopup::nested_popups_stack()
     QVERIFY(lower.open());
     Popup upper(two_fields(), SizeHint{0.4, 0.4});
     QVERIFY(upper.open());
-    QCOMPARE(Popup::top_popup(m_window.get()), &upper);
+    QCOMPARE(Popup::top_popup(_window.get()), &upper);
     QVERIFY(upper.isAncestorOf(QApplication::focusWidget()));
 
     // The upper popup lies above the lower one and takes the clicks on the lower one's panel.
-    const QObjectList& children = m_window->children();
+    const QObjectList& children = _window->children();
     QVERIFY(children.indexOf(&upper) > children.indexOf(&lower));
     auto* lower_field = lower.findChild<TextField*>("inner_a");
     gui_test::click(lower_field);
@@ -234,24 +235,24 @@ void TestPopup::nested_popups_stack()
     QVERIFY(!lower_field->hasFocus());
 
     upper.dismiss();
-    QCOMPARE(Popup::top_popup(m_window.get()), &lower);
+    QCOMPARE(Popup::top_popup(_window.get()), &lower);
     QVERIFY(lower.isAncestorOf(QApplication::focusWidget()));
     gui_test::click(lower_field);
     QVERIFY(lower_field->hasFocus());
     lower.dismiss();
-    QCOMPARE(Popup::top_popup(m_window.get()), nullptr);
+    QCOMPARE(Popup::top_popup(_window.get()), nullptr);
 }
 
 void TestPopup::closing_does_not_focus_a_field_under_it()
 {
-    m_under->setFocus();
+    _under->setFocus();
     Popup popup(two_fields());
     QVERIFY(popup.open());
-    gui_test::press(m_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
     QObject holder;
     WindowKeyboard::request(&holder, {});
     popup.dismiss();
-    QVERIFY(!m_under->hasFocus());
+    QVERIFY(!_under->hasFocus());
     QCOMPARE(WindowKeyboard::instance()->holder(), &holder);
     WindowKeyboard::instance()->release(&holder);
 }

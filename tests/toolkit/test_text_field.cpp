@@ -1,10 +1,10 @@
-#include "gui_test_support.h"
-#include "toolkit/text_field.h"
-#include "toolkit/window_keyboard.h"
-
 #include <QClipboard>
 #include <QMenu>
 #include <QSignalSpy>
+
+#include "gui_test_support.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window_keyboard.h"
 
 using toolkit::TextField;
 using toolkit::WindowKeyboard;
@@ -26,20 +26,20 @@ private slots:
     void context_menu();
 
 private:
-    std::unique_ptr<QWidget> m_window;
-    TextField* m_first = nullptr;
-    TextField* m_second = nullptr;
+    std::unique_ptr<QWidget> _window;
+    TextField* _first = nullptr;
+    TextField* _second = nullptr;
 };
 
 void TestTextField::init()
 {
-    m_window = gui_test::make_window();
-    m_first = new TextField(m_window.get());
-    m_second = new TextField(m_window.get());
-    m_first->setGeometry(10, 10, 200, 32);
-    m_second->setGeometry(10, 60, 200, 32);
-    m_first->show();
-    m_second->show();
+    _window = gui_test::make_window();
+    _first = new TextField(_window.get());
+    _second = new TextField(_window.get());
+    _first->setGeometry(10, 10, 200, 32);
+    _second->setGeometry(10, 60, 200, 32);
+    _first->show();
+    _second->show();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -55,32 +55,33 @@ void TestTextField::enter_validates()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QSignalSpy validate(m_first, &TextField::validate);
-    m_first->setFocus();
-    QTest::keyClicks(m_first, "12");
-    gui_test::press(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers), "\r");
+    QSignalSpy validate(_first, &TextField::validate);
+    _first->setFocus();
+    QTest::keyClicks(_first, "12");
+    gui_test::press(_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers), "\r");
     QCOMPARE(validate.count(), 1);
-    QCOMPARE(m_first->text(), "12");
-    QVERIFY(m_first->hasFocus());
+    QCOMPARE(_first->text(), "12");
+    QVERIFY(_first->hasFocus());
 }
 
 void TestTextField::tab_moves_focus_and_is_never_typed()
 {
-    m_first->setFocus();
-    QTest::keyClicks(m_first, "ab");
-    gui_test::press(m_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
-    QVERIFY(m_second->hasFocus());
-    gui_test::press(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
-    QVERIFY(m_first->hasFocus());
-    QCOMPARE(m_first->text(), "ab");
-    QCOMPARE(m_second->text(), "");
+    _first->setFocus();
+    QTest::keyClicks(_first, "ab");
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    QVERIFY(_second->hasFocus());
+    gui_test::press(_window.get(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+    QVERIFY(_first->hasFocus());
+    QCOMPARE(_first->text(), "ab");
+    QCOMPARE(_second->text(), "");
 }
 
 void TestTextField::types_japanese_text()
 {
-    m_first->setFocus();
-    QTest::sendKeyEvent(QTest::Click, m_first, Qt::Key_unknown, QStringLiteral("第１２回"), Qt::NoModifier);
-    QCOMPARE(m_first->text(), QStringLiteral("第１２回"));
+    _first->setFocus();
+    QTest::sendKeyEvent(QTest::Click, _first, Qt::Key_unknown, QStringLiteral("第１２回"),
+                        Qt::NoModifier);
+    QCOMPARE(_first->text(), QStringLiteral("第１２回"));
 }
 
 void TestTextField::focus_takes_the_keyboard()
@@ -88,18 +89,18 @@ void TestTextField::focus_takes_the_keyboard()
     QObject dialog;
     int notices = 0;
     WindowKeyboard::request(&dialog, [&] { ++notices; });
-    QSignalSpy focus(m_first, &TextField::focus_changed);
+    QSignalSpy focus(_first, &TextField::focus_changed);
 
-    gui_test::click(m_first);
-    QVERIFY(m_first->hasFocus());
-    QCOMPARE(WindowKeyboard::instance()->holder(), m_first);
+    gui_test::click(_first);
+    QVERIFY(_first->hasFocus());
+    QCOMPARE(WindowKeyboard::instance()->holder(), _first);
     QCOMPARE(notices, 1);
     QCOMPARE(focus.count(), 1);
     QCOMPARE(focus.at(0).at(0).toBool(), true);
 
     // Moving to the other field hands the keyboard over; the first field gives it up.
-    gui_test::click(m_second);
-    QCOMPARE(WindowKeyboard::instance()->holder(), m_second);
+    gui_test::click(_second);
+    QCOMPARE(WindowKeyboard::instance()->holder(), _second);
     QCOMPARE(focus.count(), 2);
     QCOMPARE(focus.at(1).at(0).toBool(), false);
     QCOMPARE(notices, 1);
@@ -107,12 +108,12 @@ void TestTextField::focus_takes_the_keyboard()
 
 void TestTextField::losing_the_keyboard_loses_the_focus()
 {
-    m_first->setFocus();
-    QCOMPARE(WindowKeyboard::instance()->holder(), m_first);
-    QSignalSpy focus(m_first, &TextField::focus_changed);
+    _first->setFocus();
+    QCOMPARE(WindowKeyboard::instance()->holder(), _first);
+    QSignalSpy focus(_first, &TextField::focus_changed);
     QObject dialog;
     WindowKeyboard::request(&dialog, {});
-    QVERIFY(!m_first->hasFocus());
+    QVERIFY(!_first->hasFocus());
     QCOMPARE(focus.count(), 1);
     QCOMPARE(WindowKeyboard::instance()->holder(), &dialog);
     WindowKeyboard::instance()->release(&dialog);
@@ -120,22 +121,22 @@ void TestTextField::losing_the_keyboard_loses_the_focus()
 
 void TestTextField::escape_gives_up_the_focus()
 {
-    m_first->setFocus();
-    QTest::keyClicks(m_first, "x");
-    gui_test::press(m_window.get(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    QVERIFY(!m_first->hasFocus());
-    QCOMPARE(m_first->text(), "x");
+    _first->setFocus();
+    QTest::keyClicks(_first, "x");
+    gui_test::press(_window.get(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QVERIFY(!_first->hasFocus());
+    QCOMPARE(_first->text(), "x");
     QCOMPARE(WindowKeyboard::instance()->holder(), nullptr);
 }
 
 void TestTextField::select_all_then_typing_replaces()
 {
-    m_first->setText("old");
-    m_first->setFocus();
-    m_first->selectAll();
-    QCOMPARE(m_first->selectedText(), "old");
-    QTest::keyClicks(m_first, "new");
-    QCOMPARE(m_first->text(), "new");
+    _first->setText("old");
+    _first->setFocus();
+    _first->selectAll();
+    QCOMPARE(_first->selectedText(), "old");
+    QTest::keyClicks(_first, "new");
+    QCOMPARE(_first->text(), "new");
 }
 
 void TestTextField::context_menu_data()
@@ -149,16 +150,36 @@ void TestTextField::context_menu_data()
     QTest::addColumn<QString>("text_after");
     QTest::addColumn<QString>("clipboard_after");
 
-    QTest::newRow("cut selection") << "abc" << true << false << "" << "cut" << true << "" << "abc";
-    QTest::newRow("copy selection") << "abc" << true << false << "" << "copy" << true << "abc" << "abc";
-    QTest::newRow("paste at the caret") << "ab" << false << false << "第1回" << "paste" << true << "ab第1回" << "第1回";
-    QTest::newRow("paste over selection") << "ab" << true << false << "xy" << "paste" << true << "xy" << "xy";
-    QTest::newRow("cut without selection") << "abc" << false << false << "" << "cut" << false << "abc" << "";
-    QTest::newRow("copy without selection") << "abc" << false << false << "" << "copy" << false << "abc" << "";
-    QTest::newRow("paste with empty clipboard") << "abc" << false << false << "" << "paste" << false << "abc" << "";
-    QTest::newRow("cut read-only") << "abc" << true << true << "" << "cut" << false << "abc" << "";
-    QTest::newRow("copy read-only") << "abc" << true << true << "" << "copy" << true << "abc" << "abc";
-    QTest::newRow("paste read-only") << "abc" << false << true << "x" << "paste" << false << "abc" << "x";
+    QTest::newRow("cut selection") << "abc" << true << false << ""
+                                   << "cut" << true << ""
+                                   << "abc";
+    QTest::newRow("copy selection") << "abc" << true << false << ""
+                                    << "copy" << true << "abc"
+                                    << "abc";
+    QTest::newRow("paste at the caret") << "ab" << false << false << "第1回"
+                                        << "paste" << true << "ab第1回"
+                                        << "第1回";
+    QTest::newRow("paste over selection") << "ab" << true << false << "xy"
+                                          << "paste" << true << "xy"
+                                          << "xy";
+    QTest::newRow("cut without selection") << "abc" << false << false << ""
+                                           << "cut" << false << "abc"
+                                           << "";
+    QTest::newRow("copy without selection") << "abc" << false << false << ""
+                                            << "copy" << false << "abc"
+                                            << "";
+    QTest::newRow("paste with empty clipboard") << "abc" << false << false << ""
+                                                << "paste" << false << "abc"
+                                                << "";
+    QTest::newRow("cut read-only") << "abc" << true << true << ""
+                                   << "cut" << false << "abc"
+                                   << "";
+    QTest::newRow("copy read-only") << "abc" << true << true << ""
+                                    << "copy" << true << "abc"
+                                    << "abc";
+    QTest::newRow("paste read-only") << "abc" << false << true << "x"
+                                     << "paste" << false << "abc"
+                                     << "x";
 }
 
 void TestTextField::context_menu()
@@ -172,19 +193,20 @@ void TestTextField::context_menu()
     QFETCH(QString, text_after);
     QFETCH(QString, clipboard_after);
 
-    m_first->setText(text);
-    m_first->setReadOnly(read_only);
-    m_first->setFocus();
+    _first->setText(text);
+    _first->setReadOnly(read_only);
+    _first->setFocus();
     if (select)
-        m_first->selectAll();
+        _first->selectAll();
     else
-        m_first->end(false);
+        _first->end(false);
     if (!clipboard.isEmpty())
         QGuiApplication::clipboard()->setText(clipboard);
 
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), m_first->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(m_first, &event);
-    QMenu* menu = m_first->context_menu();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            _first->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(_first, &event);
+    QMenu* menu = _first->context_menu();
     QVERIFY(menu);
     QStringList labels;
     for (QAction* a : menu->actions())
@@ -197,7 +219,7 @@ void TestTextField::context_menu()
     if (enabled)
         chosen->trigger();
     menu->close();
-    QCOMPARE(m_first->text(), text_after);
+    QCOMPARE(_first->text(), text_after);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard_after);
 }
 

@@ -1,8 +1,8 @@
-#include "gui_test_support.h"
-#include "toolkit/window_keyboard.h"
-
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "gui_test_support.h"
+#include "toolkit/window_keyboard.h"
 
 using toolkit::KeyPress;
 using toolkit::WindowKeyboard;
@@ -30,7 +30,8 @@ void TestWindowKeyboard::identifies_keys_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r" << 13 << "enter";
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 271 << "numpadenter";
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 271
+                                  << "numpadenter";
     QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << 27 << "escape";
     QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << 32 << "spacebar";
     QTest::newRow("y") << int(Qt::Key_Y) << 0 << "y" << 121 << "y";

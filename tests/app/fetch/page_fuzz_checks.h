@@ -4,13 +4,13 @@
 // the first failure) and the test that replays the fuzz corpus. Crashes, hangs and leaks are the
 // sanitizers' and the fuzzer's to catch; these are the properties of the results.
 
-#include "app/fetch_data_from_web.h"
-#include "draws/whole_number.h"
-
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QUtf8StringView>
+
+#include "app/fetch_data_from_web.h"
+#include "draws/whole_number.h"
 
 namespace page_fuzz {
 
@@ -43,7 +43,8 @@ inline QStringList faults(QByteArrayView bytes)
     if (!text.isValidUtf16())
         faults.append(QStringLiteral("decoded text holds a lone surrogate"));
     if (text.contains(QChar(0xFFFD)) && !bytes.contains(QByteArrayView("\xEF\xBF\xBD")))
-        faults.append(QStringLiteral("decoded text holds a replacement character the bytes did not"));
+        faults.append(
+            QStringLiteral("decoded text holds a replacement character the bytes did not"));
 
     // Draws come only out of an h3 heading and a table body written as such (tbody is never
     // implied), and a ball set carries no white space at its ends.
@@ -51,7 +52,8 @@ inline QStringList faults(QByteArrayView bytes)
     if (!draws.empty()) {
         for (const char* needed : {"<h3", "<tbody", "<td"})
             if (!text.contains(QLatin1StringView(needed), Qt::CaseInsensitive))
-                faults.append(QStringLiteral("draws read from a page without %1").arg(QLatin1StringView(needed)));
+                faults.append(QStringLiteral("draws read from a page without %1")
+                                  .arg(QLatin1StringView(needed)));
     }
     for (const DrawRecord& draw : draws)
         if (trim_white_space(draw.ball_set) != draw.ball_set)

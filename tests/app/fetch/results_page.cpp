@@ -32,10 +32,13 @@ QList<DrawRecord> sample_draws(int count, quint32 first_times)
 
 QString draw_row(const DrawRecord& draw)
 {
-    const auto cell = [](int n) { return QStringLiteral("<td>%1</td>\n").arg(n, 2, 10, QChar(u'0')); };
-    return QStringLiteral("<tr>\n<td class=\"times\">第%1回</td>\n").arg(draw.times) + cell(draw.first_num)
-           + cell(draw.second_num) + cell(draw.third_num) + cell(draw.fourth_num) + cell(draw.fifth_num)
-           + cell(draw.sixth_num) + cell(draw.bonus_num)
+    const auto cell = [](int n) {
+        return QStringLiteral("<td>%1</td>\n").arg(n, 2, 10, QChar(u'0'));
+    };
+    return QStringLiteral("<tr>\n<td class=\"times\">第%1回</td>\n").arg(draw.times)
+           + cell(draw.first_num) + cell(draw.second_num) + cell(draw.third_num)
+           + cell(draw.fourth_num) + cell(draw.fifth_num) + cell(draw.sixth_num)
+           + cell(draw.bonus_num)
            + QStringLiteral("<td class=\"set\">%1</td>\n</tr>\n").arg(draw.ball_set);
 }
 
@@ -49,21 +52,24 @@ QString draw_rows(const QList<DrawRecord>& draws)
 
 QString draws_table(const QString& rows)
 {
-    return QStringLiteral("<table class=\"result\">\n<tbody>\n"
-                          "<tr><th>回別</th><th>第1数字</th><th>第2数字</th><th>第3数字</th><th>第4数字</th>"
-                          "<th>第5数字</th><th>第6数字</th><th>ボーナス数字</th><th>セット球</th></tr>\n")
+    return QStringLiteral(
+               "<table class=\"result\">\n<tbody>\n"
+               "<tr><th>回別</th><th>第1数字</th><th>第2数字</th><th>第3数字</th><th>第4数字</th>"
+               "<th>第5数字</th><th>第6数字</th><th>ボーナス数字</th><th>セット球</th></tr>\n")
            + rows + QStringLiteral("</tbody>\n</table>\n");
 }
 
 QString results_page(const QString& after_heading_div, const QString& heading)
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
-                          "<title>当せん番号一覧</title>\n</head>\n<body>\n<div id=\"wrapper\">\n"
-                          "<div id=\"header\"><p>ロト6 過去の当せん番号</p></div>\n<div id=\"contents\">\n"
-                          "<div class=\"title\">\n<h3>")
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
+               "<title>当せん番号一覧</title>\n</head>\n<body>\n<div id=\"wrapper\">\n"
+               "<div id=\"header\"><p>ロト6 過去の当せん番号</p></div>\n<div id=\"contents\">\n"
+               "<div class=\"title\">\n<h3>")
            + heading + QStringLiteral("</h3>\n</div>") + after_heading_div
-           + QStringLiteral("<p class=\"note\">※ 抽せん結果は公式発表でご確認ください。</p>\n</div>\n"
-                            "<div id=\"footer\">footer</div>\n</div>\n</body>\n</html>\n");
+           + QStringLiteral(
+               "<p class=\"note\">※ 抽せん結果は公式発表でご確認ください。</p>\n</div>\n"
+               "<div id=\"footer\">footer</div>\n</div>\n</body>\n</html>\n");
 }
 
 QString standard_page(const QList<DrawRecord>& draws)

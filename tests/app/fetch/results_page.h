@@ -1,11 +1,11 @@
 #pragma once
 
-#include "draws/draw_record.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "draws/draw_record.h"
 
 // Results pages for the fetcher's tests and benchmark, laid out like the real site: a full document
 // with head, wrapper divs, the heading in its own div, a line break, then the table.
@@ -23,7 +23,8 @@ QString draw_rows(const QList<DrawRecord>& draws);
 // A table of the given rows behind a heading row of th cells, all inside tbody.
 QString draws_table(const QString& rows);
 
-// A whole page: `after_heading_div` follows the end tag of the div that holds the heading `heading`.
+// A whole page: `after_heading_div` follows the end tag of the div that holds the heading
+// `heading`.
 QString results_page(const QString& after_heading_div, const QString& heading = RESULTS_HEADING);
 
 // The usual page: a line break, then the table of `draws`.

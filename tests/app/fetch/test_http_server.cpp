@@ -2,10 +2,12 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+
 #include <memory>
 #include <zlib.h>
 
-QByteArray http_answer(int status, const QByteArray& body, const HttpHeaders& headers, bool declare_length)
+QByteArray http_answer(int status, const QByteArray& body, const HttpHeaders& headers,
+                       bool declare_length)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\n";
     for (const auto& [name, value] : headers)
@@ -18,8 +20,9 @@ QByteArray http_answer(int status, const QByteArray& body, const HttpHeaders& he
 
 QByteArray chunked_http_answer(const QByteArray& body, int chunk_size)
 {
-    QByteArray bytes = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
-                       "Connection: close\r\n\r\n";
+    QByteArray bytes =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
+        "Connection: close\r\n\r\n";
     for (qsizetype at = 0; at < body.size(); at += chunk_size) {
         const QByteArray chunk = body.mid(at, chunk_size);
         bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
@@ -31,7 +34,8 @@ QByteArray gzip(const QByteArray& data)
 {
     z_stream stream{};
     // 15 window bits plus 16 selects the gzip wrapper.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
         return {};
     QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
@@ -46,23 +50,23 @@ QByteArray gzip(const QByteArray& data)
 
 TestHttpServer::TestHttpServer()
 {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, &TestHttpServer::on_new_connection);
+    _server.listen(QHostAddress::LocalHost, 0);
+    connect(&_server, &QTcpServer::newConnection, this, &TestHttpServer::on_new_connection);
 }
 
 QString TestHttpServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path);
 }
 
 void TestHttpServer::serve(const QByteArray& path, const CannedAnswer& answer)
 {
-    answers_.insert(path, answer);
+    _answers.insert(path, answer);
 }
 
 void TestHttpServer::on_new_connection()
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = _server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto request = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
@@ -73,7 +77,7 @@ void TestHttpServer::on_new_connection()
             // "GET /path HTTP/1.1"
             const QList<QByteArray> words = request->left(request->indexOf("\r\n")).split(' ');
             const QByteArray path = words.size() >= 2 ? words[1] : QByteArray();
-            requested_paths_.append(path);
+            _requested_paths.append(path);
             answer(socket, path);
         });
     }
@@ -81,7 +85,8 @@ void TestHttpServer::on_new_connection()
 
 void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
 {
-    const CannedAnswer canned = answers_.value(path, CannedAnswer{http_answer(404, "no such page")});
+    const CannedAnswer canned =
+        _answers.value(path, CannedAnswer{http_answer(404, "no such page")});
     using Delivery = CannedAnswer::Delivery;
     switch (canned.delivery) {
     case Delivery::Whole:
@@ -100,12 +105,13 @@ void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
     case Delivery::Endless: {
         const QByteArray filler = QByteArray("<p>more and more</p>\n").repeated(4096);
         const auto top_up = [this, socket, filler] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < filler.size()) {
-                if (filler_written_ >= ENDLESS_CAP) {
+            while (socket->state() == QAbstractSocket::ConnectedState
+                   && socket->bytesToWrite() < filler.size()) {
+                if (_filler_written >= ENDLESS_CAP) {
                     socket->disconnectFromHost();
                     return;
                 }
-                filler_written_ += socket->write(filler);
+                _filler_written += socket->write(filler);
             }
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, top_up);

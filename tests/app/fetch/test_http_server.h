@@ -13,12 +13,12 @@ class QTcpSocket;
 // How the test server delivers a canned answer.
 struct CannedAnswer {
     enum class Delivery {
-        Whole,         // all bytes at once, then the connection is closed
-        Silent,        // the connection is accepted and nothing is ever sent
-        StallAfter,    // the first `stall_after` bytes, then nothing more
-        Trickle,       // in `pieces` pieces `gap_ms` apart, then the connection is closed
-        CloseAtOnce,   // the connection is closed without an answer
-        Endless,       // `bytes`, then filler while the client reads, closing after ENDLESS_CAP bytes
+        Whole,        // all bytes at once, then the connection is closed
+        Silent,       // the connection is accepted and nothing is ever sent
+        StallAfter,   // the first `stall_after` bytes, then nothing more
+        Trickle,      // in `pieces` pieces `gap_ms` apart, then the connection is closed
+        CloseAtOnce,  // the connection is closed without an answer
+        Endless,  // `bytes`, then filler while the client reads, closing after ENDLESS_CAP bytes
     };
     QByteArray bytes;  // the raw answer: status line, headers, blank line, body
     Delivery delivery = Delivery::Whole;
@@ -52,16 +52,16 @@ public:
     QString url(const QString& path) const;
     void serve(const QByteArray& path, const CannedAnswer& answer);
     // Request paths in the order they arrived.
-    const QList<QByteArray>& requested_paths() const { return requested_paths_; }
+    const QList<QByteArray>& requested_paths() const { return _requested_paths; }
     // Filler bytes handed to the sockets of endless answers so far.
-    qint64 filler_written() const { return filler_written_; }
+    qint64 filler_written() const { return _filler_written; }
 
 private:
     void on_new_connection();
     void answer(QTcpSocket* socket, const QByteArray& path);
 
-    QTcpServer server_;
-    QHash<QByteArray, CannedAnswer> answers_;
-    QList<QByteArray> requested_paths_;
-    qint64 filler_written_ = 0;
+    QTcpServer _server;
+    QHash<QByteArray, CannedAnswer> _answers;
+    QList<QByteArray> _requested_paths;
+    qint64 _filler_written = 0;
 };

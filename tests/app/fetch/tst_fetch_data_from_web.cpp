@@ -1,18 +1,19 @@
-#include "app/fetch_data_from_web.h"
-#include "page_fuzz_checks.h"
-#include "results_page.h"
-#include "test_http_server.h"
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtTest>
+
 #include <algorithm>
 #include <atomic>
 #include <libxml/tree.h>
 #include <thread>
+
+#include "app/fetch_data_from_web.h"
+#include "page_fuzz_checks.h"
+#include "results_page.h"
+#include "test_http_server.h"
 
 namespace fetch = fetch_data_from_web;
 using namespace Qt::StringLiterals;
@@ -46,7 +47,8 @@ QStringList fetch_on_worker(const QString& url, const fetch::FetchLimits& limits
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ORVINDA_SOURCE_DIR "/tests/app/fetch/fixtures/") + QLatin1StringView(name));
+    QFile file(QStringLiteral(ORVINDA_SOURCE_DIR "/tests/app/fetch/fixtures/")
+               + QLatin1StringView(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
@@ -73,7 +75,8 @@ QString page_of_rows(const QString& rows)
 // A row of the usual page with nine cells; `replace` swaps the cell at index `at` for another text.
 QStringList good_cells(quint32 times, int at = -1, const QString& replace = {})
 {
-    QStringList cells{QStringLiteral("第%1回").arg(times), "01", "02", "03", "04", "05", "06", "07", "A"};
+    QStringList cells{
+        QStringLiteral("第%1回").arg(times), "01", "02", "03", "04", "05", "06", "07", "A"};
     if (at >= 0)
         cells[at] = replace;
     return cells;
@@ -122,10 +125,12 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
     const QStringList none;
 
     QTest::newRow("fifty draws, oldest first") << utf8(standard_page(fifty)) << records_text(fifty);
-    QTest::newRow("fifty draws, newest first") << utf8(standard_page(newest_first)) << records_text(newest_first);
+    QTest::newRow("fifty draws, newest first")
+        << utf8(standard_page(newest_first)) << records_text(newest_first);
     QTest::newRow("realistic page file")
         << fixture("results_page_utf8.html")
-        << QStringList{"2003 4 11 19 27 35 42 8 C", "2002 2 13 20 24 31 40 17 B", "2001 1 6 15 28 33 43 22 A"};
+        << QStringList{"2003 4 11 19 27 35 42 8 C", "2002 2 13 20 24 31 40 17 B",
+                       "2001 1 6 15 28 33 43 22 A"};
     QTest::newRow("same page in Shift_JIS: the heading does not survive")
         << fixture("results_page_shift_jis.html") << none;
     QTest::newRow("heading row of th cells only") << utf8(standard_page({})) << none;
@@ -135,25 +140,28 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
         ten.replace(QStringLiteral("</tr>"), QStringLiteral("<td>1等 2口</td>\n</tr>"));
         const QString eight = row_of(good_cells(2100).mid(0, 8));
         QTest::newRow("eight cells skipped, ten give their first nine")
-            << utf8(page_of_rows(draw_row(three[0]) + eight + ten + draw_row(three[2]))) << records_text(three);
+            << utf8(page_of_rows(draw_row(three[0]) + eight + ten + draw_row(three[2])))
+            << records_text(three);
     }
     QTest::newRow("full-width digits in the draw number")
-        << utf8(page_of_rows(row_of(good_cells(0, 0, "第２００１回")))) << QStringList{"2001 1 2 3 4 5 6 7 A"};
-    QTest::newRow("draw number inside links and markup")
-        << utf8(page_of_rows(row_of(good_cells(0, 0, "<a href=\"/d/2001.html\">第<b>2001</b>回</a>"))))
+        << utf8(page_of_rows(row_of(good_cells(0, 0, "第２００１回"))))
         << QStringList{"2001 1 2 3 4 5 6 7 A"};
+    QTest::newRow("draw number inside links and markup") << utf8(
+        page_of_rows(row_of(good_cells(0, 0, "<a href=\"/d/2001.html\">第<b>2001</b>回</a>"))))
+                                                         << QStringList{"2001 1 2 3 4 5 6 7 A"};
     QTest::newRow("draw number only digits count, sign included")
-        << utf8(page_of_rows(row_of(good_cells(0, 0, "第-5回")))) << QStringList{"5 1 2 3 4 5 6 7 A"};
-    QTest::newRow("blanks and line breaks around numbers")
-        << utf8(page_of_rows(row_of({"\n 第2002回 \n", "\n  05\n", "\t12 ", "<br>\n23\n", "&nbsp;31&nbsp;",
-                                     "\u3000３８\u3000", "<span> 4</span> <span>3 </span>", "\r\n07<br>\r\n",
-                                     " \n<b> B </b>\n "})))
-        << QStringList{"2002 5 12 23 31 38 43 7 B"};
+        << utf8(page_of_rows(row_of(good_cells(0, 0, "第-5回"))))
+        << QStringList{"5 1 2 3 4 5 6 7 A"};
+    QTest::newRow("blanks and line breaks around numbers") << utf8(page_of_rows(
+        row_of({"\n 第2002回 \n", "\n  05\n", "\t12 ", "<br>\n23\n", "&nbsp;31&nbsp;",
+                "\u3000３８\u3000", "<span> 4</span> <span>3 </span>", "\r\n07<br>\r\n",
+                " \n<b> B </b>\n "}))) << QStringList{"2002 5 12 23 31 38 43 7 B"};
     QTest::newRow("signs, leading zeros and underscores")
         << utf8(page_of_rows(row_of({"第2003回", "+7", "007", "1_9", "-0", "0", "255", "00", "J"})))
         << QStringList{"2003 7 7 19 0 0 255 0 J"};
     QTest::newRow("a comment inside a cell is not text")
-        << utf8(page_of_rows(row_of(good_cells(2004, 1, "1<!-- 0 -->2")))) << QStringList{"2004 12 2 3 4 5 6 7 A"};
+        << utf8(page_of_rows(row_of(good_cells(2004, 1, "1<!-- 0 -->2"))))
+        << QStringList{"2004 12 2 3 4 5 6 7 A"};
     QTest::newRow("ball set kept as the page writes it")
         << utf8(page_of_rows(row_of(good_cells(2005, 8, "a")) + row_of(good_cells(2006, 8, "Ｂ"))
                              + row_of(good_cells(2007, 8, "K"))))
@@ -161,57 +169,67 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
     QTest::newRow("U+FEFF first in a cell is a character, not a byte order mark")
         << utf8(page_of_rows(row_of(good_cells(2008, 8, QStringLiteral("\uFEFFA")))))
         << QStringList{QStringLiteral("2008 1 2 3 4 5 6 7 \uFEFFA")};
-    QTest::newRow("largest draw number")
-        << utf8(page_of_rows(row_of(good_cells(4294967295u)))) << QStringList{"4294967295 1 2 3 4 5 6 7 A"};
+    QTest::newRow("largest draw number") << utf8(page_of_rows(row_of(good_cells(4294967295u))))
+                                         << QStringList{"4294967295 1 2 3 4 5 6 7 A"};
 
     QTest::newRow("dash in a number cell after good rows")
         << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 4, "-")))) << none;
-    QTest::newRow("empty number cell") << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 7, "")))) << none;
+    QTest::newRow("empty number cell")
+        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 7, "")))) << none;
     QTest::newRow("draw number without digits")
         << utf8(page_of_rows(three_rows + row_of(good_cells(0, 0, "第回")))) << none;
     QTest::newRow("draw number too large for its column")
         << utf8(page_of_rows(row_of(good_cells(0, 0, "第4294967296回")))) << none;
     QTest::newRow("number too large for its column")
         << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "256")))) << none;
-    QTest::newRow("negative number") << utf8(page_of_rows(row_of(good_cells(2004, 2, "-1")))) << none;
-    QTest::newRow("U+FEFF before a number") << utf8(page_of_rows(row_of(good_cells(2004, 1, QStringLiteral("\uFEFF5")))))
-                                            << none;
-    QTest::newRow("doubled underscore") << utf8(page_of_rows(row_of(good_cells(2004, 5, "1__9")))) << none;
+    QTest::newRow("negative number")
+        << utf8(page_of_rows(row_of(good_cells(2004, 2, "-1")))) << none;
+    QTest::newRow("U+FEFF before a number")
+        << utf8(page_of_rows(row_of(good_cells(2004, 1, QStringLiteral("\uFEFF5"))))) << none;
+    QTest::newRow("doubled underscore")
+        << utf8(page_of_rows(row_of(good_cells(2004, 5, "1__9")))) << none;
     QTest::newRow("blank between digits of a single text piece")
         << utf8(page_of_rows(row_of(good_cells(2004, 5, "1 9")))) << none;
     QTest::newRow("bad cell in a short row still fails")
         << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "x").mid(0, 5)))) << none;
 
-    QTest::newRow("no heading") << utf8(results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧")))
+    QTest::newRow("no heading") << utf8(
+        results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧")))
                                 << none;
-    QTest::newRow("heading with half-width parentheses")
-        << utf8(results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧(最新50回)"))) << none;
-    QTest::newRow("heading with more text around it")
-        << utf8(results_page(u'\n' + draws_table(three_rows),
-                             QStringLiteral("ロト6 ") + RESULTS_HEADING + QStringLiteral(" <small>毎週更新</small>")))
-        << records_text(three);
-    QTest::newRow("heading split by markup")
-        << utf8(results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧<span>（最新50回）</span>")))
-        << records_text(three);
-    QTest::newRow("table without tbody")
-        << utf8(results_page(QStringLiteral("\n<table>\n") + three_rows + QStringLiteral("</table>\n"))) << none;
+    QTest::newRow("heading with half-width parentheses") << utf8(
+        results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧(最新50回)")))
+                                                         << none;
+    QTest::newRow("heading with more text around it") << utf8(results_page(
+        u'\n' + draws_table(three_rows),
+        QStringLiteral("ロト6 ") + RESULTS_HEADING + QStringLiteral(" <small>毎週更新</small>")))
+                                                      << records_text(three);
+    QTest::newRow("heading split by markup") << utf8(results_page(
+        u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧<span>（最新50回）</span>")))
+                                             << records_text(three);
+    QTest::newRow("table without tbody") << utf8(
+        results_page(QStringLiteral("\n<table>\n") + three_rows + QStringLiteral("</table>\n")))
+                                         << none;
     QTest::newRow("comment between the heading's div and the table")
-        << utf8(results_page(QStringLiteral("\n<!-- results -->\n") + draws_table(three_rows))) << none;
-    QTest::newRow("charset declared in the page is not consulted")
-        << utf8(standard_page(three).replace(QStringLiteral("<meta charset=\"UTF-8\">"),
-                                             QStringLiteral("<meta http-equiv=\"Content-Type\" "
-                                                            "content=\"text/html; charset=Shift_JIS\">")))
-        << records_text(three);
+        << utf8(results_page(QStringLiteral("\n<!-- results -->\n") + draws_table(three_rows)))
+        << none;
+    QTest::newRow("charset declared in the page is not consulted") << utf8(
+        standard_page(three).replace(QStringLiteral("<meta charset=\"UTF-8\">"),
+                                     QStringLiteral("<meta http-equiv=\"Content-Type\" "
+                                                    "content=\"text/html; charset=Shift_JIS\">")))
+                                                                   << records_text(three);
 
     {
         // Bytes that are not UTF-8 vanish instead of becoming replacement characters: in the
         // heading, inside a number, before the ball set and as a truncated character after 回.
-        QByteArray page = utf8(results_page(
-            u'\n' + draws_table(row_of({"第2005回{trunc}", "1{ff}2", "{fe}3", "4", "5", "6", "7", "8", "{c3}A"})),
-            QStringLiteral("当選数字{80}一覧（最新50回）")));
+        QByteArray page =
+            utf8(results_page(u'\n'
+                                  + draws_table(row_of({"第2005回{trunc}", "1{ff}2", "{fe}3", "4",
+                                                        "5", "6", "7", "8", "{c3}A"})),
+                              QStringLiteral("当選数字{80}一覧（最新50回）")));
         page.replace("{trunc}", "\xE5\x9B").replace("{ff}", "\xFF").replace("{fe}", "\xFE");
         page.replace("{c3}", "\xC3").replace("{80}", "\x80");
-        QTest::newRow("invalid UTF-8 bytes dropped") << page << QStringList{"2005 12 3 4 5 6 7 8 A"};
+        QTest::newRow("invalid UTF-8 bytes dropped")
+            << page << QStringList{"2005 12 3 4 5 6 7 8 A"};
     }
 }
 
@@ -232,14 +250,17 @@ void FetchDataFromWebTest::finds_the_table_body_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected_id");
 
-    const QString table = QStringLiteral("<table><tbody id=\"t\"><tr><td>1</td></tr></tbody></table>");
-    const QString heading = QStringLiteral("<div><h3>") + RESULTS_HEADING + QStringLiteral("</h3></div>");
+    const QString table =
+        QStringLiteral("<table><tbody id=\"t\"><tr><td>1</td></tr></tbody></table>");
+    const QString heading =
+        QStringLiteral("<div><h3>") + RESULTS_HEADING + QStringLiteral("</h3></div>");
 
     QTest::newRow("line break, then the table") << results_page(u'\n' + table + u'\n') << "t";
     QTest::newRow("blank lines and indentation form one text node")
         << results_page(QStringLiteral("\n\n    \n  ") + table) << "t";
-    QTest::newRow("table inside a wrapper element")
-        << results_page(QStringLiteral("\n<div class=\"scroll\">") + table + QStringLiteral("</div>")) << "t";
+    QTest::newRow("table inside a wrapper element") << results_page(
+        QStringLiteral("\n<div class=\"scroll\">") + table + QStringLiteral("</div>"))
+                                                    << "t";
     QTest::newRow("first tbody of the element")
         << results_page(QStringLiteral("\n<div><table><tbody id=\"first\"></tbody></table>"
                                        "<table><tbody id=\"second\"></tbody></table></div>"))
@@ -247,8 +268,10 @@ void FetchDataFromWebTest::finds_the_table_body_data()
     QTest::newRow("an element, not a line break, before the table")
         << results_page(QStringLiteral("<br>") + table) << "t";
     QTest::newRow("no line break: the second sibling is text")
-        << results_page(table + QStringLiteral("\n<div>") + table + QStringLiteral("</div>\n")) << "";
-    QTest::newRow("comment after the line break") << results_page(QStringLiteral("\n<!-- table -->") + table) << "";
+        << results_page(table + QStringLiteral("\n<div>") + table + QStringLiteral("</div>\n"))
+        << "";
+    QTest::newRow("comment after the line break")
+        << results_page(QStringLiteral("\n<!-- table -->") + table) << "";
     QTest::newRow("comment right after the heading's div")
         << results_page(QStringLiteral("<!-- table -->\n") + table) << "";
     QTest::newRow("table without tbody")
@@ -262,12 +285,12 @@ void FetchDataFromWebTest::finds_the_table_body_data()
                + QStringLiteral("</body></html>")
         << "";
     QTest::newRow("heading in an h2")
-        << QStringLiteral("<html><body><div><h2>") + RESULTS_HEADING + QStringLiteral("</h2></div>\n") + table
-               + QStringLiteral("</body></html>")
+        << QStringLiteral("<html><body><div><h2>") + RESULTS_HEADING
+               + QStringLiteral("</h2></div>\n") + table + QStringLiteral("</body></html>")
         << "";
     QTest::newRow("tables before the heading are not used")
-        << QStringLiteral("<html><body><table><tbody id=\"early\"></tbody></table>\n") + heading + u'\n' + table
-               + QStringLiteral("</body></html>")
+        << QStringLiteral("<html><body><table><tbody id=\"early\"></tbody></table>\n") + heading
+               + u'\n' + table + QStringLiteral("</body></html>")
         << "t";
     QTest::newRow("other h3 headings before it are passed over")
         << QStringLiteral("<html><body><div><h3>お知らせ</h3></div>\n"
@@ -276,12 +299,13 @@ void FetchDataFromWebTest::finds_the_table_body_data()
         << "t";
     QTest::newRow("the first matching heading wins")
         << QStringLiteral("<html><body>") + heading
-               + QStringLiteral("\n<table><tbody id=\"first\"></tbody></table>\n") + heading + u'\n' + table
-               + QStringLiteral("</body></html>")
+               + QStringLiteral("\n<table><tbody id=\"first\"></tbody></table>\n") + heading + u'\n'
+               + table + QStringLiteral("</body></html>")
         << "first";
-    QTest::newRow("page without html, head or body tags") << heading + u'\n' + table + QStringLiteral("\n<p>end</p>")
-                                                           << "t";
-    QTest::newRow("empty page") << "" << "";
+    QTest::newRow("page without html, head or body tags")
+        << heading + u'\n' + table + QStringLiteral("\n<p>end</p>") << "t";
+    QTest::newRow("empty page") << ""
+                                << "";
 }
 
 void FetchDataFromWebTest::finds_the_table_body()
@@ -320,25 +344,28 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     const QStringList none;
     const HttpHeaders html{{"Content-Type", "text/html"}};
 
-    QTest::newRow("200 with a declared length") << whole(http_answer(200, page, html)) << 0 << 0ll << draws;
+    QTest::newRow("200 with a declared length")
+        << whole(http_answer(200, page, html)) << 0 << 0ll << draws;
     QTest::newRow("body ended by closing the connection")
         << whole(http_answer(200, page, html, false)) << 0 << 0ll << draws;
-    QTest::newRow("chunked transfer encoding") << whole(chunked_http_answer(page, 97)) << 0 << 0ll << draws;
+    QTest::newRow("chunked transfer encoding")
+        << whole(chunked_http_answer(page, 97)) << 0 << 0ll << draws;
     QTest::newRow("Shift_JIS declared in the header is not consulted")
-        << whole(http_answer(200, page, {{"Content-Type", "text/html; charset=Shift_JIS"}})) << 0 << 0ll << draws;
-    QTest::newRow("gzip content encoding")
-        << whole(http_answer(200, gzip(page), {{"Content-Type", "text/html"}, {"Content-Encoding", "gzip"}})) << 0
+        << whole(http_answer(200, page, {{"Content-Type", "text/html; charset=Shift_JIS"}})) << 0
         << 0ll << draws;
+    QTest::newRow("gzip content encoding") << whole(
+        http_answer(200, gzip(page), {{"Content-Type", "text/html"}, {"Content-Encoding", "gzip"}}))
+                                           << 0 << 0ll << draws;
 
     for (const int status : {400, 404, 500, 503, 599})
-        QTest::addRow("status %d with a page body", status) << whole(http_answer(status, page, html)) << 0 << 0ll
-                                                             << none;
+        QTest::addRow("status %d with a page body", status)
+            << whole(http_answer(status, page, html)) << 0 << 0ll << none;
 
-    QTest::newRow("301 to a path") << whole(http_answer(301, "", {{"Location", MOVED_PATH}})) << 0 << 0ll
-                                   << moved_draws;
+    QTest::newRow("301 to a path")
+        << whole(http_answer(301, "", {{"Location", MOVED_PATH}})) << 0 << 0ll << moved_draws;
     QTest::newRow("302 with a page of its own")
-        << whole(http_answer(302, page, {{"Location", MOVED_PATH}, {"Content-Type", "text/html"}})) << 0 << 0ll
-        << moved_draws;
+        << whole(http_answer(302, page, {{"Location", MOVED_PATH}, {"Content-Type", "text/html"}}))
+        << 0 << 0ll << moved_draws;
     QTest::newRow("redirect to itself, endlessly")
         << whole(http_answer(302, page, {{"Location", PAGE_PATH}})) << 0 << 0ll << none;
 
@@ -346,10 +373,12 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     QTest::newRow("accepts the connection and stays silent")
         << CannedAnswer{answer, CannedAnswer::Delivery::Silent} << 300 << 0ll << none;
     QTest::newRow("stalls in the middle of the body")
-        << CannedAnswer{answer, CannedAnswer::Delivery::StallAfter, answer.size() / 2} << 300 << 0ll << none;
+        << CannedAnswer{answer, CannedAnswer::Delivery::StallAfter, answer.size() / 2} << 300 << 0ll
+        << none;
     // Sixteen pieces 100 ms apart take longer than the time-out in all, but no single wait does.
     QTest::newRow("trickles with pauses shorter than the time-out")
-        << CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 16, 100} << 1000 << 0ll << draws;
+        << CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 16, 100} << 1000 << 0ll
+        << draws;
     QTest::newRow("closes the connection without an answer")
         << CannedAnswer{answer, CannedAnswer::Delivery::CloseAtOnce} << 0 << 0ll << none;
     {
@@ -360,22 +389,25 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     }
 
     const QByteArray big = padded_page(three, 50000);
-    QTest::newRow("body exactly at the limit") << whole(http_answer(200, big, html, false)) << 0 << 50000ll << draws;
+    QTest::newRow("body exactly at the limit")
+        << whole(http_answer(200, big, html, false)) << 0 << 50000ll << draws;
     QTest::newRow("body one byte over the limit")
         << whole(http_answer(200, big, html, false)) << 0 << 49999ll << none;
     // Reading must stop soon after the limit is passed, not when the answer ends; the check below
     // the fetch tells the two apart.
     QTest::newRow("endless body")
-        << CannedAnswer{http_answer(200, page, html, false).chopped(page.size()), CannedAnswer::Delivery::Endless}
+        << CannedAnswer{http_answer(200, page, html, false).chopped(page.size()),
+                        CannedAnswer::Delivery::Endless}
         << 0 << 100000ll << none;
     QTest::newRow("gzip body inflating past the limit")
-        << whole(http_answer(200, gzip(padded_page(three, 200000)), {{"Content-Encoding", "gzip"}})) << 0
-        << 100000ll << none;
+        << whole(http_answer(200, gzip(padded_page(three, 200000)), {{"Content-Encoding", "gzip"}}))
+        << 0 << 100000ll << none;
     const qint64 ten_mib = 10 * 1024 * 1024;
     QTest::newRow("default limit: a page of 10 MiB")
         << whole(http_answer(200, padded_page(three, ten_mib), html, false)) << 0 << 0ll << draws;
     QTest::newRow("default limit: one byte more")
-        << whole(http_answer(200, padded_page(three, ten_mib + 1), html, false)) << 0 << 0ll << none;
+        << whole(http_answer(200, padded_page(three, ten_mib + 1), html, false)) << 0 << 0ll
+        << none;
 }
 
 void FetchDataFromWebTest::handles_the_http_exchange()
@@ -410,13 +442,15 @@ void FetchDataFromWebTest::fails_without_a_web_server_data()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         closed_port = probe.serverPort();
     }
-    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(closed_port);
+    QTest::newRow("connection refused")
+        << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(closed_port);
     {
         // A readable page on disk: only the web is asked, never local files.
         QFile file(QStringLiteral("index_50.html"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(utf8(standard_page(sample_draws(3, 2001))));
-        QTest::newRow("file address") << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString();
+        QTest::newRow("file address")
+            << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString();
     }
     QTest::newRow("not an address") << QStringLiteral("http://127.0.0.1:99999999/");
     QTest::newRow("empty address") << QString();
@@ -440,16 +474,25 @@ void FetchDataFromWebTest::decodes_utf8_dropping_invalid_bytes_data()
     QTest::newRow("four-byte character") << QByteArray("a\xF0\x9F\x8E\xB2z") << u"a\U0001F3B2z"_s;
     QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u"\U0010FFFF"_s;
     QTest::newRow("leading byte order mark is no text") << QByteArray("\xEF\xBB\xBFx") << "x";
-    QTest::newRow("byte order mark inside the text kept") << QByteArray("x\xEF\xBB\xBFy") << u"x\uFEFFy"_s;
-    QTest::newRow("stray continuation bytes") << QByteArray("1\x80\xBF" "2") << "12";
-    QTest::newRow("bytes never used") << QByteArray("1\xC0\xC1\xF5\xFE\xFF" "2") << "12";
-    QTest::newRow("truncated sequence before ASCII") << QByteArray("A\xE3\x81" "B") << "AB";
-    QTest::newRow("truncated sequence before a whole one") << QByteArray("\xE3\x81\xE3\x81\x82") << u"あ"_s;
+    QTest::newRow("byte order mark inside the text kept")
+        << QByteArray("x\xEF\xBB\xBFy") << u"x\uFEFFy"_s;
+    QTest::newRow("stray continuation bytes") << QByteArray("1\x80\xBF"
+                                                            "2")
+                                              << "12";
+    QTest::newRow("bytes never used") << QByteArray("1\xC0\xC1\xF5\xFE\xFF"
+                                                    "2")
+                                      << "12";
+    QTest::newRow("truncated sequence before ASCII") << QByteArray("A\xE3\x81"
+                                                                   "B")
+                                                     << "AB";
+    QTest::newRow("truncated sequence before a whole one")
+        << QByteArray("\xE3\x81\xE3\x81\x82") << u"あ"_s;
     QTest::newRow("truncated at the end") << QByteArray("ok\xF0\x9F\x8E") << "ok";
     QTest::newRow("overlong forms") << QByteArray("<\xC0\xBC\xE0\x80\xBC\xF0\x80\x80\xBC>") << "<>";
     QTest::newRow("surrogates") << QByteArray("x\xED\xA0\x80\xED\xBF\xBFy") << "xy";
     QTest::newRow("beyond U+10FFFF") << QByteArray("x\xF4\x90\x80\x80y") << "xy";
-    QTest::newRow("NUL is a character") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
+    QTest::newRow("NUL is a character")
+        << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
 }
 
 void FetchDataFromWebTest::decodes_utf8_dropping_invalid_bytes()
