@@ -19,3 +19,22 @@ function(orvinda_add_test)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
+
+# orvinda_add_fuzzer(NAME name SOURCES a.cpp ... [LIBS lib ...])
+# A libFuzzer target, built only when ORVINDA_FUZZ is on and the compiler is clang:
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVINDA_FUZZ=ON
+#   cmake --build build-fuzz --target <name>
+# List the sources under test among SOURCES (rather than linking their library) when their branches
+# should be instrumented for coverage.
+function(orvinda_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT (ORVINDA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_include_directories(${F_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_compile_options(${F_NAME} PRIVATE
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+endfunction()

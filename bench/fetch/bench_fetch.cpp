@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/fetch_data_from_web.h"
-#include "results_page.h"
-#include "test_http_server.h"
+#include "support/results_page.h"
+#include "support/test_http_server.h"
 
 namespace fetch = fetch_data_from_web;
 

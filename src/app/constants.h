@@ -5,7 +5,7 @@
 namespace constants {
 
 inline constexpr const char* PRODUCT_NAME = "Orvinda";
-inline constexpr const char* VERSION = "1.0.1.0";
+inline constexpr const char* VERSION = ORVINDA_VERSION;
 inline constexpr const char* COPYRIGHT = "Copyright (c) 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";

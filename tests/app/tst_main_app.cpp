@@ -11,7 +11,7 @@
 #include "app/main_app.h"
 #include "app/main_screen.h"
 #include "draws/data_file.h"
-#include "node_tools.h"
+#include "support/node_tools.h"
 
 namespace {
 
@@ -118,10 +118,10 @@ void TestMainApp::start_without_data_file_and_close_writes_nothing()
 void TestMainApp::polars_file_survives_start_and_close()
 {
     QString error =
-        app_test::run_node_tool("write_peer.mjs", {"--tool", "polars", "--rows", "40", "--out",
-                                                   QDir::current().filePath("loto6.parquet")});
+        node_tools::run_node_tool("write_peer.mjs", {"--tool", "polars", "--rows", "40", "--out",
+                                                     QDir::current().filePath("loto6.parquet")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    error = app_test::run_node_tool(
+    error = node_tools::run_node_tool(
         "read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
                           "--out", QDir::current().filePath("before.json")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -132,7 +132,7 @@ void TestMainApp::polars_file_survives_start_and_close()
         window->close();
         app.on_stop();
     }
-    error = app_test::run_node_tool(
+    error = node_tools::run_node_tool(
         "read_peer.mjs", {"--tool", "polars", "--file", QDir::current().filePath("loto6.parquet"),
                           "--out", QDir::current().filePath("after.json")});
     QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app_fixture.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
 #include "my_dialogs/my_dialogs.h"
+#include "support/app_fixture.h"
 #include "toolkit/popup.h"
 
 using app_test::AppFixture;
@@ -73,7 +73,7 @@ private slots:
 
 void TestMainScreen::initTestCase()
 {
-    app_test::use_application_font();
+    gui_test::use_application_font();
     my_dialogs::init();
 }
 

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app_fixture.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
-#include "fetch/results_page.h"
-#include "fetch/test_http_server.h"
 #include "my_dialogs/my_dialogs.h"
+#include "support/app_fixture.h"
+#include "support/results_page.h"
+#include "support/test_http_server.h"
 
 using app_test::AppFixture;
 
@@ -67,7 +67,7 @@ private slots:
 
 void TestMainScreenFetch::initTestCase()
 {
-    app_test::use_application_font();
+    gui_test::use_application_font();
     my_dialogs::init();
 }
 

@@ -7,7 +7,7 @@
 
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
-#include "grid_fixture.h"
+#include "support/grid_fixture.h"
 
 class TestDataGridCells : public QObject {
     Q_OBJECT

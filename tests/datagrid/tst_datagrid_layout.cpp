@@ -14,7 +14,7 @@
 #include "datagrid/header_label.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
-#include "grid_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace {
 

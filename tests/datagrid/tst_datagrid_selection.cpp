@@ -9,7 +9,7 @@
 
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
-#include "grid_fixture.h"
+#include "support/grid_fixture.h"
 
 class TestDataGridSelection : public QObject {
     Q_OBJECT

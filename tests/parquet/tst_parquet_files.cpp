@@ -7,13 +7,13 @@
 #include <iterator>
 #include <snappy.h>
 
-#include "draw_fixture.h"
-#include "page_walk.h"
 #include "parquet/codecs.h"
 #include "parquet/file_metadata.h"
 #include "parquet/reader.h"
 #include "parquet/rle_hybrid.h"
 #include "parquet/writer.h"
+#include "support/draw_fixture.h"
+#include "support/page_walk.h"
 
 using namespace parquet;
 using Bytes = std::vector<uint8_t>;

@@ -6,30 +6,18 @@
 #include <fstream>
 #include <iterator>
 
-#include "draw_fixture.h"
-#include "page_walk.h"
 #include "parquet/file_metadata.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/draw_fixture.h"
+#include "support/node_tools.h"
+#include "support/page_walk.h"
 
 using namespace parquet;
 
 namespace {
 
-const QString kTools = QStringLiteral(ORVINDA_SOURCE_DIR "/tools");
-
-// Runs a script under tools/interop; returns its standard output, or fails the test.
-bool run_node(const QString& script, const QStringList& args, QString& error)
-{
-    QProcess p;
-    p.setWorkingDirectory(kTools);
-    p.start("node", QStringList{kTools + "/interop/" + script} + args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error = script + " failed: " + QString::fromUtf8(p.readAllStandardError()).left(2000);
-        return false;
-    }
-    return true;
-}
+const QString kTools = node_tools::tools_dir();
 
 QJsonValue json_value(const Column& c, uint64_t r)
 {
@@ -106,12 +94,10 @@ void TestParquetInterop::peers_write_we_read()
     QFETCH(bool, large);
 
     const QString path = QDir::current().absoluteFilePath(tool + "-peer.parquet");
-    QString error;
-    QVERIFY2(run_node("write_peer.mjs",
-                      QStringList{"--tool", tool, "--rows", QString::number(rows), "--out", path}
-                          + options,
-                      error),
-             qPrintable(error));
+    const QString error = node_tools::run_node_tool(
+        "write_peer.mjs",
+        QStringList{"--tool", tool, "--rows", QString::number(rows), "--out", path} + options);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     std::ifstream f(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
     if (large) {
@@ -177,9 +163,9 @@ void TestParquetInterop::we_write_peers_read()
     const QString out = QDir::current().absoluteFilePath(tool + "-ours.json");
     // Small pages and row groups so that the peers meet several of each.
     write_file(path.toStdString(), table, WriteOptions{12000, 4000, 3});
-    QString error;
-    QVERIFY2(run_node("read_peer.mjs", {"--tool", tool, "--file", path, "--out", out}, error),
-             qPrintable(error));
+    const QString error =
+        node_tools::run_node_tool("read_peer.mjs", {"--tool", tool, "--file", path, "--out", out});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QJsonObject result = QJsonDocument::fromJson(f.readAll()).object();

@@ -2,10 +2,10 @@
 // refuses.
 #include <QtTest>
 
-#include "draw_fixture.h"
 #include "parquet/file_metadata.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/draw_fixture.h"
 
 using namespace parquet;
 

@@ -1,10 +1,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../toolkit/gui_test_support.h"
 #include "my_dialogs/message_label.h"
 #include "my_dialogs/my_dialogs.h"
 #include "my_dialogs/yes_no_box.h"
+#include "support/gui_test.h"
 #include "toolkit/image.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
@@ -49,7 +49,7 @@ private:
 
 void TestYesNoBox::initTestCase()
 {
-    gui_test::use_application_font();
+    gui_test::use_application_font(11);
     my_dialogs::init();
 }
 
@@ -365,4 +365,4 @@ void TestYesNoBox::screenshots()
 }
 
 QTEST_MAIN(TestYesNoBox)
-#include "test_yes_no_box.moc"
+#include "tst_yes_no_box.moc"

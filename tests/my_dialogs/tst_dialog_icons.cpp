@@ -111,4 +111,4 @@ void TestIcons::favicon_holds_every_size()
 }
 
 QTEST_MAIN(TestIcons)
-#include "test_icons.moc"
+#include "tst_dialog_icons.moc"

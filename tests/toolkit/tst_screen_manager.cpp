@@ -1,6 +1,6 @@
 #include <QSignalSpy>
 
-#include "gui_test_support.h"
+#include "support/gui_test.h"
 #include "toolkit/screen.h"
 #include "toolkit/screen_manager.h"
 #include "toolkit/text_field.h"
@@ -53,8 +53,7 @@ void TestScreenManager::init()
     _a = new RecordingScreen("a");
     _b = new RecordingScreen("b");
     _c = new RecordingScreen("c");
-    for (Screen* s :
-         {static_cast<Screen*>(_a), static_cast<Screen*>(_b), static_cast<Screen*>(_c)})
+    for (Screen* s : {static_cast<Screen*>(_a), static_cast<Screen*>(_b), static_cast<Screen*>(_c)})
         _manager->add_widget(s);
 }
 
@@ -168,4 +167,4 @@ void TestScreenManager::leaving_screen_gives_up_the_focus()
 }
 
 QTEST_MAIN(TestScreenManager)
-#include "test_screen_manager.moc"
+#include "tst_screen_manager.moc"

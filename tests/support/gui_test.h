@@ -1,26 +1,20 @@
 #pragma once
 
-// Helpers shared by the GUI tests of the toolkit and the dialogs: the application font, a shown
-// and active top-level window, and key presses delivered through the window as a user's would be.
+// Helpers shared by the GUI tests: the application font, a shown and active top-level window, and
+// key presses delivered through the window as a user's would be.
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace gui_test {
 
-inline void use_application_font()
-{
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty())
-        QApplication::setFont(QFont(families.first(), 11));
-}
+// Registers the font the application embeds (VL PGothic) and makes it the application font, as
+// start-up does; `point_size`, when given, also sets its size.
+void use_application_font(std::optional<int> point_size = std::nullopt);
 
 // A plain top-level window, shown and active, of the application's minimum size by default.
 inline std::unique_ptr<QWidget> make_window(QSize size = {800, 600})

@@ -1,10 +1,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../toolkit/gui_test_support.h"
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/message_label.h"
 #include "my_dialogs/my_dialogs.h"
+#include "support/gui_test.h"
 #include "toolkit/image.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
@@ -48,7 +48,7 @@ private:
 
 void TestMessageBox::initTestCase()
 {
-    gui_test::use_application_font();
+    gui_test::use_application_font(11);
     my_dialogs::init();
 }
 
@@ -242,8 +242,7 @@ void TestMessageBox::callback_can_show_another_box()
     });
     gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(order, QStringList({"first"}));
-    QCOMPARE(toolkit::Popup::top_popup(_window.get())->findChild<MsgBoxLayout*>()->icon(),
-             "error");
+    QCOMPARE(toolkit::Popup::top_popup(_window.get())->findChild<MsgBoxLayout*>()->icon(), "error");
     // The Enter that closed the first box did not reach the second; the next one does.
     gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(order, QStringList({"first", "second"}));
@@ -358,4 +357,4 @@ void TestMessageBox::screenshots()
 }
 
 QTEST_MAIN(TestMessageBox)
-#include "test_message_box.moc"
+#include "tst_message_box.moc"

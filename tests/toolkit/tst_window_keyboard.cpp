@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "gui_test_support.h"
+#include "support/gui_test.h"
 #include "toolkit/window_keyboard.h"
 
 using toolkit::KeyPress;
@@ -243,4 +243,4 @@ void TestWindowKeyboard::one_holder_and_release_notice()
 }
 
 QTEST_MAIN(TestWindowKeyboard)
-#include "test_window_keyboard.moc"
+#include "tst_window_keyboard.moc"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "gui_test_support.h"
+#include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
@@ -258,4 +258,4 @@ void TestPopup::closing_does_not_focus_a_field_under_it()
 }
 
 QTEST_MAIN(TestPopup)
-#include "test_popup.moc"
+#include "tst_popup.moc"

@@ -2,7 +2,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
-#include "gui_test_support.h"
+#include "support/gui_test.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
 
@@ -224,4 +224,4 @@ void TestTextField::context_menu()
 }
 
 QTEST_MAIN(TestTextField)
-#include "test_text_field.moc"
+#include "tst_text_field.moc"

@@ -1,4 +1,4 @@
-#include "results_page.h"
+#include "support/results_page.h"
 
 QList<DrawRecord> sample_draws(int count, quint32 first_times)
 {

@@ -1,8 +1,7 @@
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -16,18 +15,6 @@ namespace app_test {
 const char* const kFieldIds[9] = {"text_times",   "text_1st_num",   "text_2nd_num",
                                   "text_3rd_num", "text_4th_num",   "text_5th_num",
                                   "text_6th_num", "text_bonus_num", "text_ball_set"};
-
-void use_application_font()
-{
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) {
-        QFont font = QApplication::font();
-        font.setFamilies({families.first()});
-        QApplication::setFont(font);
-    }
-}
 
 DrawRecord sample_draw(quint32 times)
 {

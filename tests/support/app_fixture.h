@@ -16,14 +16,12 @@
 #include "app/root_widget.h"
 #include "app/shared_vars.h"
 #include "draws/draw_record.h"
+#include "support/gui_test.h"
 #include "toolkit/text_field.h"
 
 class DataGrid;
 
 namespace app_test {
-
-// Registers VL PGothic as the application font, as start-up does.
-void use_application_font();
 
 // A draw with every value derived from its number, for filling tables.
 DrawRecord sample_draw(quint32 times);
