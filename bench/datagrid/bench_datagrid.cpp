@@ -88,7 +88,7 @@ public:
     {                                                                                              \
         return _values[cell];                                                                      \
     }                                                                                              \
-    void _set##name(int v)                                                                         \
+    void set_##name(int v)                                                                         \
     {                                                                                              \
         _values[cell] = v;                                                                         \
         _cells[cell]->set_text(QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')));          \
