@@ -11,6 +11,7 @@ debs=(
   libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
   fonts-vlgothic
   clang libclang-rt-14-dev clang-format ccache
+  qt6-svg-dev desktop-file-utils appstream dpkg-dev file
   nodejs npm
 )
 

@@ -9,7 +9,9 @@ inline constexpr const char* VERSION = ORVINDA_VERSION;
 inline constexpr const char* COPYRIGHT = "Copyright (c) 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";
-// Host of the results web site; the results page is fetched from it over plain HTTP.
-inline constexpr const char* RESULTS_HOST = "www.example.jp";
+// Host of the results web site; the results page is fetched from it over plain HTTP. A build
+// setting (the CMake cache variable ORVINDA_RESULTS_HOST), so that a package can fetch from a real
+// site; defined in the generated results_host.cpp.
+extern const char* const RESULTS_HOST;
 
 }  // namespace constants

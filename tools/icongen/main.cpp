@@ -1,7 +1,10 @@
 // Draws the application's icons at build time, so that no binary image lives in the source tree:
 //   <dialog_dir>/information_128.png, warning_128.png, error_128.png, question_128.png
 //   <app_dir>/favicon.ico (16, 32, 48 and 256 px PNG entries) and image_256.png
-// Usage: orvinda_icongen <dialog_dir> <app_dir>
+//   with a theme folder and an icon name, the desktop's icon theme entries:
+//   <theme_dir>/<n>x<n>/apps/<icon_name>.png for the usual sizes, and
+//   <theme_dir>/scalable/apps/<icon_name>.svg drawn by the same painter code
+// Usage: orvinda_icongen <dialog_dir> <app_dir> [<theme_dir> <icon_name>]
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <QtEndian>
 
 #include <cstdio>
@@ -203,12 +207,46 @@ bool write_file(const QString& path, const QByteArray& bytes)
     return true;
 }
 
+// The same drawing as an SVG document: the painter calls become vector paths and gradients.
+bool write_svg(const QString& path, const Painter& draw, int canvas)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(canvas, canvas));
+    svg.setViewBox(QRect(0, 0, canvas, canvas));
+    svg.setTitle(QStringLiteral("Orvinda"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        std::fprintf(stderr, "icongen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return painter.end();
+}
+
+// The application icon in a freedesktop icon theme folder (hicolor).
+bool write_theme_icons(const QString& theme_dir, const QString& icon_name)
+{
+    bool ok = true;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(theme_dir).arg(side);
+        ok &= QDir().mkpath(dir);
+        ok &= write_file(dir + "/" + icon_name + ".png", png_bytes(render(side, draw_mark, 256.0)));
+    }
+    const QString scalable = theme_dir + "/scalable/apps";
+    ok &= QDir().mkpath(scalable);
+    ok &= write_svg(scalable + "/" + icon_name + ".svg", draw_mark, 256);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <dialog_dir> <app_dir>\n", argv[0]);
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <dialog_dir> <app_dir> [<theme_dir> <icon_name>]\n",
+                     argv[0]);
         return 2;
     }
     const QString dialog_dir = QString::fromLocal8Bit(argv[1]);
@@ -236,5 +274,7 @@ int main(int argc, char* argv[])
         sizes.append(render(side, draw_mark, 256.0));
     ok &= write_file(app_dir + "/favicon.ico", ico_bytes(sizes));
     ok &= write_file(app_dir + "/image_256.png", png_bytes(render(256, draw_mark, 256.0)));
+    if (argc == 5)
+        ok &= write_theme_icons(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     return ok ? 0 : 1;
 }
