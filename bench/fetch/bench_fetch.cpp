@@ -40,7 +40,7 @@ std::size_t fetch_on_worker(const QString& url)
     std::size_t count = 0;
     QEventLoop loop;
     std::thread worker([&] {
-        count = fetch::fetch_data_from_web(url).size();
+        count = fetch::fetch_data_from_web(url).value_or(std::vector<DrawRecord>{}).size();
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();
@@ -71,14 +71,18 @@ int main(int argc, char** argv)
     std::size_t count = 0;
     std::printf("usual page: %lld bytes, %d draws\n", qlonglong(usual.toUtf8().size()),
                 int(fifty.size()));
-    std::printf("  scrape (parse, find table, read rows): %.3f ms median of 200\n",
-                median_ms(200, [&] { count = fetch::draws_from_page(usual).size(); }));
+    std::printf(
+        "  scrape (parse, find table, read rows): %.3f ms median of 200\n", median_ms(200, [&] {
+            count = fetch::draws_from_page(usual).value_or(std::vector<DrawRecord>{}).size();
+        }));
     std::printf("page at the body limit: %lld bytes\n", qlonglong(largest.size()));
     std::printf("  UTF-8 decode dropping invalid bytes: %.1f ms median of 10\n", median_ms(10, [&] {
                     count = std::size_t(fetch::decode_utf8_dropping_invalid(largest).size());
                 }));
-    std::printf("  scrape: %.1f ms median of 10\n",
-                median_ms(10, [&] { count = fetch::draws_from_page(largest_text).size(); }));
+    std::printf(
+        "  scrape: %.1f ms median of 10\n", median_ms(10, [&] {
+            count = fetch::draws_from_page(largest_text).value_or(std::vector<DrawRecord>{}).size();
+        }));
 
     TestHttpServer server;
     server.serve("/usual", CannedAnswer{http_answer(200, usual.toUtf8())});

@@ -190,17 +190,24 @@ bool store_cell(DrawRecord& record, int index, xmlNode* cell)
     return true;
 }
 
-// The draws of the table body, one per row with at least nine td cells; empty when there is none
-// or when any cell that is read fails to convert (a partly read table is never returned).
-std::vector<DrawRecord> read_rows(xmlNode* tbody)
+// The draws of the table body, one per row with at least nine td cells. Fails when any cell that is
+// read fails to convert (a partly read table is never returned) or when no row is complete.
+std::expected<std::vector<DrawRecord>, Error> read_rows(xmlNode* tbody)
 {
     std::vector<DrawRecord> draws;
+    int row_number = 0;
     for (xmlNode* row : all_descendants(tbody, "tr")) {
+        ++row_number;
         DrawRecord record;
         int index = 0;
         for (xmlNode* cell : all_descendants(row, "td")) {
-            if (!store_cell(record, index, cell))
-                return {};
+            if (!store_cell(record, index, cell)) {
+                return std::unexpected(
+                    Error{ErrorKind::BadCell, QStringLiteral("cell %1 of row %2 of the table of "
+                                                             "draws does not hold a valid value")
+                                                  .arg(index + 1)
+                                                  .arg(row_number)});
+            }
             if (index == BALL_SET_CELL) {
                 draws.push_back(record);
                 break;  // further cells are ignored
@@ -208,13 +215,16 @@ std::vector<DrawRecord> read_rows(xmlNode* tbody)
             ++index;
         }
     }
+    if (draws.empty())
+        return std::unexpected(
+            Error{ErrorKind::NoTable, QStringLiteral("the table of draws holds no complete row")});
     return draws;
 }
 
 // ---- Network
 // -------------------------------------------------------------------------------------
 
-std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
+std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& limits)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -247,14 +257,28 @@ std::optional<QByteArray> download(const QUrl& url, const FetchLimits& limits)
     if (!reply->isFinished())
         loop.exec();
 
-    if (too_large || reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
+    const auto body_too_large = [&] {
+        return std::unexpected(
+            Error{ErrorKind::TooLarge, QStringLiteral("the answer from %1 is larger than %2 bytes")
+                                           .arg(url.toDisplayString())
+                                           .arg(limits.max_body_bytes)});
+    };
+    if (too_large)
+        return body_too_large();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400 && status <= 599)
-        return std::nullopt;
+    if (status >= 400 && status <= 599) {
+        return std::unexpected(Error{
+            ErrorKind::HttpStatus,
+            QStringLiteral("%1 answered with status %2").arg(url.toDisplayString()).arg(status)});
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        return std::unexpected(
+            Error{ErrorKind::Network, QStringLiteral("no answer from %1: %2")
+                                          .arg(url.toDisplayString(), reply->errorString())});
+    }
     body += reply->readAll();
     if (body.size() > limits.max_body_bytes)
-        return std::nullopt;
+        return body_too_large();
     return body;
 }
 
@@ -301,14 +325,17 @@ QString decode_utf8_dropping_invalid(QByteArrayView bytes)
     return QString::fromUtf8(valid);
 }
 
-std::optional<QString> _get_response_text(const QString& url, const FetchLimits& limits)
+std::expected<QString, Error> _get_response_text(const QString& url, const FetchLimits& limits)
 {
     const QUrl address(url, QUrl::StrictMode);
     // Only the web: the network manager would also read local files (file:, qrc:).
-    if (!address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https"))
-        return std::nullopt;
+    if (!address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https")) {
+        return std::unexpected(
+            Error{ErrorKind::BadAddress,
+                  QStringLiteral("'%1' is not an http or https address").arg(url)});
+    }
 
-    const std::optional<QByteArray> body = download(address, limits);
+    const std::expected<QByteArray, Error> body = download(address, limits);
 
     // Objects that the network code handed to deleteLater() in this thread would never be deleted
     // on a worker without an event loop of its own; delete them now that the manager is gone. Not
@@ -318,7 +345,7 @@ std::optional<QString> _get_response_text(const QString& url, const FetchLimits&
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     if (!body)
-        return std::nullopt;
+        return std::unexpected(body.error());
     return decode_utf8_dropping_invalid(*body);
 }
 
@@ -358,25 +385,29 @@ xmlNode* _get_tbody(xmlDoc* document)
     return first_descendant(second, "tbody");
 }
 
-std::vector<DrawRecord> draws_from_page(const QString& text)
+std::expected<std::vector<DrawRecord>, Error> draws_from_page(const QString& text)
 {
     const HtmlDocument document = parse_html(text);
     xmlNode* tbody = _get_tbody(document.get());
-    if (!tbody)
-        return {};
+    if (!tbody) {
+        return std::unexpected(
+            Error{ErrorKind::NoTable,
+                  QStringLiteral("the page has no table of draws under its heading")});
+    }
     return read_rows(tbody);
 }
 
-std::vector<DrawRecord> fetch_data_from_web()
+std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web()
 {
     return fetch_data_from_web(results_page_url());
 }
 
-std::vector<DrawRecord> fetch_data_from_web(const QString& url, const FetchLimits& limits)
+std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web(const QString& url,
+                                                                  const FetchLimits& limits)
 {
-    const std::optional<QString> text = _get_response_text(url, limits);
+    const std::expected<QString, Error> text = _get_response_text(url, limits);
     if (!text)
-        return {};
+        return std::unexpected(text.error());
     return draws_from_page(*text);
 }
 

@@ -5,12 +5,13 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <expected>
 #include <libxml/tree.h>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "draws/draw_record.h"
+#include "draws/error.h"
 
 // Downloads the results page and scrapes its table of the latest draws into DrawRecords.
 //
@@ -43,17 +44,20 @@ QString results_page_url();
 // first is still safe.
 void init_html_parser();
 
-// Fetches the results page and returns its draws in the order of the page's rows; empty when
-// nothing could be fetched (no answer, an error status, a page without the expected table, or a
-// cell that does not give a value of its column's type).
-std::vector<DrawRecord> fetch_data_from_web();
+// Fetches the results page and returns its draws in the order of the page's rows, at least one.
+// Fails with what went wrong: BadAddress, Network, HttpStatus or TooLarge for the download (see
+// _get_response_text), NoTable or BadCell for the page (see draws_from_page).
+std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web();
 // The same for another address or other limits.
-std::vector<DrawRecord> fetch_data_from_web(const QString& url, const FetchLimits& limits = {});
+std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web(const QString& url,
+                                                                  const FetchLimits& limits = {});
 
 // The page's text: the body with any content encoding undone, decoded as UTF-8 whatever charset
-// the answer declares, with invalid byte sequences dropped. Nothing when the request fails, times
-// out, is answered with a status from 400 to 599 or exceeds the body limit.
-std::optional<QString> _get_response_text(const QString& url, const FetchLimits& limits = {});
+// the answer declares, with invalid byte sequences dropped. Fails with BadAddress for anything but
+// an http or https address, HttpStatus for a status from 400 to 599, TooLarge past the body limit
+// and Network when no complete answer arrives (refused, timed out, reset, redirected in a loop).
+std::expected<QString, Error> _get_response_text(const QString& url,
+                                                 const FetchLimits& limits = {});
 
 // The body element (tbody) of the draw table: the first tbody inside the element that follows the
 // parent of the first h3 heading containing "当選数字一覧（最新50回）", where "follows" means the
@@ -66,8 +70,9 @@ xmlNode* _get_tbody(xmlDoc* document);
 HtmlDocument parse_html(const QString& text);
 
 // Scrapes the draws out of a page's text (the parse, the table lookup and the row conversion of a
-// fetch); empty when the table is missing, holds no complete row, or any cell fails to convert.
-std::vector<DrawRecord> draws_from_page(const QString& text);
+// fetch). Fails with NoTable when the table is missing or holds no complete row, and with BadCell
+// when any cell that is read fails to convert.
+std::expected<std::vector<DrawRecord>, Error> draws_from_page(const QString& text);
 
 // UTF-8 decoding that drops, rather than replaces, every byte sequence that is not well-formed
 // UTF-8 (stray continuation bytes, truncated sequences, overlong forms, surrogates, values beyond

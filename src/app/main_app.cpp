@@ -10,6 +10,7 @@
 #include "app/helper.h"
 #include "app/root_widget.h"
 #include "draws/data_file.h"
+#include "draws/stdout_line.h"
 #include "my_dialogs/my_dialogs.h"
 
 namespace {
@@ -64,7 +65,18 @@ QWidget* MainApp::build()
 
 void MainApp::on_stop()
 {
-    data_file::save(QString::fromUtf8(constants::PARQUET_PATH), *_shared_vars->df);
+    const QString path = QString::fromUtf8(constants::PARQUET_PATH);
+    const std::expected<data_file::SaveReport, Error> saved =
+        data_file::save(path, *_shared_vars->df);
+    if (!saved) {
+        // A table without columns was never loaded nor added to: there is nothing to keep.
+        if (saved.error().kind != ErrorKind::NoColumns)
+            print_stdout_line(saved.error().detail);
+        return;
+    }
+    if (!saved->moved_aside_to.isEmpty())
+        print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.")
+                              .arg(path, saved->moved_aside_to));
 }
 
 QWidget* MainApp::open_window()

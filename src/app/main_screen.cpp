@@ -12,6 +12,7 @@
 #include "app/fetch_data_from_web.h"
 #include "datagrid/datagrid.h"
 #include "draws/data_file.h"
+#include "draws/stdout_line.h"
 #include "draws/whole_number.h"
 #include "my_dialogs/yes_no_box.h"
 #include "toolkit/text_field.h"
@@ -198,19 +199,20 @@ std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
 void MainScreen::_read_parquet()
 {
     const QString path = QString::fromUtf8(constants::PARQUET_PATH);
-    const data_file::LoadResult result = data_file::load(path);
-    switch (result.status) {
-    case data_file::LoadResult::Status::Loaded:
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path);
+    if (loaded) {
+        _shared_vars.df = *loaded;
         _display_status(QStringLiteral("Parquet ファイルを読み込みました。"));
-        break;
-    case data_file::LoadResult::Status::NotFound:
-        _display_status(QStringLiteral("'%1' が見つかりません。").arg(path));
-        break;
-    case data_file::LoadResult::Status::Failed:
-        _display_status(QStringLiteral("'%1' の読み込みに失敗しました。").arg(path));
-        break;
+        return;
     }
-    _shared_vars.df = result.table;
+    _shared_vars.df = DrawTable::without_columns();
+    if (loaded.error().kind == ErrorKind::MissingFile) {
+        _display_status(QStringLiteral("'%1' が見つかりません。").arg(path));
+        return;
+    }
+    // The status line names the file; the console gets the reason.
+    print_stdout_line(loaded.error().detail);
+    _display_status(QStringLiteral("'%1' の読み込みに失敗しました。").arg(path));
 }
 
 void MainScreen::on_pre_enter()
@@ -296,29 +298,33 @@ bool MainScreen::_validate_ball_set(const QString& text) const
     return upper.size() == 1 && upper.at(0) >= u'A' && upper.at(0) <= u'J';
 }
 
-bool MainScreen::_error_handling(toolkit::TextField* field, const QString& name)
-{
-    _display_status(QStringLiteral("%1が正しくありません。").arg(name));
-    field->setFocus();
-    field->selectAll();
-    return false;
-}
-
-bool MainScreen::_validate_values()
+std::optional<MainScreen::InvalidField> MainScreen::_first_invalid_field() const
 {
     if (!_validate_times(_text_times->text()))
-        return _error_handling(_text_times, QStringLiteral("'抽選回' "));
+        return InvalidField{_text_times, QStringLiteral("'抽選回' ")};
     const std::pair<toolkit::TextField*, const char*> numbers[] = {
         {_text_1st_num, "1"}, {_text_2nd_num, "2"}, {_text_3rd_num, "3"},   {_text_4th_num, "4"},
         {_text_5th_num, "5"}, {_text_6th_num, "6"}, {_text_bonus_num, "B"},
     };
     for (const auto& [field, label] : numbers) {
         if (!_validate_number(field->text()))
-            return _error_handling(field, QStringLiteral("'%1' の番号").arg(QLatin1String(label)));
+            return InvalidField{field, QStringLiteral("'%1' の番号").arg(QLatin1String(label))};
     }
     if (!_validate_ball_set(_text_ball_set->text()))
-        return _error_handling(_text_ball_set, QStringLiteral("'セット球' "));
-    return true;
+        return InvalidField{_text_ball_set, QStringLiteral("'セット球' ")};
+    return std::nullopt;
+}
+
+bool MainScreen::_validate_values()
+{
+    const std::optional<InvalidField> invalid = _first_invalid_field();
+    if (!invalid)
+        return true;
+    // Only the first invalid field is reported, and the cursor goes there to correct it.
+    _display_status(QStringLiteral("%1が正しくありません。").arg(invalid->name));
+    invalid->field->setFocus();
+    invalid->field->selectAll();
+    return false;
 }
 
 void MainScreen::on_modify_button_click()
@@ -405,29 +411,28 @@ void MainScreen::on_fetch_button_click()
 
 void MainScreen::_sub_thread(int worker_id, qsizetype row_count, QString url)
 {
-    std::vector<DrawRecord> records = fetch_data_from_web::fetch_data_from_web(url);
+    FetchResult fetched = fetch_data_from_web::fetch_data_from_web(url);
     // The merge and the widgets belong to the GUI thread: hand the result over. If the screen is
     // gone by then, Qt drops the call.
     QMetaObject::invokeMethod(
         this,
-        [this, worker_id, row_count, records = std::move(records)] {
-            _finish_fetch(worker_id, row_count, records);
+        [this, worker_id, row_count, fetched = std::move(fetched)] {
+            _finish_fetch(worker_id, row_count, fetched);
         },
         Qt::QueuedConnection);
 }
 
-void MainScreen::_finish_fetch(int worker_id, qsizetype row_count,
-                               const std::vector<DrawRecord>& records)
+void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
 {
     if (auto it = _workers.find(worker_id); it != _workers.end()) {
         it->second.join();  // the worker's last step was handing over; it ends at once
         _workers.erase(it);
     }
-    if (records.empty()) {
+    if (!fetched) {
         _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
         return;
     }
-    _shared_vars.df = _shared_vars.df->merged(records);
+    _shared_vars.df = _shared_vars.df->merged(*fetched);
     _display_data();
     _display_status(QStringLiteral("ウェブサイトから %1 件のデータを取得しました。")
                         .arg(_shared_vars.df->row_count() - row_count));

@@ -3,12 +3,15 @@
 #include <QString>
 
 #include <array>
+#include <expected>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "app/shared_vars.h"
 #include "draws/draw_record.h"
+#include "draws/error.h"
 #include "toolkit/screen.h"
 
 class DataGrid;
@@ -50,16 +53,23 @@ private:
     void _on_select_change(DataGrid* grid, RowItem* row);
     void _clear_input_text();
     void _clear_selection();
+    // An entry field whose text is not valid, and how the status line names it.
+    struct InvalidField {
+        toolkit::TextField* field;
+        QString name;
+    };
+    std::optional<InvalidField> _first_invalid_field() const;
+    // Reports the first invalid field and puts the cursor there; true when every field is valid.
     bool _validate_values();
     bool _validate_times(const QString& text) const;
     bool _validate_number(const QString& text) const;
     bool _validate_ball_set(const QString& text) const;
-    bool _error_handling(toolkit::TextField* field, const QString& name);
     void _append_record(const DrawRecord& record);
     void delete_record(qint64 times);
     // Body of one fetch worker; `row_count` is the table's row count when the fetch started.
     void _sub_thread(int worker_id, qsizetype row_count, QString url);
-    void _finish_fetch(int worker_id, qsizetype row_count, const std::vector<DrawRecord>& records);
+    using FetchResult = std::expected<std::vector<DrawRecord>, Error>;
+    void _finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched);
 
     SharedVars& _shared_vars;
     qint64 _selected_times = -1;

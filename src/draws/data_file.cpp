@@ -11,7 +11,6 @@
 #include <mutex>
 #include <set>
 
-#include "draws/stdout_line.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
 
@@ -127,8 +126,15 @@ bool sync_directory_of(const QString& path)
 #endif
 }
 
-// Moves an unreadable data file to a new name beside it; returns false when it could not.
-bool move_aside(const QString& path)
+Error write_failed(const QString& path, const QString& reason)
+{
+    return Error{ErrorKind::WriteFailed,
+                 QStringLiteral("Could not save '%1': %2").arg(path, reason)};
+}
+
+// Moves an unreadable data file to a new name beside it, never over another file; returns that
+// name.
+std::expected<QString, Error> move_aside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
@@ -136,15 +142,13 @@ bool move_aside(const QString& path)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path, target)) {
-        print_stdout_line(
-            QStringLiteral("Could not move the unreadable file '%1' aside; it was left as it is "
-                           "and the table was not saved.")
-                .arg(path));
-        return false;
+        return std::unexpected(
+            Error{ErrorKind::WriteFailed,
+                  QStringLiteral("Could not move the unreadable file '%1' aside; it was left as it "
+                                 "is and the table was not saved.")
+                      .arg(path)});
     }
-    print_stdout_line(
-        QStringLiteral("The unreadable file '%1' was kept as '%2'.").arg(path, target));
-    return true;
+    return target;
 }
 
 }  // namespace
@@ -227,77 +231,65 @@ parquet::Table to_parquet(const DrawTable& table)
     return out;
 }
 
-LoadResult load(const QString& path)
+std::expected<DrawTablePtr, Error> load(const QString& path)
 {
-    LoadResult result;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.status = LoadResult::Status::NotFound;
-        return result;
-    }
+    if (!info.exists() && !info.isSymLink())
+        return std::unexpected(
+            Error{ErrorKind::MissingFile, QStringLiteral("'%1' does not exist").arg(path)});
+    QString reason;
     try {
-        result.table = from_parquet(parquet::read_file(QFile::encodeName(path).toStdString()));
-        result.status = LoadResult::Status::Loaded;
-        return result;
+        return from_parquet(parquet::read_file(QFile::encodeName(path).toStdString()));
     } catch (const std::exception& e) {
-        result.status = LoadResult::Status::Failed;
-        result.error = QString::fromUtf8(e.what());
+        reason = QString::fromUtf8(e.what());
     } catch (...) {
-        result.status = LoadResult::Status::Failed;
-        result.error = QStringLiteral("unknown error");
+        reason = QStringLiteral("unknown error");
     }
-    result.table = DrawTable::without_columns();
     {
         std::lock_guard lock(g_unreadable_mutex);
         g_unreadable_paths.insert(canonical_key(path));
     }
-    print_stdout_line(result.error);
-    return result;
+    return std::unexpected(Error{ErrorKind::UnreadableFile, reason});
 }
 
-bool save(const QString& path, const DrawTable& table)
+std::expected<SaveReport, Error> save(const QString& path, const DrawTable& table)
 {
     // Nothing was loaded and nothing was added: leave whatever is on disk alone.
     if (!table.has_columns())
-        return false;
+        return std::unexpected(
+            Error{ErrorKind::NoColumns, QStringLiteral("the table has no columns to save")});
 
     std::vector<uint8_t> bytes;
     try {
         bytes = parquet::write_buffer(to_parquet(table));
     } catch (const std::exception& e) {
-        print_stdout_line(
-            QStringLiteral("Could not save '%1': %2").arg(path, QString::fromUtf8(e.what())));
-        return false;
+        return std::unexpected(write_failed(path, QString::fromUtf8(e.what())));
     }
 
+    SaveReport report;
     {
         std::lock_guard lock(g_unreadable_mutex);
         const QString key = canonical_key(path);
         if (g_unreadable_paths.count(key)) {
             const QFileInfo info(path);
-            if ((info.exists() || info.isSymLink()) && !move_aside(path))
-                return false;
+            if (info.exists() || info.isSymLink()) {
+                std::expected<QString, Error> moved = move_aside(path);
+                if (!moved)
+                    return std::unexpected(moved.error());
+                report.moved_aside_to = *moved;
+            }
             g_unreadable_paths.erase(key);
         }
     }
 
+    // Dropping the QSaveFile without commit() discards the temporary file; the old one stays.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
-        return false;
-    }
     const qint64 size = qint64(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        // Dropping the QSaveFile without commit() discards the temporary file; the old one stays.
-        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (!file.commit()) {
-        print_stdout_line(QStringLiteral("Could not save '%1': %2").arg(path, file.errorString()));
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.commit())
+        return std::unexpected(write_failed(path, file.errorString()));
     sync_directory_of(path);
-    return true;
+    return report;
 }
 
 }  // namespace data_file

@@ -12,6 +12,7 @@
 #include "app/main_screen.h"
 #include "draws/data_file.h"
 #include "support/node_tools.h"
+#include "support/stdout_capture.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ private slots:
     void close_without_changes_writes_the_same_draws_back();
     void start_without_data_file_and_close_writes_nothing();
     void polars_file_survives_start_and_close();
+    void console_reports_data_file_trouble_data();
+    void console_reports_data_file_trouble();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -98,11 +101,11 @@ void TestMainApp::close_without_changes_writes_the_same_draws_back()
         window->close();
         app.on_stop();
     }
-    const data_file::LoadResult back = data_file::load("loto6.parquet");
-    QCOMPARE(back.status, data_file::LoadResult::Status::Loaded);
-    QCOMPARE(back.table->row_count(), 2);
+    const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
+    QVERIFY(back);
+    QCOMPARE((*back)->row_count(), 2);
     for (qsizetype r = 0; r < 2; ++r)
-        QCOMPARE(back.table->row_map(r), stored->row_map(r));
+        QCOMPARE((*back)->row_map(r), stored->row_map(r));
 }
 
 void TestMainApp::start_without_data_file_and_close_writes_nothing()
@@ -145,6 +148,65 @@ void TestMainApp::polars_file_survives_start_and_close()
                          "String", "List(UInt8)", "List(UInt8)"}));
     QCOMPARE(after.value("rows").toArray().size(), 40);
     QCOMPARE(after.value("rows"), before.value("rows"));
+}
+
+// What reaches standard output over one run: one line for a data file that cannot be read, one for
+// where it went when the table was saved over it, one for a save that failed; nothing otherwise.
+void TestMainApp::console_reports_data_file_trouble_data()
+{
+    QTest::addColumn<QByteArray>("file_bytes");  // what loto6.parquet holds at start; null: absent
+    QTest::addColumn<bool>("add_draw");          // whether a draw is added before closing
+    QTest::addColumn<bool>("remove_folder");  // whether the working folder vanishes before closing
+    QTest::addColumn<QStringList>("line_patterns");
+
+    const QString reason = QStringLiteral("^file is too short to be a Parquet file$");
+    const QString kept = QStringLiteral("^The unreadable file 'loto6\\.parquet' was kept as "
+                                        "'loto6\\.parquet\\.unreadable-\\d{8}-\\d{6}'\\.$");
+    const QString not_saved = QStringLiteral("^Could not save 'loto6\\.parquet': .+$");
+
+    QTest::newRow("no file, nothing added") << QByteArray() << false << false << QStringList();
+    QTest::newRow("no file, a draw added") << QByteArray() << true << false << QStringList();
+    QTest::newRow("unreadable file, nothing added")
+        << QByteArray("junk") << false << false << QStringList{reason};
+    QTest::newRow("unreadable file, a draw added")
+        << QByteArray("junk") << true << false << QStringList{reason, kept};
+    QTest::newRow("working folder removed before the save")
+        << QByteArray() << true << true << QStringList{not_saved};
+}
+
+void TestMainApp::console_reports_data_file_trouble()
+{
+    QFETCH(QByteArray, file_bytes);
+    QFETCH(bool, add_draw);
+    QFETCH(bool, remove_folder);
+    QFETCH(QStringList, line_patterns);
+
+    if (!file_bytes.isNull()) {
+        QFile file("loto6.parquet");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(file_bytes);
+    }
+    const QString out = capture_stdout([&] {
+        MainApp app;
+        app.open_window();
+        if (add_draw)
+            app.shared_vars().df =
+                app.shared_vars().df->appended(DrawRecord{7, 1, 2, 3, 4, 5, 6, 7, "A"});
+        if (remove_folder)
+            QVERIFY(_dir->remove());
+        app.window()->close();
+        app.on_stop();
+    });
+    const QStringList lines = program_lines(out);
+    QCOMPARE(lines.size(), line_patterns.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(QRegularExpression(line_patterns[i]).match(lines[i]).hasMatch(),
+                 qPrintable(lines[i]));
+    if (add_draw && !remove_folder) {
+        const std::expected<DrawTablePtr, Error> saved = data_file::load("loto6.parquet");
+        QVERIFY(saved);
+        QVERIFY((*saved)->has_times(7));
+    }
 }
 
 QTEST_MAIN(TestMainApp)

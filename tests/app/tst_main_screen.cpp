@@ -11,6 +11,7 @@
 #include "draws/data_file.h"
 #include "my_dialogs/my_dialogs.h"
 #include "support/app_fixture.h"
+#include "support/stdout_capture.h"
 #include "toolkit/popup.h"
 
 using app_test::AppFixture;
@@ -104,8 +105,12 @@ void TestMainScreen::start_with_unreadable_file()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a table");
     junk.close();
-    app.open();
+    const QString out = capture_stdout([&] { app.open(); });
     QCOMPARE(app.status()->text(), QString("'loto6.parquet' の読み込みに失敗しました。"));
+    // The reason goes to standard output, on one line of its own.
+    const std::expected<DrawTablePtr, Error> again = data_file::load(app.data_path());
+    QVERIFY(!again);
+    QCOMPARE(program_lines(out), QStringList{again.error().detail});
     QVERIFY(app.vars().df->empty());
     QCOMPARE(grid_data_size(app.grid()->data()), 0);
 }
@@ -397,9 +402,9 @@ void TestMainScreen::deleting_the_last_draw_keeps_the_columns()
 
     // Written and read back, the table with columns and no rows loads as such.
     QVERIFY(data_file::save(app.data_path(), *app.vars().df));
-    const data_file::LoadResult loaded = data_file::load(app.data_path());
-    QCOMPARE(loaded.status, data_file::LoadResult::Status::Loaded);
-    QVERIFY(loaded.table->empty());
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(app.data_path());
+    QVERIFY(loaded);
+    QVERIFY((*loaded)->empty());
 }
 
 void TestMainScreen::render_to_png()

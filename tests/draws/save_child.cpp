@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     std::puts("ready");
     std::fflush(stdout);
     for (bool flip = false;; flip = !flip) {
-        if (!data_file::save(path, flip ? *longer : *shorter))
+        if (!data_file::save(path, flip ? *longer : *shorter).has_value())
             return 1;
     }
 }

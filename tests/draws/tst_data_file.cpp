@@ -5,32 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-#include <functional>
-#include <unistd.h>
-
 #include "draws/data_file.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/stdout_capture.h"
 
 namespace {
-
-// Runs `fn` with standard output sent to a file and returns what it printed.
-QString capture_stdout(const std::function<void()>& fn)
-{
-    std::fflush(stdout);
-    QTemporaryFile sink;
-    if (!sink.open())
-        qFatal("cannot create the stdout sink");
-    const int saved = ::dup(1);
-    ::dup2(sink.handle(), 1);
-    fn();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    sink.seek(0);
-    return QString::fromUtf8(sink.readAll());
-}
 
 DrawTablePtr sample_table()
 {
@@ -149,10 +129,10 @@ void TestDataFile::init()
 
 void TestDataFile::missing_file()
 {
-    data_file::LoadResult result;
+    std::expected<DrawTablePtr, Error> result;
     const QString out = capture_stdout([&] { result = data_file::load(_path); });
-    QCOMPARE(result.status, data_file::LoadResult::Status::NotFound);
-    QVERIFY(!result.table->has_columns());
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, ErrorKind::MissingFile);
     QVERIFY(out.isEmpty());
 }
 
@@ -182,15 +162,15 @@ void TestDataFile::unreadable_files()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error_part);
     write_bytes(_path, bytes);
-    data_file::LoadResult result;
+    std::expected<DrawTablePtr, Error> result;
     const QString out = capture_stdout([&] { result = data_file::load(_path); });
-    QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
-    QVERIFY(!result.table->has_columns());
-    QVERIFY(result.table->empty());
-    QVERIFY2(result.error.contains(error_part), qPrintable(result.error));
-    // Exactly one line on standard output, describing the failure.
-    QCOMPARE(out.count(u'\n'), 1);
-    QCOMPARE(out.trimmed(), result.error);
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, ErrorKind::UnreadableFile);
+    QVERIFY2(result.error().detail.contains(error_part), qPrintable(result.error().detail));
+    // The reason is one line, for the application to print; the library prints nothing.
+    QVERIFY(!result.error().detail.isEmpty());
+    QVERIFY(!result.error().detail.contains(u'\n'));
+    QVERIFY(out.isEmpty());
 }
 
 void TestDataFile::large_file_of_another_kind_is_refused_unread()
@@ -202,10 +182,10 @@ void TestDataFile::large_file_of_another_kind_is_refused_unread()
     big.write("times,first_num,second_num\n");
     QVERIFY(big.resize(qint64(5) << 30));
     big.close();
-    data_file::LoadResult result;
-    capture_stdout([&] { result = data_file::load(_path); });
-    QCOMPARE(result.status, data_file::LoadResult::Status::Failed);
-    QVERIFY2(result.error.contains("magic bytes"), qPrintable(result.error));
+    const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, ErrorKind::UnreadableFile);
+    QVERIFY2(result.error().detail.contains("magic bytes"), qPrintable(result.error().detail));
 }
 
 void TestDataFile::accepted_variants_data()
@@ -222,39 +202,47 @@ void TestDataFile::accepted_variants()
 {
     QFETCH(QString, change);
     parquet::write_file(QFile::encodeName(_path).toStdString(), variant(change));
-    const data_file::LoadResult result = data_file::load(_path);
-    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
-    compare_tables(*result.table, *sample_table());
+    const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+    if (!result)
+        QFAIL(qPrintable(result.error().detail));
+    compare_tables(**result, *sample_table());
 }
 
 void TestDataFile::round_trip_keeps_every_value()
 {
     const DrawTablePtr table = sample_table();
     QVERIFY(data_file::save(_path, *table));
-    const data_file::LoadResult result = data_file::load(_path);
-    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
-    compare_tables(*result.table, *table);
+    const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+    QVERIFY(result);
+    compare_tables(**result, *table);
     // Saving the same table again gives the same bytes.
     const QByteArray first = read_bytes(_path);
-    QVERIFY(data_file::save(_path, *result.table));
+    QVERIFY(data_file::save(_path, **result));
     QCOMPARE(read_bytes(_path), first);
 }
 
 void TestDataFile::empty_table_round_trip()
 {
     QVERIFY(data_file::save(_path, *DrawTable::with_columns_no_rows()));
-    const data_file::LoadResult result = data_file::load(_path);
-    QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
-    QVERIFY(result.table->has_columns());
-    QVERIFY(result.table->empty());
+    const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+    QVERIFY(result);
+    QVERIFY((*result)->has_columns());
+    QVERIFY((*result)->empty());
 }
 
 void TestDataFile::table_without_columns_writes_nothing()
 {
-    QVERIFY(!data_file::save(_path, *DrawTable::without_columns()));
+    std::expected<data_file::SaveReport, Error> saved;
+    QString out =
+        capture_stdout([&] { saved = data_file::save(_path, *DrawTable::without_columns()); });
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().kind, ErrorKind::NoColumns);
+    QVERIFY(out.isEmpty());
     QVERIFY(!QFile::exists(_path));
     write_bytes(_path, "keep me");
-    QVERIFY(!data_file::save(_path, *DrawTable::without_columns()));
+    saved = data_file::save(_path, *DrawTable::without_columns());
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().kind, ErrorKind::NoColumns);
     QCOMPARE(read_bytes(_path), QByteArray("keep me"));
 }
 
@@ -262,23 +250,26 @@ void TestDataFile::unreadable_file_is_moved_aside_before_saving()
 {
     const QByteArray junk("this is not a parquet file, but it may be someone's data");
     write_bytes(_path, junk);
-    capture_stdout(
-        [&] { QCOMPARE(data_file::load(_path).status, data_file::LoadResult::Status::Failed); });
+    QCOMPARE(data_file::load(_path).error().kind, ErrorKind::UnreadableFile);
 
-    QString out = capture_stdout([&] { QVERIFY(data_file::save(_path, *sample_table())); });
+    std::expected<data_file::SaveReport, Error> saved;
+    QString out = capture_stdout([&] { saved = data_file::save(_path, *sample_table()); });
+    QVERIFY(saved);
+    QVERIFY(out.isEmpty());
     const QStringList aside =
         QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(read_bytes(QDir(_dir->path()).filePath(aside.first())), junk);
-    QVERIFY2(out.contains(aside.first()), qPrintable(out));
-    QCOMPARE(out.count(u'\n'), 1);
-    QCOMPARE(data_file::load(_path).status, data_file::LoadResult::Status::Loaded);
+    QCOMPARE(QFileInfo(saved->moved_aside_to).absoluteFilePath(),
+             QDir(_dir->path()).filePath(aside.first()));
+    QVERIFY(data_file::load(_path));
 
     // Only the file that failed is protected: the next save simply replaces the new file.
-    out = capture_stdout([&] { QVERIFY(data_file::save(_path, *sample_table()->deleted(999))); });
-    QVERIFY(out.isEmpty());
+    saved = data_file::save(_path, *sample_table()->deleted(999));
+    QVERIFY(saved);
+    QVERIFY(saved->moved_aside_to.isEmpty());
     QCOMPARE(QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files).size(), 1);
-    QCOMPARE(data_file::load(_path).table->row_count(), 2);
+    QCOMPARE(data_file::load(_path).value()->row_count(), 2);
 }
 
 void TestDataFile::failed_save_reports_and_keeps_the_old_file()
@@ -286,9 +277,13 @@ void TestDataFile::failed_save_reports_and_keeps_the_old_file()
     // A directory in the file's place cannot be replaced by the save.
     QVERIFY(QDir(_dir->path()).mkdir("loto6.parquet"));
     write_bytes(_path + "/inside", "old");
-    const QString out = capture_stdout([&] { QVERIFY(!data_file::save(_path, *sample_table())); });
-    QCOMPARE(out.count(u'\n'), 1);
-    QVERIFY(out.contains("loto6.parquet"));
+    std::expected<data_file::SaveReport, Error> saved;
+    const QString out = capture_stdout([&] { saved = data_file::save(_path, *sample_table()); });
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().kind, ErrorKind::WriteFailed);
+    QVERIFY(saved.error().detail.contains("loto6.parquet"));
+    QVERIFY(!saved.error().detail.contains(u'\n'));
+    QVERIFY(out.isEmpty());
     QCOMPARE(read_bytes(_path + "/inside"), QByteArray("old"));
 }
 
@@ -304,9 +299,10 @@ void TestDataFile::kill_during_save_never_tears_the_file()
         QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
         child.kill();
         QVERIFY(child.waitForFinished(10000));
-        const data_file::LoadResult result = data_file::load(_path);
-        QCOMPARE(result.status, data_file::LoadResult::Status::Loaded);
-        const qsizetype n = result.table->row_count();
+        const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+        if (!result)
+            QFAIL(qPrintable(result.error().detail));
+        const qsizetype n = (*result)->row_count();
         QVERIFY2(n == 1 || n == rows || n == rows + 1, qPrintable(QString::number(n)));
     }
 }

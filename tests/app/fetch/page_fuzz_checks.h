@@ -48,7 +48,8 @@ inline QStringList faults(QByteArrayView bytes)
 
     // Draws come only out of an h3 heading and a table body written as such (tbody is never
     // implied), and a ball set carries no white space at its ends.
-    const std::vector<DrawRecord> draws = fetch_data_from_web::draws_from_page(text);
+    const std::vector<DrawRecord> draws =
+        fetch_data_from_web::draws_from_page(text).value_or(std::vector<DrawRecord>{});
     if (!draws.empty()) {
         for (const char* needed : {"<h3", "<tbody", "<td"})
             if (!text.contains(QLatin1StringView(needed), Qt::CaseInsensitive))

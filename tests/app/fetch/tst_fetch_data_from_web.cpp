@@ -40,9 +40,28 @@ auto on_worker(Work work) -> decltype(work())
     return result;
 }
 
+// What a failed fetch gives in place of the draws' text, naming the kind of failure.
+QStringList failed(ErrorKind kind)
+{
+    static const char* const names[] = {
+        "MissingFile", "UnreadableFile", "NoColumns", "WriteFailed", "BadAddress",
+        "Network",     "HttpStatus",     "TooLarge",  "NoTable",     "BadCell"};
+    return {QStringLiteral("failed: ") + QLatin1StringView(names[int(kind)])};
+}
+
+// The draws' text, or failed(kind) with a one-line detail for people.
+QStringList outcome_text(const std::expected<std::vector<DrawRecord>, Error>& outcome)
+{
+    if (outcome)
+        return records_text(*outcome);
+    if (outcome.error().detail.isEmpty() || outcome.error().detail.contains(u'\n'))
+        return {QStringLiteral("bad detail: ") + outcome.error().detail};
+    return failed(outcome.error().kind);
+}
+
 QStringList fetch_on_worker(const QString& url, const fetch::FetchLimits& limits = {})
 {
-    return records_text(on_worker([&] { return fetch::fetch_data_from_web(url, limits); }));
+    return outcome_text(on_worker([&] { return fetch::fetch_data_from_web(url, limits); }));
 }
 
 QByteArray fixture(const char* name)
@@ -122,7 +141,6 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
     std::reverse(newest_first.begin(), newest_first.end());
     const QList<DrawRecord> three = sample_draws(3, 2001);
     const QString three_rows = draw_rows(three);
-    const QStringList none;
 
     QTest::newRow("fifty draws, oldest first") << utf8(standard_page(fifty)) << records_text(fifty);
     QTest::newRow("fifty draws, newest first")
@@ -132,8 +150,9 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
         << QStringList{"2003 4 11 19 27 35 42 8 C", "2002 2 13 20 24 31 40 17 B",
                        "2001 1 6 15 28 33 43 22 A"};
     QTest::newRow("same page in Shift_JIS: the heading does not survive")
-        << fixture("results_page_shift_jis.html") << none;
-    QTest::newRow("heading row of th cells only") << utf8(standard_page({})) << none;
+        << fixture("results_page_shift_jis.html") << failed(ErrorKind::NoTable);
+    QTest::newRow("heading row of th cells only")
+        << utf8(standard_page({})) << failed(ErrorKind::NoTable);
 
     {
         QString ten = draw_row(three[1]);
@@ -173,32 +192,39 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
                                          << QStringList{"4294967295 1 2 3 4 5 6 7 A"};
 
     QTest::newRow("dash in a number cell after good rows")
-        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 4, "-")))) << none;
+        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 4, "-"))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("empty number cell")
-        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 7, "")))) << none;
+        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 7, ""))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("draw number without digits")
-        << utf8(page_of_rows(three_rows + row_of(good_cells(0, 0, "第回")))) << none;
+        << utf8(page_of_rows(three_rows + row_of(good_cells(0, 0, "第回"))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("draw number too large for its column")
-        << utf8(page_of_rows(row_of(good_cells(0, 0, "第4294967296回")))) << none;
+        << utf8(page_of_rows(row_of(good_cells(0, 0, "第4294967296回"))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("number too large for its column")
-        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "256")))) << none;
+        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "256"))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("negative number")
-        << utf8(page_of_rows(row_of(good_cells(2004, 2, "-1")))) << none;
+        << utf8(page_of_rows(row_of(good_cells(2004, 2, "-1")))) << failed(ErrorKind::BadCell);
     QTest::newRow("U+FEFF before a number")
-        << utf8(page_of_rows(row_of(good_cells(2004, 1, QStringLiteral("\uFEFF5"))))) << none;
+        << utf8(page_of_rows(row_of(good_cells(2004, 1, QStringLiteral("\uFEFF5")))))
+        << failed(ErrorKind::BadCell);
     QTest::newRow("doubled underscore")
-        << utf8(page_of_rows(row_of(good_cells(2004, 5, "1__9")))) << none;
+        << utf8(page_of_rows(row_of(good_cells(2004, 5, "1__9")))) << failed(ErrorKind::BadCell);
     QTest::newRow("blank between digits of a single text piece")
-        << utf8(page_of_rows(row_of(good_cells(2004, 5, "1 9")))) << none;
+        << utf8(page_of_rows(row_of(good_cells(2004, 5, "1 9")))) << failed(ErrorKind::BadCell);
     QTest::newRow("bad cell in a short row still fails")
-        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "x").mid(0, 5)))) << none;
+        << utf8(page_of_rows(three_rows + row_of(good_cells(2004, 3, "x").mid(0, 5))))
+        << failed(ErrorKind::BadCell);
 
     QTest::newRow("no heading") << utf8(
         results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧")))
-                                << none;
+                                << failed(ErrorKind::NoTable);
     QTest::newRow("heading with half-width parentheses") << utf8(
         results_page(u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧(最新50回)")))
-                                                         << none;
+                                                         << failed(ErrorKind::NoTable);
     QTest::newRow("heading with more text around it") << utf8(results_page(
         u'\n' + draws_table(three_rows),
         QStringLiteral("ロト6 ") + RESULTS_HEADING + QStringLiteral(" <small>毎週更新</small>")))
@@ -208,10 +234,10 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
                                              << records_text(three);
     QTest::newRow("table without tbody") << utf8(
         results_page(QStringLiteral("\n<table>\n") + three_rows + QStringLiteral("</table>\n")))
-                                         << none;
+                                         << failed(ErrorKind::NoTable);
     QTest::newRow("comment between the heading's div and the table")
         << utf8(results_page(QStringLiteral("\n<!-- results -->\n") + draws_table(three_rows)))
-        << none;
+        << failed(ErrorKind::NoTable);
     QTest::newRow("charset declared in the page is not consulted") << utf8(
         standard_page(three).replace(QStringLiteral("<meta charset=\"UTF-8\">"),
                                      QStringLiteral("<meta http-equiv=\"Content-Type\" "
@@ -341,7 +367,6 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     const QByteArray page = utf8(standard_page(three));
     const QStringList draws = records_text(three);
     const QStringList moved_draws = records_text(sample_draws(2, 3001));  // what MOVED_PATH serves
-    const QStringList none;
     const HttpHeaders html{{"Content-Type", "text/html"}};
 
     QTest::newRow("200 with a declared length")
@@ -359,7 +384,7 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
 
     for (const int status : {400, 404, 500, 503, 599})
         QTest::addRow("status %d with a page body", status)
-            << whole(http_answer(status, page, html)) << 0 << 0ll << none;
+            << whole(http_answer(status, page, html)) << 0 << 0ll << failed(ErrorKind::HttpStatus);
 
     QTest::newRow("301 to a path")
         << whole(http_answer(301, "", {{"Location", MOVED_PATH}})) << 0 << 0ll << moved_draws;
@@ -367,47 +392,51 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
         << whole(http_answer(302, page, {{"Location", MOVED_PATH}, {"Content-Type", "text/html"}}))
         << 0 << 0ll << moved_draws;
     QTest::newRow("redirect to itself, endlessly")
-        << whole(http_answer(302, page, {{"Location", PAGE_PATH}})) << 0 << 0ll << none;
+        << whole(http_answer(302, page, {{"Location", PAGE_PATH}})) << 0 << 0ll
+        << failed(ErrorKind::Network);
 
     const QByteArray answer = http_answer(200, page, html);
     QTest::newRow("accepts the connection and stays silent")
-        << CannedAnswer{answer, CannedAnswer::Delivery::Silent} << 300 << 0ll << none;
+        << CannedAnswer{answer, CannedAnswer::Delivery::Silent} << 300 << 0ll
+        << failed(ErrorKind::Network);
     QTest::newRow("stalls in the middle of the body")
         << CannedAnswer{answer, CannedAnswer::Delivery::StallAfter, answer.size() / 2} << 300 << 0ll
-        << none;
+        << failed(ErrorKind::Network);
     // Sixteen pieces 100 ms apart take longer than the time-out in all, but no single wait does.
     QTest::newRow("trickles with pauses shorter than the time-out")
         << CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 16, 100} << 1000 << 0ll
         << draws;
     QTest::newRow("closes the connection without an answer")
-        << CannedAnswer{answer, CannedAnswer::Delivery::CloseAtOnce} << 0 << 0ll << none;
+        << CannedAnswer{answer, CannedAnswer::Delivery::CloseAtOnce} << 0 << 0ll
+        << failed(ErrorKind::Network);
     {
         QByteArray short_body = http_answer(200, page, html);
         short_body.replace("Content-Length: " + QByteArray::number(page.size()),
                            "Content-Length: " + QByteArray::number(page.size() + 500));
-        QTest::newRow("body shorter than declared") << whole(short_body) << 0 << 0ll << none;
+        QTest::newRow("body shorter than declared")
+            << whole(short_body) << 0 << 0ll << failed(ErrorKind::Network);
     }
 
     const QByteArray big = padded_page(three, 50000);
     QTest::newRow("body exactly at the limit")
         << whole(http_answer(200, big, html, false)) << 0 << 50000ll << draws;
     QTest::newRow("body one byte over the limit")
-        << whole(http_answer(200, big, html, false)) << 0 << 49999ll << none;
+        << whole(http_answer(200, big, html, false)) << 0 << 49999ll << failed(ErrorKind::TooLarge);
     // Reading must stop soon after the limit is passed, not when the answer ends; the check below
     // the fetch tells the two apart.
     QTest::newRow("endless body")
         << CannedAnswer{http_answer(200, page, html, false).chopped(page.size()),
                         CannedAnswer::Delivery::Endless}
-        << 0 << 100000ll << none;
+        << 0 << 100000ll << failed(ErrorKind::TooLarge);
     QTest::newRow("gzip body inflating past the limit")
         << whole(http_answer(200, gzip(padded_page(three, 200000)), {{"Content-Encoding", "gzip"}}))
-        << 0 << 100000ll << none;
+        << 0 << 100000ll << failed(ErrorKind::TooLarge);
     const qint64 ten_mib = 10 * 1024 * 1024;
     QTest::newRow("default limit: a page of 10 MiB")
         << whole(http_answer(200, padded_page(three, ten_mib), html, false)) << 0 << 0ll << draws;
     QTest::newRow("default limit: one byte more")
         << whole(http_answer(200, padded_page(three, ten_mib + 1), html, false)) << 0 << 0ll
-        << none;
+        << failed(ErrorKind::TooLarge);
 }
 
 void FetchDataFromWebTest::handles_the_http_exchange()
@@ -435,6 +464,7 @@ void FetchDataFromWebTest::handles_the_http_exchange()
 void FetchDataFromWebTest::fails_without_a_web_server_data()
 {
     QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("expected");
 
     quint16 closed_port = 0;
     {
@@ -443,25 +473,29 @@ void FetchDataFromWebTest::fails_without_a_web_server_data()
         closed_port = probe.serverPort();
     }
     QTest::newRow("connection refused")
-        << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(closed_port);
+        << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(closed_port)
+        << failed(ErrorKind::Network);
     {
         // A readable page on disk: only the web is asked, never local files.
         QFile file(QStringLiteral("index_50.html"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(utf8(standard_page(sample_draws(3, 2001))));
         QTest::newRow("file address")
-            << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString();
+            << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()
+            << failed(ErrorKind::BadAddress);
     }
-    QTest::newRow("not an address") << QStringLiteral("http://127.0.0.1:99999999/");
-    QTest::newRow("empty address") << QString();
+    QTest::newRow("not an address")
+        << QStringLiteral("http://127.0.0.1:99999999/") << failed(ErrorKind::BadAddress);
+    QTest::newRow("empty address") << QString() << failed(ErrorKind::BadAddress);
 }
 
 void FetchDataFromWebTest::fails_without_a_web_server()
 {
     QFETCH(QString, url);
+    QFETCH(QStringList, expected);
     fetch::FetchLimits limits;
     limits.timeout = std::chrono::milliseconds(2000);
-    QCOMPARE(fetch_on_worker(url, limits), QStringList());
+    QCOMPARE(fetch_on_worker(url, limits), expected);
 }
 
 void FetchDataFromWebTest::decodes_utf8_dropping_invalid_bytes_data()
@@ -511,7 +545,7 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
     server.serve(PAGE_PATH, CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 5, 40});
 
     constexpr int workers = 4;
-    std::vector<DrawRecord> results[workers];
+    std::expected<std::vector<DrawRecord>, Error> results[workers];
     std::atomic<int> running = workers;
     QEventLoop loop;
     std::vector<std::thread> threads;
@@ -529,7 +563,7 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
 
     QCOMPARE(server.requested_paths().size(), workers);
     for (const auto& result : results)
-        QCOMPARE(records_text(result), records_text(fifty));
+        QCOMPARE(outcome_text(result), records_text(fifty));
 }
 
 void FetchDataFromWebTest::corpus_replays_data()
