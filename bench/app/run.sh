@@ -3,3 +3,7 @@ set -euo pipefail
 for n in 100000 1000000; do
   "$1/bench/app/bench_main_screen" "$n"
 done
+here="$(cd "$(dirname "$0")" && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+"$1/bench/app/bench_ball_sets" "$scratch" "$here/../../tools"

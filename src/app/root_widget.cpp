@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ball_sets_screen.h"
 #include "app/main_screen.h"
 #include "app/my_actionbar.h"
 #include "toolkit/screen_manager.h"
@@ -40,6 +41,8 @@ void RootWidget::_create_screens()
     // The data management screen comes first: constructing it loads the draw table.
     _main_screen = new MainScreen(_shared_vars, QStringLiteral("main_screen"));
     _screen_manager->add_widget(_main_screen);
+    _screen_manager->add_widget(
+        new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen")));
 }
 
 void RootWidget::on_main_screen_button_click()
