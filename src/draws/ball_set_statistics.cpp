@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -87,11 +88,6 @@ struct DrawPlace {
 };
 
 }  // namespace
-
-std::string_view ball_set_bytes(const DrawTable& table, qsizetype row)
-{
-    return BallSetColumn(table)(row);
-}
 
 std::vector<BallSetCount> ball_set_counts(const DrawTable& table)
 {

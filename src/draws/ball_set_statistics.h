@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <string_view>
 #include <vector>
 
 class DrawTable;
@@ -12,9 +11,6 @@ class DrawTable;
 // are taken as texts, whatever they hold: equal texts form one group, and groups are ordered by
 // code point (the byte order of their UTF-8 form).
 namespace ball_set_statistics {
-
-// The ball set of table row `row` as the table stores it, UTF-8 bytes.
-std::string_view ball_set_bytes(const DrawTable& table, qsizetype row);
 
 // How often one ball set was used.
 struct BallSetCount {
@@ -34,9 +30,7 @@ std::vector<BallSetCount> ball_set_counts(const DrawTable& table);
 // of rows; otherwise the rows are listed.
 class RecentRun {
 public:
-    RecentRun() = default;
-    static RecentRun last_rows(qsizetype first, qsizetype end);
-    static RecentRun listed(std::vector<qsizetype> rows);
+    RecentRun() = default;  // the empty run
 
     qsizetype size() const { return _listed ? qsizetype(_rows.size()) : _end - _first; }
     bool empty() const { return size() == 0; }
@@ -45,6 +39,10 @@ public:
     std::vector<qsizetype> rows() const;
 
 private:
+    friend RecentRun recent_run(const DrawTable& table);
+    static RecentRun last_rows(qsizetype first, qsizetype end);
+    static RecentRun listed(std::vector<qsizetype> rows);
+
     bool _listed = false;
     qsizetype _first = 0;
     qsizetype _end = 0;
