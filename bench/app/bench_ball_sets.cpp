@@ -151,8 +151,9 @@ int main(int argc, char* argv[])
             });
 
             const std::string file = scratch + "/draws-" + std::to_string(count) + ".parquet";
-            data_file::save(QString::fromStdString(file), *table);
-            const QJsonObject polars = run_polars(tools, file);
+            const QJsonObject polars = data_file::save(QString::fromStdString(file), *table)
+                                           ? run_polars(tools, file)
+                                           : QJsonObject();
             std::printf(
                 "  %9d draws: usage %7.3f / %7.3f, run %7.3f / %7.3f, screen refresh %7.3f / "
                 "%7.3f",
