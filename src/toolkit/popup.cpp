@@ -147,6 +147,11 @@ void Popup::set_size(QSizeF size)
     relayout();
 }
 
+void Popup::set_focus_widget(QWidget* widget)
+{
+    _focus_widget = widget;
+}
+
 void Popup::set_title(const QString& title)
 {
     _title->setText(title);
@@ -182,7 +187,11 @@ bool Popup::open(QWidget* window)
     show();
     raise();
     relayout();
-    focus_panel();
+    if (_focus_widget && _panel->isAncestorOf(_focus_widget) && _focus_widget->isEnabled()
+        && _focus_widget->isVisibleTo(_panel) && _focus_widget->focusPolicy() != Qt::NoFocus)
+        _focus_widget->setFocus(Qt::OtherFocusReason);
+    else
+        focus_panel();
     emit opened();
     return true;
 }
@@ -227,9 +236,9 @@ void Popup::relayout()
 {
     const QSize area = size();
     const int w = _size_hint.width ? int(std::lround(area.width() * *_size_hint.width))
-                                    : int(std::lround(_size.width()));
+                                   : int(std::lround(_size.width()));
     const int h = _size_hint.height ? int(std::lround(area.height() * *_size_hint.height))
-                                     : int(std::lround(_size.height()));
+                                    : int(std::lround(_size.height()));
     _panel->setGeometry((area.width() - w) / 2, (area.height() - h) / 2, w, h);
     int top = 0;
     if (_title->isVisibleTo(this)) {

@@ -26,8 +26,9 @@ struct SizeHint {
 //   click outside the panel does nothing. The popup never closes by itself: only dismiss() closes
 //   it.
 // - Keyboard focus stays inside the topmost popup of a window: opening it moves the focus to its
-//   panel, Tab cycles through the panel's widgets, and a widget under it that is given the focus
-//   hands it straight back. On closing, the focus goes to the popup below, or to the window.
+//   focus widget (see set_focus_widget), else to its panel; Tab cycles through the panel's
+//   widgets, and a widget under it that is given the focus hands it straight back. On closing, the
+//   focus goes to the popup below, or to the window.
 // - Popups stack: a popup opened while another is open on the same window lies above it.
 //
 // The popup is a child of its window while it is open or after it has been closed; its owner
@@ -47,6 +48,12 @@ public:
     SizeHint size_hint_fractions() const { return _size_hint; }
     void set_size(QSizeF size);
     QSizeF fixed_size() const { return _size; }
+
+    // The widget inside the content that takes the focus when the popup opens (a dialog's text
+    // field, which thereby takes the window keyboard as the popup shows). Without one, or when it
+    // cannot take the focus, the panel takes it.
+    void set_focus_widget(QWidget* widget);
+    QWidget* focus_widget() const { return _focus_widget; }
 
     // A non-empty title shows a title bar across the top of the panel.
     void set_title(const QString& title);
@@ -88,6 +95,7 @@ private:
     QLabel* _title;
     QWidget* _separator;
     QPointer<QWidget> _content;
+    QPointer<QWidget> _focus_widget;
     QPointer<QWidget> _window;
     SizeHint _size_hint;
     QSizeF _size;

@@ -15,6 +15,9 @@ namespace toolkit {
 //   the keyboard taken by another receiver, gives both up. focus_changed() reports each change.
 // - The context menu offers "切り取り", "コピー" and "貼り付け" (named cut, copy and paste), each
 //   enabled only when it can act.
+// - Padding is the room kept free between the frame and the text. The vertical padding gives way
+//   where the field is too low for it and a full line of text (ascenders and descenders) at once:
+//   the text is never clipped, it stays centred.
 class TextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,6 +26,11 @@ public:
 
     // The context menu while it is shown (for instance to drive it from code), else null.
     QMenu* context_menu() const { return _menu; }
+
+    // The padding asked for, in dp, and the one in effect at the field's current height and font.
+    void set_padding(const QMargins& padding);
+    QMargins padding() const { return _padding; }
+    QMargins effective_padding() const { return textMargins(); }
 
 signals:
     void validate();
@@ -33,9 +41,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void apply_padding();
+
     QMenu* _menu = nullptr;
+    QMargins _padding;
+    QString _measured_hint;  // the hint the padding was last fitted to
     bool _focused = false;
 };
 

@@ -80,23 +80,41 @@ WindowKeyboard* WindowKeyboard::instance()
 WindowKeyboard* WindowKeyboard::request(QObject* receiver, std::function<void()> release_notice)
 {
     WindowKeyboard* keyboard = instance();
-    QPointer<QObject> previous = keyboard->_holder;
-    std::function<void()> previous_notice = std::move(keyboard->_release_notice);
-    keyboard->_holder = receiver;
-    keyboard->_release_notice = std::move(release_notice);
+    keyboard->drop_gone_holders();
+    QObject* previous = keyboard->holder();
+    std::function<void()> previous_notice;
+    if (previous && previous != receiver)
+        previous_notice = keyboard->_holders.back().release_notice;
+    std::erase_if(keyboard->_holders,
+                  [receiver](const Holder& h) { return h.receiver == receiver; });
+    keyboard->_holders.push_back({receiver, std::move(release_notice)});
     // The notice runs after the new holder is in place, so a previous holder that asks who holds
     // the keyboard already sees that it lost it.
-    if (previous && previous != receiver && previous_notice)
+    if (previous_notice)
         previous_notice();
     return keyboard;
 }
 
 void WindowKeyboard::release(QObject* receiver)
 {
-    if (!receiver || _holder != receiver)
+    if (!receiver)
         return;
-    _holder = nullptr;
-    _release_notice = nullptr;
+    std::erase_if(_holders, [receiver](const Holder& h) { return h.receiver == receiver; });
+    drop_gone_holders();
+}
+
+QObject* WindowKeyboard::holder() const
+{
+    for (auto it = _holders.rbegin(); it != _holders.rend(); ++it) {
+        if (it->receiver)
+            return it->receiver;
+    }
+    return nullptr;
+}
+
+void WindowKeyboard::drop_gone_holders()
+{
+    std::erase_if(_holders, [](const Holder& h) { return !h.receiver; });
 }
 
 void WindowKeyboard::attach(QObject* owner, Listener listener)
@@ -155,6 +173,10 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event)
     if (widget != target)
         return false;
     if (_listeners.empty())
+        return false;
+    // A focused text field holds the keyboard: what is typed there is the field's, Enter and Escape
+    // included, whatever listeners are attached.
+    if (target == holder())
         return false;
     return dispatch(key_press_from(*static_cast<QKeyEvent*>(event)));
 }

@@ -30,13 +30,19 @@ KeyPress key_press_from(const QKeyEvent& event);
 //
 // Holding: one receiver holds the keyboard at a time. A receiver takes it with request(), naming a
 // release notice; when another receiver takes it, the previous holder's notice runs once. Text
-// fields take it when they gain the focus, dialogs when they are created.
+// fields take it when they gain the focus, dialogs when they are created. A receiver that gives
+// the keyboard up with release() hands it back to the receiver it took it from (if that one still
+// exists and has not given it up meanwhile), without telling anyone: so when a dialog's text field
+// loses the focus the dialog holds the keyboard again, and the next time the field gains the focus
+// the dialog's notice runs again.
 //
 // Listening: key listeners are attached and detached explicitly, independently of holding. Every
 // key press in a window reaches the attached listeners, most recently attached first, until one
 // returns true (the key is then consumed and the focused widget does not see it). A listener
 // attached while a key is being dispatched hears only later keys; one detached meanwhile hears
-// nothing more. Each owner has at most one listener: attaching again replaces it.
+// nothing more. Each owner has at most one listener: attaching again replaces it. The one
+// exception: while the widget with the keyboard focus is the holder (a focused text field), its
+// keys, Enter and Escape included, go to it alone and no listener hears them.
 class WindowKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -50,9 +56,11 @@ public:
     // keyboard.
     static WindowKeyboard* request(QObject* receiver, std::function<void()> release_notice);
 
-    // Gives the keyboard up without any notice; does nothing unless `receiver` holds it.
+    // Gives the keyboard up without any notice. When `receiver` holds it, the receiver it took the
+    // keyboard from holds it again; when another receiver has taken it from `receiver` meanwhile,
+    // `receiver` is only struck off, so the keyboard never comes back to it.
     void release(QObject* receiver);
-    QObject* holder() const { return _holder; }
+    QObject* holder() const;
 
     void attach(QObject* owner, Listener listener);
     void detach(QObject* owner);
@@ -70,8 +78,13 @@ private:
         Listener listener;
         quint64 serial;
     };
-    QPointer<QObject> _holder;
-    std::function<void()> _release_notice;
+    struct Holder {
+        QPointer<QObject> receiver;
+        std::function<void()> release_notice;
+    };
+    void drop_gone_holders();
+
+    std::vector<Holder> _holders;   // the holder last, each above the one it took the keyboard from
     std::vector<Entry> _listeners;  // in attachment order
     quint64 _next_serial = 1;
 };

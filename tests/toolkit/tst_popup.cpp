@@ -52,6 +52,8 @@ private slots:
     void tab_cycles_inside();
     void nested_popups_stack();
     void closing_does_not_focus_a_field_under_it();
+    void opens_with_its_focus_widget_data();
+    void opens_with_its_focus_widget();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -255,6 +257,57 @@ void TestPopup::closing_does_not_focus_a_field_under_it()
     QVERIFY(!_under->hasFocus());
     QCOMPARE(WindowKeyboard::instance()->holder(), &holder);
     WindowKeyboard::instance()->release(&holder);
+}
+
+void TestPopup::opens_with_its_focus_widget_data()
+{
+    QTest::addColumn<QString>("focus_widget");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("a field of the content") << "inner_b"
+                                            << "inner_b";
+    QTest::newRow("none: the panel") << ""
+                                     << "popup_panel";
+    QTest::newRow("a disabled field: the panel") << "disabled"
+                                                 << "popup_panel";
+    QTest::newRow("a widget under the popup: the panel") << "under"
+                                                         << "popup_panel";
+}
+
+void TestPopup::opens_with_its_focus_widget()
+{
+    QFETCH(QString, focus_widget);
+    QFETCH(QString, focused);
+
+    QObject dialog;
+    int notices = 0;
+    WindowKeyboard::request(&dialog, [&] { ++notices; });
+    Popup popup(two_fields());
+    auto* b = popup.findChild<TextField*>("inner_b");
+    if (focus_widget == "inner_b") {
+        popup.set_focus_widget(b);
+    } else if (focus_widget == "disabled") {
+        b->setEnabled(false);
+        popup.set_focus_widget(b);
+    } else if (focus_widget == "under") {
+        popup.set_focus_widget(_under);
+    }
+    QVERIFY(!b->hasFocus());
+    QVERIFY(popup.open());
+    QWidget* now = QApplication::focusWidget();
+    QVERIFY(now);
+    QCOMPARE(now->objectName(), focused);
+    QVERIFY(!_under->hasFocus());
+    // The field that took the focus holds the window keyboard from the moment the popup shows.
+    const bool field = focused == "inner_b";
+    QCOMPARE(WindowKeyboard::instance()->holder(), field ? static_cast<QObject*>(b) : &dialog);
+    QCOMPARE(notices, field ? 1 : 0);
+    if (field) {
+        gui_test::press(_window.get(), Qt::Key_A);
+        QCOMPARE(b->text(), "a");
+    }
+    popup.dismiss();
+    WindowKeyboard::instance()->release(&dialog);
 }
 
 QTEST_MAIN(TestPopup)

@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -13,6 +14,7 @@ class TestTextField : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void enter_validates_data();
     void enter_validates();
@@ -24,12 +26,19 @@ private slots:
     void select_all_then_typing_replaces();
     void context_menu_data();
     void context_menu();
+    void padding_never_clips_text_data();
+    void padding_never_clips_text();
 
 private:
     std::unique_ptr<QWidget> _window;
     TextField* _first = nullptr;
     TextField* _second = nullptr;
 };
+
+void TestTextField::initTestCase()
+{
+    gui_test::use_application_font();
+}
 
 void TestTextField::init()
 {
@@ -98,12 +107,20 @@ void TestTextField::focus_takes_the_keyboard()
     QCOMPARE(focus.count(), 1);
     QCOMPARE(focus.at(0).at(0).toBool(), true);
 
-    // Moving to the other field hands the keyboard over; the first field gives it up.
+    // Moving to the other field: the first field gives the keyboard back to the dialog, and the
+    // second takes it from the dialog, whose notice runs again (a dialog that attached its
+    // listener when the first field lost the focus detaches it again).
     gui_test::click(_second);
     QCOMPARE(WindowKeyboard::instance()->holder(), _second);
     QCOMPARE(focus.count(), 2);
     QCOMPARE(focus.at(1).at(0).toBool(), false);
-    QCOMPARE(notices, 1);
+    QCOMPARE(notices, 2);
+
+    // Leaving the fields gives the keyboard back to the dialog without a notice.
+    _second->clearFocus();
+    QCOMPARE(WindowKeyboard::instance()->holder(), &dialog);
+    QCOMPARE(notices, 2);
+    WindowKeyboard::instance()->release(&dialog);
 }
 
 void TestTextField::losing_the_keyboard_loses_the_focus()
@@ -221,6 +238,105 @@ void TestTextField::context_menu()
     menu->close();
     QCOMPARE(_first->text(), text_after);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard_after);
+}
+
+namespace {
+
+// Pixels of the pure red the test paints text in: they are the text's and nothing else's.
+int red_pixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 140 && c.blue() < 140)
+                ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void TestTextField::padding_never_clips_text_data()
+{
+    // The dialogs' field: 32 dp high with 8 dp of padding all round, in the application's font at
+    // its default size, and at the 16 px of the input box's field. `padding` says what must become
+    // of the vertical padding: "kept", "gives way", or "" where either may be right for the font.
+    QTest::addColumn<int>("pixel_size");  // 0: the application font's own size
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("padding_rule");
+
+    QTest::newRow("default size, 32 dp, descenders") << 0 << 32 << "gjpqy_Qg"
+                                                     << ""
+                                                     << "";
+    QTest::newRow("default size, 32 dp, japanese") << 0 << 32 << "新しいフォルダ（ｇ）"
+                                                   << ""
+                                                   << "";
+    QTest::newRow("default size, 32 dp, hint") << 0 << 32 << ""
+                                               << "フォルダ名 gjpq"
+                                               << "";
+    QTest::newRow("16 px, 32 dp, descenders") << 16 << 32 << "gjpqy_Qg"
+                                              << ""
+                                              << "gives way";
+    QTest::newRow("16 px, 32 dp, japanese") << 16 << 32 << "新しいフォルダ（ｇ）"
+                                            << ""
+                                            << "gives way";
+    QTest::newRow("16 px, 32 dp, hint") << 16 << 32 << ""
+                                        << "フォルダ名 gjpq"
+                                        << "gives way";
+    QTest::newRow("default size, 20 dp") << 0 << 20 << "gjpqy"
+                                         << ""
+                                         << "gives way";
+    QTest::newRow("16 px, 60 dp: room for all of the padding") << 16 << 60 << "gjpqy"
+                                                               << ""
+                                                               << "kept";
+}
+
+void TestTextField::padding_never_clips_text()
+{
+    QFETCH(int, pixel_size);
+    QFETCH(int, height);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(QString, padding_rule);
+
+    const QMargins padding(8, 8, 8, 8);
+    auto make = [&](int h) {
+        auto* field = new TextField(text, _window.get());
+        if (pixel_size > 0) {
+            QFont font = field->font();
+            font.setPixelSize(pixel_size);
+            field->setFont(font);
+        }
+        field->setPlaceholderText(hint);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, Qt::red);
+        palette.setColor(QPalette::PlaceholderText, Qt::red);
+        field->setPalette(palette);
+        field->set_padding(padding);
+        field->setGeometry(10, 100, 300, h);
+        field->show();
+        return field;
+    };
+    TextField* field = make(height);
+    TextField* roomy = make(200);  // the same text with all the room it could need
+    QCOMPARE(field->padding(), padding);
+    QCOMPARE(roomy->effective_padding(), padding);
+    const QMargins effective = field->effective_padding();
+    QCOMPARE(effective.left(), 8);
+    QCOMPARE(effective.right(), 8);
+    QVERIFY(effective.top() >= 0 && effective.top() <= 8);
+    QVERIFY(effective.bottom() >= 0 && effective.bottom() <= 8);
+    QVERIFY(std::abs(effective.top() - effective.bottom()) <= 1);
+    if (!padding_rule.isEmpty())
+        QCOMPARE(effective == padding, padding_rule == "kept");
+
+    const int ink = red_pixels(roomy->grab().toImage());
+    QVERIFY(ink > 0);
+    QCOMPARE(red_pixels(field->grab().toImage()), ink);
 }
 
 QTEST_MAIN(TestTextField)

@@ -1,10 +1,15 @@
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "support/gui_test.h"
+#include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
 
 using toolkit::KeyPress;
+using toolkit::TextField;
 using toolkit::WindowKeyboard;
 
 class TestWindowKeyboard : public QObject {
@@ -19,6 +24,10 @@ private slots:
     void attaching_again_replaces();
     void listener_owner_destroyed();
     void one_holder_and_release_notice();
+    void giving_up_hands_back_data();
+    void giving_up_hands_back();
+    void focused_holder_keeps_its_keys_data();
+    void focused_holder_keeps_its_keys();
 };
 
 void TestWindowKeyboard::identifies_keys_data()
@@ -240,6 +249,136 @@ void TestWindowKeyboard::one_holder_and_release_notice()
     WindowKeyboard::request(&c, {});
     QCOMPARE(notices, QStringList({"a"}));
     keyboard->release(&c);
+}
+
+void TestWindowKeyboard::giving_up_hands_back_data()
+{
+    // Steps: "take x" (x requests the keyboard; its notice is logged), "give x" (x releases it),
+    // "gone x" (x is destroyed). Receivers named f* behave like text fields: their notice makes
+    // them give the keyboard up at once, as a field does when it loses the focus with it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QStringList>("notices");
+
+    QTest::newRow("field gives up: the dialog holds again")
+        << QStringList{"take d", "take f", "give f"} << "d" << QStringList{"d"};
+    QTest::newRow("field takes it again: the dialog's notice runs again")
+        << QStringList{"take d", "take f", "give f", "take f"} << "f" << QStringList{"d", "d"};
+    QTest::newRow("from one field to another")
+        << QStringList{"take d", "take f1", "give f1", "take f2"} << "f2" << QStringList{"d", "d"};
+    QTest::newRow("dialog gave up meanwhile: nobody holds after the field")
+        << QStringList{"take d", "take f", "give d", "give f"} << "" << QStringList{"d"};
+    QTest::newRow("dialog destroyed meanwhile: nobody holds after the field")
+        << QStringList{"take d", "take f", "gone d", "give f", "take g"} << "g" << QStringList{"d"};
+    QTest::newRow("nested dialog over a focused field: back to the lower dialog")
+        << QStringList{"take d", "take f", "take e", "give e"} << "d" << QStringList{"d", "f"};
+    QTest::newRow("taking it again from below moves to the top")
+        << QStringList{"take d", "take e", "take d", "give d"} << "e" << QStringList{"d", "e"};
+    QTest::newRow("renewing on top: no notice, one entry")
+        << QStringList{"take d", "take e", "take e", "give e"} << "d" << QStringList{"d"};
+}
+
+void TestWindowKeyboard::giving_up_hands_back()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, holder);
+    QFETCH(QStringList, notices);
+
+    auto* keyboard = WindowKeyboard::instance();
+    std::map<QString, std::unique_ptr<QObject>> receivers;
+    QStringList heard;
+    auto receiver = [&](const QString& name) {
+        auto& r = receivers[name];
+        if (!r) {
+            r = std::make_unique<QObject>();
+            r->setObjectName(name);
+        }
+        return r.get();
+    };
+    for (const QString& step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString name = step.section(' ', 1, 1);
+        QObject* r = receiver(name);
+        if (verb == "take") {
+            WindowKeyboard::request(r, [&heard, keyboard, name, r] {
+                heard << name;
+                if (name.startsWith('f'))
+                    keyboard->release(r);
+            });
+        } else if (verb == "give") {
+            keyboard->release(r);
+        } else {
+            receivers.erase(name);
+        }
+    }
+    QCOMPARE(keyboard->holder() ? keyboard->holder()->objectName() : QString(), holder);
+    QCOMPARE(heard, notices);
+    for (auto& [name, r] : receivers)
+        keyboard->release(r.get());
+    QCOMPARE(keyboard->holder(), nullptr);
+}
+
+void TestWindowKeyboard::focused_holder_keeps_its_keys_data()
+{
+    QTest::addColumn<bool>("field_focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("field_text");
+    QTest::addColumn<int>("validations");
+
+    QTest::newRow("focused, enter") << true << int(Qt::Key_Return) << "\r"
+                                    << ""
+                                    << "ab" << 1;
+    QTest::newRow("focused, escape") << true << int(Qt::Key_Escape) << "\x1b"
+                                     << ""
+                                     << "ab" << 0;
+    QTest::newRow("focused, letter") << true << int(Qt::Key_Y) << "y"
+                                     << ""
+                                     << "aby" << 0;
+    QTest::newRow("not focused, enter") << false << int(Qt::Key_Return) << "\r"
+                                        << "enter"
+                                        << "ab" << 0;
+    QTest::newRow("not focused, escape") << false << int(Qt::Key_Escape) << "\x1b"
+                                         << "escape"
+                                         << "ab" << 0;
+    QTest::newRow("not focused, letter") << false << int(Qt::Key_Y) << "y"
+                                         << "y"
+                                         << "ab" << 0;
+}
+
+void TestWindowKeyboard::focused_holder_keeps_its_keys()
+{
+    // A listener attached while a text field has the focus (as a dialog's caller might attach its
+    // own) hears nothing typed in the field; once no field has the focus it hears the keys.
+    QFETCH(bool, field_focused);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, heard);
+    QFETCH(QString, field_text);
+    QFETCH(int, validations);
+
+    auto window = gui_test::make_window();
+    auto* field = new TextField("ab", window.get());
+    field->setGeometry(10, 10, 200, 32);
+    field->show();
+    QSignalSpy validate(field, &TextField::validate);
+    if (field_focused) {
+        gui_test::click(field);
+        QVERIFY(field->hasFocus());
+    }
+    QObject caller;
+    QStringList calls;
+    auto* keyboard = WindowKeyboard::instance();
+    keyboard->attach(&caller, [&](const KeyPress& k) {
+        calls << k.name;
+        return true;
+    });
+    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key(key), text, Qt::NoModifier);
+    keyboard->detach(&caller);
+    QCOMPARE(calls, heard.isEmpty() ? QStringList() : QStringList{heard});
+    QCOMPARE(field->text(), field_text);
+    QCOMPARE(validate.count(), validations);
 }
 
 QTEST_MAIN(TestWindowKeyboard)
