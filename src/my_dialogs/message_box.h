@@ -5,8 +5,6 @@
 #include "my_dialogs/message_layout_base.h"
 #include "my_dialogs/popup_dialog.h"
 
-class QPushButton;
-
 namespace my_dialogs {
 
 // The content of a message box: the icon "{icon}_128.png" (id image_icon), the message, and the
@@ -29,16 +27,9 @@ public:
 signals:
     void icon_changed(const QString& icon);
 
-protected:
-    bool answer_key(const QString& name) override;
-    void place_buttons(const QRect& strip) override;
-
 private:
-    void on_button_close_release();
-
     std::function<void()> _button_close_click;
     QString _icon_kind;
-    QPushButton* _button_close;
 };
 
 // A modal message box: a message beside an icon ("information", "warning" or "error") and the

@@ -5,8 +5,6 @@
 #include "my_dialogs/message_layout_base.h"
 #include "my_dialogs/popup_dialog.h"
 
-class QPushButton;
-
 namespace my_dialogs {
 
 // The content of a yes/no box: the question icon, the message, and at the strip's bottom the
@@ -23,15 +21,9 @@ public:
     void set_button_yes_click(std::function<void()> action);
     void set_button_no_click(std::function<void()> action);
 
-protected:
-    bool answer_key(const QString& name) override;
-    void place_buttons(const QRect& strip) override;
-
 private:
     std::function<void()> _button_yes_click;
     std::function<void()> _button_no_click;
-    QPushButton* _button_no;
-    QPushButton* _button_yes;
 };
 
 // A modal yes/no box: a question beside the question icon with the buttons "いいえ" and "はい".

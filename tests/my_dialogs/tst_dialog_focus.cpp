@@ -1,0 +1,189 @@
+// Whose the keys are after each focus history, for every box of the package: the same clicks at the
+// same places of the window and the same keys, run against an input box (whose text field takes
+// Enter and Escape while it has the focus) and against a yes/no box and a message box (which have
+// no field, so their keys answer whatever was clicked before).
+
+#include <QPushButton>
+
+#include "my_dialogs/input_box.h"
+#include "my_dialogs/message_box.h"
+#include "my_dialogs/my_dialogs.h"
+#include "my_dialogs/yes_no_box.h"
+#include "support/gui_test.h"
+#include "toolkit/text_field.h"
+
+using my_dialogs::InputBox;
+using my_dialogs::MessageBox;
+using my_dialogs::YesNoBox;
+
+namespace {
+
+enum class History {
+    AtOpen,
+    Beside,
+    Back
+};
+
+struct Expected {
+    QStringList answers;
+    QString field_text;  // the input box's field afterwards
+};
+
+// What a key sequence does after a focus history. The input box starts with the text "abc".
+Expected expected(const QString& dialog, History history, const QString& keys)
+{
+    if (dialog == "input") {
+        const bool field_focused = history != History::Beside;
+        if (keys == "enter")
+            return {{"ok:abc"}, "abc"};
+        if (keys == "escape")
+            return {field_focused ? QStringList{} : QStringList{"cancel"}, "abc"};
+        if (keys == "escape escape")
+            return {{"cancel"}, "abc"};
+        if (keys == "typing")
+            return {{}, field_focused ? "abcxy" : "abc"};
+        return {{"ok:" + QString(field_focused ? "abcxy" : "abc")},
+                field_focused ? "abcxy" : "abc"};
+    }
+    // A box without a field answers its keys whatever was clicked: "x" and "y" type nothing,
+    // though the yes/no box takes "y" for yes.
+    const QString enter = dialog == "yes_no" ? "yes" : "close";
+    const QString escape = dialog == "yes_no" ? "no" : "close";
+    if (keys == "enter")
+        return {{enter}, {}};
+    if (keys == "escape" || keys == "escape escape")
+        return {{escape}, {}};
+    if (keys == "typing")
+        return {dialog == "yes_no" ? QStringList{"yes"} : QStringList{}, {}};
+    return {dialog == "yes_no" ? QStringList{"yes"} : QStringList{enter}, {}};
+}
+
+}  // namespace
+
+class TestDialogFocus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keys_after_focus_history_data();
+    void keys_after_focus_history();
+
+private:
+    std::unique_ptr<QWidget> _window;
+};
+
+void TestDialogFocus::initTestCase()
+{
+    gui_test::use_application_font(11);
+    my_dialogs::init();
+}
+
+void TestDialogFocus::init()
+{
+    _window = gui_test::make_window();
+}
+
+void TestDialogFocus::cleanup()
+{
+    _window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestDialogFocus::keys_after_focus_history_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("history");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("field_text");
+
+    const std::pair<History, const char*> histories[] = {
+        {History::AtOpen, "at open"},
+        {History::Beside, "after a click beside the field"},
+        {History::Back, "after a click back into the field"},
+    };
+    // "typing" types x and y; "typing, enter" types them and then presses Enter.
+    const char* const key_sequences[] = {"enter", "escape", "escape escape", "typing",
+                                         "typing, enter"};
+    for (const char* dialog : {"input", "yes_no", "message"}) {
+        for (const auto& [history, history_name] : histories) {
+            for (const char* keys : key_sequences) {
+                const Expected e = expected(dialog, history, keys);
+                QTest::addRow("%s, %s, %s", dialog, history_name, keys)
+                    << QString(dialog) << int(history) << QString(keys) << e.answers
+                    << e.field_text;
+            }
+        }
+    }
+}
+
+void TestDialogFocus::keys_after_focus_history()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, history);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, field_text);
+
+    // The places clicked are those of the input box's field and of the gap under it; all three
+    // boxes have the same popup over the same window, so the same points fall on each.
+    QStringList heard;
+    QPointer<InputBox> probe = new InputBox("名前");
+    probe->show();
+    toolkit::TextField* probe_field = probe->content()->text_input();
+    const QRect field(probe_field->mapTo(_window.get(), QPoint(0, 0)), probe_field->size());
+    const QPoint in_field = field.center();
+    const QPoint beside(field.center().x(), field.bottom() + 16);
+    probe->_cancel();
+
+    my_dialogs::PopupDialog* box = nullptr;
+    toolkit::TextField* text_input = nullptr;
+    if (dialog == "input") {
+        auto* input = new InputBox(
+            "名前", [&](const QString& t) { heard << "ok:" + t; }, [&] { heard << "cancel"; }, "OK",
+            toolkit::SizeHint{0.8, 0.5}, QSizeF(640, 480), "abc");
+        text_input = input->content()->text_input();
+        box = input;
+    } else if (dialog == "yes_no") {
+        box = new YesNoBox(
+            "削除しますか？", [&] { heard << "yes"; }, [&] { heard << "no"; });
+    } else {
+        box = new MessageBox("保存しました。", "information", [&] { heard << "close"; });
+    }
+    QPointer<toolkit::Popup> popup = box->view();
+    box->show();
+
+    auto click = [this](QPoint at) {
+        QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    if (history == int(History::Beside)) {
+        click(beside);
+    } else if (history == int(History::Back)) {
+        click(beside);
+        click(in_field);
+    }
+    if (text_input)
+        QCOMPARE(text_input->hasFocus(), history != int(History::Beside));
+
+    const QStringList steps = keys.split(", ");
+    for (const QString& step : steps) {
+        if (step == "typing") {
+            gui_test::press(_window.get(), Qt::Key_X);
+            gui_test::press(_window.get(), Qt::Key_Y);
+        } else {
+            for (const QString& key : step.split(' '))
+                gui_test::press(_window.get(), key == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        }
+    }
+    QCOMPARE(heard, answers);
+    QCOMPARE(popup && popup->is_open(), answers.isEmpty());
+    if (text_input && popup)
+        QCOMPARE(text_input->text(), field_text);
+    if (answers.isEmpty())
+        popup->dismiss();
+}
+
+QTEST_MAIN(TestDialogFocus)
+#include "tst_dialog_focus.moc"
