@@ -4,20 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
 #include <mutex>
 #include <set>
 
+#include "draws/atomic_file.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace data_file {
 namespace {
@@ -107,23 +102,6 @@ parquet::Column list_column(const char* name, const std::vector<quint8>& values,
     c.type.kind = parquet::ColumnKind::IntegerList;
     c.offsets.assign(offsets.begin(), offsets.end());
     return c;
-}
-
-bool sync_directory_of(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    // The rename that publishes the new file is durable only once its directory is on disk too.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
 }
 
 Error write_failed(const QString& path, const QString& reason)
@@ -282,13 +260,10 @@ std::expected<SaveReport, Error> save(const QString& path, const DrawTable& tabl
         }
     }
 
-    // Dropping the QSaveFile without commit() discards the temporary file; the old one stays.
-    QSaveFile file(path);
-    const qint64 size = qint64(bytes.size());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.commit())
-        return std::unexpected(write_failed(path, file.errorString()));
-    sync_directory_of(path);
+    const std::expected<void, QString> written = atomic_file::replace(
+        path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    if (!written)
+        return std::unexpected(write_failed(path, written.error()));
     return report;
 }
 

@@ -1,0 +1,81 @@
+#include "draws/csv_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "draws/atomic_file.h"
+
+namespace csv_file {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Writes the field at `out`, enclosed in double quotes with its quotes doubled when it holds a
+// comma, a quote or a line break; returns the end. Needs room for 2 + 2 * size bytes.
+char* put_field(char* out, std::string_view field)
+{
+    if (field.find_first_of(",\"\n\r") == std::string_view::npos)
+        return std::copy(field.begin(), field.end(), out);
+    *out++ = '"';
+    for (const char c : field) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+}  // namespace
+
+std::expected<QByteArray, Error> text(const DrawTable& table)
+{
+    if (!table.has_columns())
+        return std::unexpected(
+            Error{ErrorKind::NoColumns, QStringLiteral("the table has no columns to export")});
+    const DrawTable::Columns& cols = table.columns();
+    const size_t rows = cols.times.size();
+
+    const QByteArray header = DrawTable::base_column_names().join(QLatin1Char(',')).toUtf8();
+    // Room for the longest form of every line: 10 digits for the draw, 3 for each number, the
+    // separators and the line end, and the ball set quoted with every byte doubled. The text is
+    // written straight into it and cut to its length at the end.
+    const size_t bound = kByteOrderMark.size() + size_t(header.size()) + 1
+                         + rows * (10 + DrawTable::kNumberColumns * 3 + 9 + 2)
+                         + 2 * cols.ball_set_chars.size();
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    char* p = std::copy(kByteOrderMark.begin(), kByteOrderMark.end(), out.data());
+    p = std::copy(header.begin(), header.end(), p);
+    *p++ = '\n';
+    const std::string_view ball_sets = cols.ball_set_chars;
+    for (size_t r = 0; r < rows; ++r) {
+        p = std::to_chars(p, p + 10, cols.times[r]).ptr;
+        for (const std::vector<quint8>& column : cols.numbers) {
+            *p++ = ',';
+            p = std::to_chars(p, p + 3, column[r]).ptr;
+        }
+        *p++ = ',';
+        const size_t from = size_t(cols.ball_set_offsets[r]);
+        const size_t to = size_t(cols.ball_set_offsets[r + 1]);
+        p = put_field(p, ball_sets.substr(from, to - from));
+        *p++ = '\n';
+    }
+    out.truncate(p - out.data());
+    return out;
+}
+
+std::expected<void, Error> write(const QString& path, const DrawTable& table)
+{
+    std::expected<QByteArray, Error> bytes = text(table);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    const std::expected<void, QString> written = atomic_file::replace(path, *bytes);
+    if (!written)
+        return std::unexpected(
+            Error{ErrorKind::WriteFailed,
+                  QStringLiteral("Could not write '%1': %2").arg(path, written.error())});
+    return {};
+}
+
+}  // namespace csv_file
