@@ -17,6 +17,7 @@
 
 #include "app/constants.h"
 #include "draws/whole_number.h"
+#include "parquet/utf8.h"
 
 namespace fetch_data_from_web {
 
@@ -34,46 +35,6 @@ constexpr quint8 DrawRecord::*NUMBER_FIELDS[] = {
 constexpr int BALL_SET_CELL = 8;
 // How far the network manager may read ahead of us.
 constexpr qint64 READ_BUFFER_BYTES = 256 * 1024;
-
-// ---- UTF-8
-// ---------------------------------------------------------------------------------------
-
-// Length of the well-formed UTF-8 sequence starting at data[i], or 0 when none starts there.
-// The ranges are those of the Unicode standard's table of well-formed byte sequences.
-int well_formed_length(const uchar* data, qsizetype i, qsizetype size)
-{
-    const uchar lead = data[i];
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    uchar low = 0x80;  // allowed range of the second byte
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;  // no overlong forms
-        else if (lead == 0xF4)
-            high = 0x8F;  // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > size)
-        return 0;
-    if (data[i + 1] < low || data[i + 1] > high)
-        return 0;
-    for (int k = 2; k < length; ++k)
-        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-            return 0;
-    return length;
-}
 
 // ---- Tree walking
 // --------------------------------------------------------------------------------
@@ -298,7 +259,7 @@ void init_html_parser()
 
 QString decode_utf8_dropping_invalid(QByteArrayView bytes)
 {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const qsizetype size = bytes.size();
     QByteArray valid;  // filled only once something has to be dropped
     qsizetype run_start = 0;
@@ -308,7 +269,7 @@ QString decode_utf8_dropping_invalid(QByteArrayView bytes)
             ++i;
             continue;
         }
-        if (const int length = well_formed_length(data, i, size)) {
+        if (const int length = parquet::utf8_sequence_length(data + i, size_t(size - i))) {
             i += length;
             continue;
         }

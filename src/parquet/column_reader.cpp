@@ -7,6 +7,7 @@
 
 #include "parquet/codecs.h"
 #include "parquet/delta_encoding.h"
+#include "parquet/integers.h"
 #include "parquet/reader.h"
 #include "parquet/rle_hybrid.h"
 #include "parquet/utf8.h"
@@ -18,13 +19,6 @@
 namespace parquet {
 
 namespace {
-
-uint32_t load_u32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 const char* encoding_name(int32_t e)
 {
@@ -446,25 +440,11 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     const int bw = _leaf.type.bit_width;
     const bool is_unsigned = !_leaf.type.is_signed;
     // Range of the logical type, checked on every value taken from the file.
-    int64_t lo, hi;
-    if (is_unsigned) {
-        lo = 0;
-        hi = bw >= 63 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << bw) - 1;
-    } else {
-        lo = bw == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (bw - 1));
-        hi = bw == 64 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (bw - 1)) - 1;
-    }
+    const IntegerRange range = integer_range(bw, !is_unsigned);
     auto check = [&](const int64_t* v, size_t n) {
-        bool bad = false;
-        for (size_t i = 0; i < n; ++i)
-            bad |= (v[i] < lo) | (v[i] > hi);
-        if (bad) {
-            for (size_t i = 0; i < n; ++i)
-                if (v[i] < lo || v[i] > hi)
-                    fail("value " + std::to_string(v[i]) + " is out of range for its "
-                         + std::to_string(bw) + "-bit " + (is_unsigned ? "unsigned" : "signed")
-                         + " type");
-        }
+        if (const int64_t* bad = first_outside(std::span(v, n), range))
+            fail("value " + std::to_string(*bad) + " is out of range for its " + std::to_string(bw)
+                 + "-bit " + (is_unsigned ? "unsigned" : "signed") + " type");
     };
     switch (encoding) {
     case meta::kPlain: {

@@ -1,18 +1,18 @@
 #include "parquet/reader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "parquet/column_reader.h"
 #include "parquet/file_metadata.h"
+#include "parquet/integers.h"
 #include "parquet/memory_budget.h"
+#include "parquet/parallel.h"
 #include "parquet/schema.h"
 
 namespace parquet {
@@ -24,13 +24,6 @@ constexpr size_t kTailSize = 8;  // footer length + magic
 // Files below this much (uncompressed) column data are decoded on the calling thread; threads would
 // cost more.
 constexpr uint64_t kParallelThreshold = 1 << 20;
-
-uint32_t load_u32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 // The magic bytes at both ends and a footer length that fits the file, from the file's first 4 and
 // last 8 bytes: checked first, so that a file of another kind is refused before it is read whole.
@@ -94,37 +87,24 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
     Table table;
     table.num_rows = total_rows;
     table.columns.resize(leaves.size());
-    std::vector<std::exception_ptr> errors(leaves.size());
     auto read_column = [&](size_t c) {
-        try {
-            ColumnReader reader(leaves[c], bytes, footer_start, budget);
-            uint64_t values = 0;
-            for (const meta::RowGroup& rg : md.row_groups)
-                if (rg.columns[c].meta_data && rg.columns[c].meta_data->num_values > 0)
-                    values = std::min<uint64_t>(
-                        values + static_cast<uint64_t>(rg.columns[c].meta_data->num_values),
-                        uint64_t{1} << 60);
-            reader.reserve(values, std::min<uint64_t>(total_rows, uint64_t{1} << 60));
-            for (const meta::RowGroup& rg : md.row_groups)
-                reader.read_chunk(rg.columns[c], rg.num_rows);
-            table.columns[c] = reader.finish();
-        } catch (...) {
-            errors[c] = std::current_exception();
-        }
+        ColumnReader reader(leaves[c], bytes, footer_start, budget);
+        uint64_t values = 0;
+        for (const meta::RowGroup& rg : md.row_groups)
+            if (rg.columns[c].meta_data && rg.columns[c].meta_data->num_values > 0)
+                values = std::min<uint64_t>(
+                    values + static_cast<uint64_t>(rg.columns[c].meta_data->num_values),
+                    uint64_t{1} << 60);
+        reader.reserve(values, std::min<uint64_t>(total_rows, uint64_t{1} << 60));
+        for (const meta::RowGroup& rg : md.row_groups)
+            reader.read_chunk(rg.columns[c], rg.num_rows);
+        table.columns[c] = reader.finish();
     };
 
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers =
         total_data >= kParallelThreshold ? std::min<size_t>(hw, leaves.size()) : 1;
-    if (workers <= 1) {
-        for (size_t c = 0; c < leaves.size(); ++c) {
-            read_column(c);
-            if (errors[c])
-                std::rethrow_exception(errors[c]);
-        }
-        return table;
-    }
-    // Columns are independent: hand them out to a few threads, the largest first.
+    // Columns are independent: threads take them largest first, for an even share.
     std::vector<size_t> order(leaves.size());
     for (size_t c = 0; c < order.size(); ++c)
         order[c] = c;
@@ -136,21 +116,8 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
                     std::max<int64_t>(0, rg.columns[c].meta_data->total_uncompressed_size));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return weight[a] > weight[b]; });
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < order.size(); i = next++)
-            read_column(order[i]);
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    // Report the first failing column in file order, whichever thread met it.
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    // The first failing column in file order is reported, whichever thread met it.
+    run_tasks(leaves.size(), workers, read_column, order);
     return table;
 }
 

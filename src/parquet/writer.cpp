@@ -1,11 +1,9 @@
 #include "parquet/writer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <set>
@@ -15,6 +13,8 @@
 
 #include "parquet/codecs.h"
 #include "parquet/file_metadata.h"
+#include "parquet/integers.h"
+#include "parquet/parallel.h"
 #include "parquet/reader.h"
 #include "parquet/rle_hybrid.h"
 #include "parquet/utf8.h"
@@ -36,18 +36,12 @@ constexpr uint64_t kParallelThreshold = 1 << 18;
 }
 
 // Range of an integer column's logical type.
-void integer_range(const Column& c, int64_t& lo, int64_t& hi)
+IntegerRange column_range(const Column& c)
 {
     const int bw = c.type.bit_width;
     if (bw != 8 && bw != 16 && bw != 32 && bw != 64)
         column_error(c, "integer width " + std::to_string(bw) + " is not 8, 16, 32 or 64");
-    if (!c.type.is_signed) {
-        lo = 0;
-        hi = bw == 64 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << bw) - 1;
-    } else {
-        lo = bw == 64 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (bw - 1));
-        hi = bw == 64 ? std::numeric_limits<int64_t>::max() : (int64_t{1} << (bw - 1)) - 1;
-    }
+    return integer_range(bw, c.type.is_signed);
 }
 
 void check_offsets(const Column& c, uint64_t rows, uint64_t data_size)
@@ -96,15 +90,8 @@ void validate(const Table& t)
             break;
         }
         if (c.type.kind != ColumnKind::String) {
-            int64_t lo, hi;
-            integer_range(c, lo, hi);
-            bool bad = false;
-            for (int64_t v : c.ints)
-                bad |= (v < lo) | (v > hi);
-            if (bad)
-                for (int64_t v : c.ints)
-                    if (v < lo || v > hi)
-                        column_error(c, "value " + std::to_string(v) + " does not fit its type");
+            if (const int64_t* v = first_outside(c.ints, column_range(c)))
+                column_error(c, "value " + std::to_string(*v) + " does not fit its type");
         }
     }
 }
@@ -190,13 +177,6 @@ std::vector<meta::SchemaElement> build_schema(const Table& t)
         }
     }
     return s;
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v)
-{
-    const size_t at = out.size();
-    out.resize(at + 4);
-    std::memcpy(out.data() + at, &v, 4);
 }
 
 // One column chunk, encoded and compressed, with page offsets relative to its start.
@@ -512,37 +492,19 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
     const uint64_t groups =
         ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
     std::vector<EncodedChunk> chunks(static_cast<size_t>(groups) * ncols);
-    std::vector<std::exception_ptr> errors(chunks.size());
     auto encode = [&](size_t task) {
         const uint64_t g = task / ncols;
         const size_t c = task % ncols;
         const uint64_t r0 = g * options.row_group_rows;
         const uint64_t r1 = std::min(table.num_rows, r0 + options.row_group_rows);
-        try {
-            chunks[task] = ChunkEncoder(table.columns[c], r0, r1, options).encode();
-        } catch (...) {
-            errors[task] = std::current_exception();
-        }
+        chunks[task] = ChunkEncoder(table.columns[c], r0, r1, options).encode();
     };
     uint64_t values = 0;
     for (const Column& c : table.columns)
         values += std::max<uint64_t>(table.num_rows, c.ints.size());
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = values >= kParallelThreshold ? std::min<size_t>(hw, chunks.size()) : 1;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < chunks.size(); i = next++)
-            encode(i);
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    run_tasks(chunks.size(), workers, encode);
 
     // Lay the chunks out in order and point the metadata at them.
     std::vector<uint8_t> out = {'P', 'A', 'R', '1'};
