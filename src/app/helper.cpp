@@ -1,17 +1,15 @@
 #include "app/helper.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "toolkit/resources.h"
 
 bool is_packaged()
 {
     // The executable embeds the licence text together with the other resources; test programs that
     // link the application library do not.
-    return QFileInfo::exists(QStringLiteral(":/LICENSE.TXT"));
+    return toolkit::is_embedded(QStringLiteral("LICENSE.TXT"));
 }
 
 QString get_resource_path(const QString& relative_path)
 {
-    const QString base = is_packaged() ? QStringLiteral(":/") : QDir::currentPath();
-    return QDir::cleanPath(base + QLatin1Char('/') + relative_path);
+    return toolkit::resolve_resource_path(relative_path, is_packaged());
 }

@@ -15,22 +15,13 @@
 #include "draws/stdout_line.h"
 #include "draws/whole_number.h"
 #include "my_dialogs/yes_no_box.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/text_field.h"
 
 namespace {
 
-// Adds `widget` to `box` taking `share` of the box's length. Ignoring the widget's own size hint
-// makes the shares exact, as long as the box is wide enough for the spacing.
-void add_share(QBoxLayout* box, QWidget* widget, double share)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    if (box->direction() == QBoxLayout::LeftToRight)
-        policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    else
-        policy.setVerticalPolicy(QSizePolicy::Ignored);
-    widget->setSizePolicy(policy);
-    box->addWidget(widget, int(share * 1000 + 0.5));
-}
+using toolkit::add_share;
+using toolkit::add_share_gap;
 
 QLabel* make_label(const QString& text, Qt::Alignment alignment)
 {
@@ -78,7 +69,7 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
     times_line->setContentsMargins(0, 0, 0, 0);
     add_share(times_line, times_row, 0.2);
-    times_line->addStretch(800);
+    add_share_gap(times_line, 0.8);
     root->addLayout(times_line);
 
     auto* numbers_row = new QWidget;
@@ -123,9 +114,9 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         add_share(buttons_box, b, 1.0 / 3);
     }
-    buttons_line->addStretch(150);
+    add_share_gap(buttons_line, 0.15);
     add_share(buttons_line, buttons, 0.7);
-    buttons_line->addStretch(150);
+    add_share_gap(buttons_line, 0.15);
     root->addWidget(buttons_row);
 
     auto* grid = new DataGrid;

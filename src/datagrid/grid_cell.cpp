@@ -5,16 +5,8 @@
 #include <QTextOption>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 const QColor outline_color = QColor::fromRgbF(0.5, 0.5, 0.5, 1.0);
-}
-
-int stretch_for_width_share(double share)
-{
-    return std::max(1, int(std::lround(share * 10000.0)));
 }
 
 void paint_cell_background(QPainter& painter, const QWidget& cell, const QColor& background)

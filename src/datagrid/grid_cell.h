@@ -8,10 +8,6 @@
 class QPainter;
 class QWidget;
 
-// Layout stretch for a cell taking `share` of its row's width. Cells ignore their own size hints,
-// so a box of such cells divides its width in exactly these proportions.
-int stretch_for_width_share(double share);
-
 // Background of a grid cell: a filled rectangle over the cell, then a mid-grey outline of the
 // cell's size whose corner sits one device pixel right of and above the cell's lower-left corner,
 // so that neighbouring cells show one shared grid line.

@@ -4,6 +4,7 @@
 
 #include "datagrid/grid_cell.h"
 #include "datagrid/header_label.h"
+#include "toolkit/layout_share.h"
 
 HeaderItem::HeaderItem(QWidget* parent) : QWidget(parent), _box(new QHBoxLayout(this))
 {
@@ -25,5 +26,5 @@ void HeaderItem::add_cell(QWidget* cell, double width_share)
 {
     // Same share-to-stretch rule as the rows, so header and row cells line up.
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    _box->addWidget(cell, stretch_for_width_share(width_share));
+    _box->addWidget(cell, toolkit::share_stretch(width_share));
 }

@@ -7,6 +7,7 @@
 #include "datagrid/data_label.h"
 #include "datagrid/grid_cell.h"
 #include "datagrid/selectable_recycle_box_layout.h"
+#include "toolkit/layout_share.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void RowItem::add_cell(QWidget* cell, double width_share)
 {
     Q_ASSERT(_box);
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    _box->addWidget(cell, stretch_for_width_share(width_share));
+    _box->addWidget(cell, toolkit::share_stretch(width_share));
 }
 
 void RowItem::_update_selection_state(bool is_selected)

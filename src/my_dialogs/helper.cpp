@@ -1,26 +1,15 @@
 #include "my_dialogs/helper.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "toolkit/resources.h"
 
 namespace my_dialogs {
 
-namespace {
-
-// The package's icons are embedded in the program; finding them there means the program runs
-// with embedded resources.
-bool resources_embedded()
-{
-    return QFileInfo(QStringLiteral(":/my_dialogs/images")).isDir();
-}
-
-}  // namespace
-
 QString get_resource_path(const QString& relative_path)
 {
-    if (resources_embedded())
-        return QStringLiteral(":/") + QDir::cleanPath(relative_path);
-    return QDir::cleanPath(QDir::current().absoluteFilePath(relative_path));
+    // The package's icons are embedded wherever the package is linked, after init(): finding them
+    // means the program runs with embedded resources.
+    return toolkit::resolve_resource_path(
+        relative_path, toolkit::is_embedded(QStringLiteral("my_dialogs/images")));
 }
 
 }  // namespace my_dialogs

@@ -51,4 +51,16 @@ QString resource_find(const QString& name)
     return {};
 }
 
+bool is_embedded(const QString& marker)
+{
+    return QFileInfo::exists(QStringLiteral(":/") + QDir::cleanPath(marker));
+}
+
+QString resolve_resource_path(const QString& relative_path, bool packaged)
+{
+    if (packaged)
+        return QStringLiteral(":/") + QDir::cleanPath(relative_path);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(relative_path));
+}
+
 }  // namespace toolkit

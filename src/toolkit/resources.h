@@ -17,4 +17,13 @@ QStringList resource_paths();
 // relative name is looked up in each listed directory in order. Empty when nothing is found.
 QString resource_find(const QString& name);
 
+// How a package tells a packaged build (resources embedded in the program) from a run out of the
+// build tree: whether `marker`, a path relative to the resource root, is embedded. The application
+// and the dialog package each name a marker of their own and ask through this one function.
+bool is_embedded(const QString& marker);
+
+// `relative_path` inside the resource system (":/...") when `packaged`, otherwise against the
+// current working directory (not the program's directory); always an absolute, clean path.
+QString resolve_resource_path(const QString& relative_path, bool packaged);
+
 }  // namespace toolkit
