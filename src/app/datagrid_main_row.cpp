@@ -40,8 +40,8 @@ void DataGridMainRow::set_times(qint64 value)
 
 void DataGridMainRow::set_number(int column, int value)
 {
-    _numbers[column] = value;
-    _number_cells[column]->set_text(number_text(value));
+    _numbers[size_t(column)] = value;
+    _number_cells[size_t(column)]->set_text(number_text(value));
 }
 
 void DataGridMainRow::set_ball_set(const QString& value)

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <array>
+
 #include "datagrid/header_item.h"
 #include "datagrid/row_item.h"
+#include "draws/draw_record.h"
 
 class DataLabel;
 
@@ -23,6 +26,7 @@ class DataGridMainRow : public RowItem {
     Q_PROPERTY(int sixth_num READ sixth_num WRITE set_sixth_num)
     Q_PROPERTY(int bonus_num READ bonus_num WRITE set_bonus_num)
     Q_PROPERTY(QString ball_set READ ball_set WRITE set_ball_set)
+    // moc needs a named getter and setter per property; each one goes to the number's index.
 
 public:
     static constexpr const char* class_name = "DataGridMainRow";
@@ -51,13 +55,14 @@ public:
     void set_ball_set(const QString& value);
 
 private:
+    // Number `column` of DrawRecord::numbers.
     void set_number(int column, int value);
 
     qint64 _times = 0;
-    int _numbers[7] = {};
+    std::array<int, DrawRecord::kNumberCount> _numbers{};
     QString _ball_set;
     DataLabel* _times_cell;
-    DataLabel* _number_cells[7];
+    std::array<DataLabel*, DrawRecord::kNumberCount> _number_cells;
     DataLabel* _ball_set_cell;
 };
 

@@ -26,13 +26,8 @@ namespace {
 const QString HEADING = QStringLiteral("当選数字一覧（最新50回）");
 constexpr const char* RESULTS_PATH = "/loto6/data/list1/index_50.html";
 
-// The record fields that cells 1 to 7 fill, by cell index minus one.
-constexpr quint8 DrawRecord::*NUMBER_FIELDS[] = {
-    &DrawRecord::first_num,  &DrawRecord::second_num, &DrawRecord::third_num,
-    &DrawRecord::fourth_num, &DrawRecord::fifth_num,  &DrawRecord::sixth_num,
-    &DrawRecord::bonus_num,
-};
-constexpr int BALL_SET_CELL = 8;
+// Cells 1 to 7 hold the record's numbers in order; cell 8 the ball set.
+constexpr int BALL_SET_CELL = 1 + DrawRecord::kNumberCount;
 // How far the network manager may read ahead of us.
 constexpr qint64 READ_BUFFER_BYTES = 256 * 1024;
 
@@ -147,7 +142,7 @@ bool store_cell(DrawRecord& record, int index, xmlNode* cell)
         parse_whole_number_in(trimmed_text(cell), 0, std::numeric_limits<quint8>::max());
     if (!number)
         return false;
-    record.*NUMBER_FIELDS[index - 1] = quint8(*number);
+    record.numbers[size_t(index - 1)] = quint8(*number);
     return true;
 }
 

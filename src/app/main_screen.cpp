@@ -30,19 +30,20 @@ QLabel* make_label(const QString& text, Qt::Alignment alignment)
     return label;
 }
 
-toolkit::TextField* make_field(const QString& id)
-{
-    auto* field = new toolkit::TextField;
-    field->setObjectName(id);
-    return field;
-}
-
 QString times_label(qint64 times)
 {
     return QStringLiteral("'第 %1 回'").arg(times);
 }
 
 constexpr qint64 kMaxTimes = 4294967295;
+
+// The seven number fields in the order of the record's numbers, and the name each has on screen:
+// the layout labels them "1:" to "B:", the status line names them "'1' の番号" to "'B' の番号".
+constexpr const char* kNumberFieldIds[DrawRecord::kNumberCount] = {
+    "text_1st_num", "text_2nd_num", "text_3rd_num",  "text_4th_num",
+    "text_5th_num", "text_6th_num", "text_bonus_num"};
+constexpr const char* kNumberFieldNames[DrawRecord::kNumberCount] = {"1", "2", "3", "4",
+                                                                     "5", "6", "B"};
 
 }  // namespace
 
@@ -52,105 +53,24 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     , _results_url(fetch_data_from_web::results_page_url())
 {
     DataGridMainRow::register_row_class();
-
-    // 1. The widget tree.
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(40, 20, 40, 10);
     root->setSpacing(0);
+    root->addLayout(_build_times_line());
+    root->addWidget(_build_numbers_row());
+    root->addWidget(_build_buttons_row());
+    root->addWidget(_build_grid(), 1);
+    root->addWidget(_build_status_line());
 
-    auto* times_line = new QHBoxLayout;
-    auto* times_row = new QWidget;
-    times_row->setFixedHeight(48);
-    auto* times_box = new QHBoxLayout(times_row);
-    times_box->setContentsMargins(0, 8, 0, 8);
-    times_box->setSpacing(4);
-    add_share(times_box, make_label(QStringLiteral("第"), Qt::AlignRight), 0.15);
-    add_share(times_box, make_field(QStringLiteral("text_times")), 0.7);
-    add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
-    times_line->setContentsMargins(0, 0, 0, 0);
-    add_share(times_line, times_row, 0.2);
-    add_share_gap(times_line, 0.8);
-    root->addLayout(times_line);
-
-    auto* numbers_row = new QWidget;
-    numbers_row->setFixedHeight(48);
-    auto* numbers_box = new QHBoxLayout(numbers_row);
-    numbers_box->setContentsMargins(0, 8, 0, 8);
-    numbers_box->setSpacing(2);
-    const struct {
-        const char* label;
-        double label_share;
-        const char* id;
-    } numbers[] = {
-        {"1:", 0.035, "text_1st_num"},   {"2:", 0.035, "text_2nd_num"},
-        {"3:", 0.035, "text_3rd_num"},   {"4:", 0.035, "text_4th_num"},
-        {"5:", 0.035, "text_5th_num"},   {"6:", 0.035, "text_6th_num"},
-        {"B:", 0.035, "text_bonus_num"}, {"セット球:", 0.115, "text_ball_set"},
-    };
-    for (const auto& n : numbers) {
-        add_share(numbers_box, make_label(QString::fromUtf8(n.label), Qt::AlignRight),
-                  n.label_share);
-        add_share(numbers_box, make_field(QString::fromLatin1(n.id)), 0.08);
-    }
-    root->addWidget(numbers_row);
-
-    auto* buttons_row = new QWidget;
-    buttons_row->setFixedHeight(80);
-    auto* buttons_line = new QHBoxLayout(buttons_row);
-    buttons_line->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QWidget;
-    auto* buttons_box = new QHBoxLayout(buttons);
-    buttons_box->setContentsMargins(0, 20, 0, 20);
-    buttons_box->setSpacing(16);
-    auto* button_fetch = new QPushButton(QStringLiteral("データを取得"));
-    button_fetch->setObjectName(QStringLiteral("button_fetch"));
-    auto* button_modify = new QPushButton(QStringLiteral("追加・更新"));
-    button_modify->setObjectName(QStringLiteral("button_modify"));
-    auto* button_delete = new QPushButton(QStringLiteral("削除"));
-    button_delete->setObjectName(QStringLiteral("button_delete"));
-    button_delete->setEnabled(false);
-    for (QPushButton* b : {button_fetch, button_modify, button_delete}) {
-        b->setAutoDefault(false);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        add_share(buttons_box, b, 1.0 / 3);
-    }
-    add_share_gap(buttons_line, 0.15);
-    add_share(buttons_line, buttons, 0.7);
-    add_share_gap(buttons_line, 0.15);
-    root->addWidget(buttons_row);
-
-    auto* grid = new DataGrid;
-    grid->setObjectName(QStringLiteral("datagrid"));
-    grid->set_viewclass(QString::fromLatin1(DataGridMainRow::class_name));
-    root->addWidget(grid, 1);
-
-    auto* status = new QLabel(QStringLiteral("メニューを選択してください。"));
-    status->setObjectName(QStringLiteral("label_status"));
-    status->setFixedHeight(60);
-    status->setWordWrap(true);
-    status->setAlignment(Qt::AlignCenter);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    root->addWidget(status);
-
-    // 2. and 3. State and widget references.
+    // The handlers below use the fields, so the references come first.
     _selected_times = -1;
     _setup_widget_references();
 
-    // The buttons: fetch and add/update act on release, delete on press.
-    connect(button_fetch, &QPushButton::clicked, this, &MainScreen::on_fetch_button_click);
-    connect(button_modify, &QPushButton::clicked, this, &MainScreen::on_modify_button_click);
-    connect(_button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
-    for (toolkit::TextField* field : _entry_fields()) {
-        connect(field, &toolkit::TextField::validate, this,
-                [this, field] { on_text_validate(field); });
-    }
-
-    // 4. and 5. The grid's header and its selection report.
     _datagrid->set_header_item(new DataGridMainHeader);
     connect(_datagrid, &DataGrid::selected_row_changed, this,
             [this](RowItem* row) { _on_select_change(_datagrid, row); });
 
-    // 6. The draw table.
+    // Loading shows its outcome on the status line, which therefore has to exist already.
     _read_parquet();
 }
 
@@ -160,6 +80,109 @@ MainScreen::~MainScreen()
         if (worker.joinable())
             worker.join();
     }
+}
+
+toolkit::TextField* MainScreen::_make_entry_field(const char* id)
+{
+    auto* field = new toolkit::TextField;
+    field->setObjectName(QString::fromLatin1(id));
+    connect(field, &toolkit::TextField::validate, this, [this, field] { on_text_validate(field); });
+    return field;
+}
+
+// The draw-number field between "第" and "回", a fifth of the width at the left edge.
+QLayout* MainScreen::_build_times_line()
+{
+    auto* times_row = new QWidget;
+    times_row->setFixedHeight(48);
+    auto* times_box = new QHBoxLayout(times_row);
+    times_box->setContentsMargins(0, 8, 0, 8);
+    times_box->setSpacing(4);
+    add_share(times_box, make_label(QStringLiteral("第"), Qt::AlignRight), 0.15);
+    add_share(times_box, _make_entry_field("text_times"), 0.7);
+    add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
+
+    auto* times_line = new QHBoxLayout;
+    times_line->setContentsMargins(0, 0, 0, 0);
+    add_share(times_line, times_row, 0.2);
+    add_share_gap(times_line, 0.8);
+    return times_line;
+}
+
+// The six numbers, the bonus number and the ball set, each field after its label.
+QWidget* MainScreen::_build_numbers_row()
+{
+    auto* numbers_row = new QWidget;
+    numbers_row->setFixedHeight(48);
+    auto* numbers_box = new QHBoxLayout(numbers_row);
+    numbers_box->setContentsMargins(0, 8, 0, 8);
+    numbers_box->setSpacing(2);
+    constexpr double kLabelShare = 0.035;
+    constexpr double kFieldShare = 0.08;
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        const QString label = QLatin1StringView(kNumberFieldNames[i]) + u':';
+        add_share(numbers_box, make_label(label, Qt::AlignRight), kLabelShare);
+        add_share(numbers_box, _make_entry_field(kNumberFieldIds[i]), kFieldShare);
+    }
+    // The longer label takes what the shares above leave, so that the row adds up to 1.
+    add_share(numbers_box, make_label(QStringLiteral("セット球:"), Qt::AlignRight), 0.115);
+    add_share(numbers_box, _make_entry_field("text_ball_set"), kFieldShare);
+    return numbers_row;
+}
+
+// Three equal buttons over the middle 0.7 of the width. Fetch and add/update act on release;
+// delete acts on press.
+QWidget* MainScreen::_build_buttons_row()
+{
+    auto* buttons = new QWidget;
+    auto* buttons_box = new QHBoxLayout(buttons);
+    buttons_box->setContentsMargins(0, 20, 0, 20);
+    buttons_box->setSpacing(16);
+    const auto add_button = [&](const char* id, const QString& text) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(id));
+        // Enter in a field belongs to the field, never to a default button.
+        button->setAutoDefault(false);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        add_share(buttons_box, button, 1.0 / 3);
+        return button;
+    };
+    connect(add_button("button_fetch", QStringLiteral("データを取得")), &QPushButton::clicked, this,
+            &MainScreen::on_fetch_button_click);
+    connect(add_button("button_modify", QStringLiteral("追加・更新")), &QPushButton::clicked, this,
+            &MainScreen::on_modify_button_click);
+    QPushButton* button_delete = add_button("button_delete", QStringLiteral("削除"));
+    button_delete->setEnabled(false);  // until a draw is selected
+    connect(button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
+
+    auto* buttons_row = new QWidget;
+    buttons_row->setFixedHeight(80);
+    auto* buttons_line = new QHBoxLayout(buttons_row);
+    buttons_line->setContentsMargins(0, 0, 0, 0);
+    add_share_gap(buttons_line, 0.15);
+    add_share(buttons_line, buttons, 0.7);
+    add_share_gap(buttons_line, 0.15);
+    return buttons_row;
+}
+
+QWidget* MainScreen::_build_grid()
+{
+    auto* grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("datagrid"));
+    grid->set_viewclass(QString::fromLatin1(DataGridMainRow::class_name));
+    return grid;
+}
+
+QWidget* MainScreen::_build_status_line()
+{
+    auto* status = new QLabel(QStringLiteral("メニューを選択してください。"));
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setFixedHeight(60);
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignCenter);
+    // Long messages wrap instead of widening the window.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return status;
 }
 
 void MainScreen::_setup_widget_references()
@@ -181,10 +204,17 @@ void MainScreen::_setup_widget_references()
     _datagrid = findChild<DataGrid*>(QStringLiteral("datagrid"));
 }
 
+std::array<toolkit::TextField*, DrawRecord::kNumberCount> MainScreen::_number_fields() const
+{
+    return {_text_1st_num, _text_2nd_num, _text_3rd_num,  _text_4th_num,
+            _text_5th_num, _text_6th_num, _text_bonus_num};
+}
+
 std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
 {
-    return {_text_times,   _text_1st_num, _text_2nd_num,   _text_3rd_num, _text_4th_num,
-            _text_5th_num, _text_6th_num, _text_bonus_num, _text_ball_set};
+    const auto numbers = _number_fields();
+    return {_text_times, numbers[0], numbers[1], numbers[2],    numbers[3],
+            numbers[4],  numbers[5], numbers[6], _text_ball_set};
 }
 
 void MainScreen::_read_parquet()
@@ -241,13 +271,13 @@ void MainScreen::_on_select_change(DataGrid*, RowItem* row)
     _selected_times = times.toLongLong();
     _text_times->setText(QString::number(_selected_times));
     _text_ball_set->setText(row->property("ball_set").toString());
-    const std::pair<toolkit::TextField*, const char*> numbers[] = {
-        {_text_1st_num, "first_num"},   {_text_2nd_num, "second_num"}, {_text_3rd_num, "third_num"},
-        {_text_4th_num, "fourth_num"},  {_text_5th_num, "fifth_num"},  {_text_6th_num, "sixth_num"},
-        {_text_bonus_num, "bonus_num"},
-    };
-    for (const auto& [field, key] : numbers)
-        field->setText(number_text(row->property(key).toInt()));
+    // The row's properties are named after the table's columns: times, first_num .. bonus_num.
+    const QStringList& columns = DrawTable::base_column_names();
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        const QByteArray key = columns[i + 1].toLatin1();
+        fields[size_t(i)]->setText(number_text(row->property(key.constData()).toInt()));
+    }
     _button_delete->setEnabled(true);
     _display_status(
         QStringLiteral("%1 のデータが選択されました。").arg(times_label(_selected_times)));
@@ -293,13 +323,12 @@ std::optional<MainScreen::InvalidField> MainScreen::_first_invalid_field() const
 {
     if (!_validate_times(_text_times->text()))
         return InvalidField{_text_times, QStringLiteral("'抽選回' ")};
-    const std::pair<toolkit::TextField*, const char*> numbers[] = {
-        {_text_1st_num, "1"}, {_text_2nd_num, "2"}, {_text_3rd_num, "3"},   {_text_4th_num, "4"},
-        {_text_5th_num, "5"}, {_text_6th_num, "6"}, {_text_bonus_num, "B"},
-    };
-    for (const auto& [field, label] : numbers) {
-        if (!_validate_number(field->text()))
-            return InvalidField{field, QStringLiteral("'%1' の番号").arg(QLatin1String(label))};
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        if (!_validate_number(fields[size_t(i)]->text()))
+            return InvalidField{
+                fields[size_t(i)],
+                QStringLiteral("'%1' の番号").arg(QLatin1StringView(kNumberFieldNames[i]))};
     }
     if (!_validate_ball_set(_text_ball_set->text()))
         return InvalidField{_text_ball_set, QStringLiteral("'セット球' ")};
@@ -322,18 +351,12 @@ void MainScreen::on_modify_button_click()
 {
     if (!_validate_values())
         return;
-    auto number = [](toolkit::TextField* field) {
-        return quint8(*parse_whole_number(field->text()));
-    };
-    const DrawRecord record{quint32(*parse_whole_number(_text_times->text())),
-                            number(_text_1st_num),
-                            number(_text_2nd_num),
-                            number(_text_3rd_num),
-                            number(_text_4th_num),
-                            number(_text_5th_num),
-                            number(_text_6th_num),
-                            number(_text_bonus_num),
-                            _text_ball_set->text().toUpper()};
+    // The fields were validated: each holds a value of its type.
+    DrawRecord record{
+        quint32(*parse_whole_number(_text_times->text())), {}, _text_ball_set->text().toUpper()};
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i)
+        record.numbers[size_t(i)] = quint8(*parse_whole_number(fields[size_t(i)]->text()));
     if (!_shared_vars.df->has_times(record.times)) {
         _append_record(record);
         _display_status(

@@ -16,6 +16,7 @@
 
 class DataGrid;
 class QLabel;
+class QLayout;
 class QPushButton;
 class RowItem;
 namespace toolkit {
@@ -46,7 +47,18 @@ public:
     void set_results_url(const QString& url) { _results_url = url; }
 
 private:
+    // Builders of the layout's parts, top to bottom. Each creates its widgets with their ids and
+    // connects the ones it creates to their handlers.
+    QLayout* _build_times_line();
+    QWidget* _build_numbers_row();
+    QWidget* _build_buttons_row();
+    QWidget* _build_grid();
+    QWidget* _build_status_line();
+    // A text field with the id `id` whose Enter calls on_text_validate.
+    toolkit::TextField* _make_entry_field(const char* id);
     void _setup_widget_references();
+    // The seven number fields in the order of DrawRecord::numbers.
+    std::array<toolkit::TextField*, DrawRecord::kNumberCount> _number_fields() const;
     // The nine entry fields in layout order.
     std::array<toolkit::TextField*, 9> _entry_fields() const;
     void _read_parquet();

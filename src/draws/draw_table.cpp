@@ -12,12 +12,6 @@ const char* const kNumberNames[DrawTable::kNumberColumns] = {
     "first_num", "second_num", "third_num", "fourth_num", "fifth_num", "sixth_num", "bonus_num",
 };
 
-std::array<quint8, DrawTable::kNumberColumns> numbers_of(const DrawRecord& r)
-{
-    return {r.first_num, r.second_num, r.third_num, r.fourth_num,
-            r.fifth_num, r.sixth_num,  r.bonus_num};
-}
-
 bool offsets_consistent(const std::vector<quint64>& offsets, size_t rows, size_t values)
 {
     if (offsets.size() != rows + 1 || offsets.front() != 0 || offsets.back() != values)
@@ -115,13 +109,14 @@ DrawTablePtr DrawTable::from_records(const std::vector<DrawRecord>& records)
     c.with_bonus_offsets.push_back(0);
     for (const DrawRecord& r : records) {
         c.times.push_back(r.times);
-        const auto nums = numbers_of(r);
+        const auto& nums = r.numbers;
         for (int i = 0; i < kNumberColumns; ++i)
             c.numbers[size_t(i)].push_back(nums[size_t(i)]);
         c.ball_set_chars += r.ball_set.toStdString();
         c.ball_set_offsets.push_back(c.ball_set_chars.size());
         // The list columns are computed here, once, when the rows enter a table.
-        c.numbers_values.insert(c.numbers_values.end(), nums.begin(), nums.begin() + 6);
+        c.numbers_values.insert(c.numbers_values.end(), nums.begin(),
+                                nums.begin() + DrawRecord::kBonusIndex);
         c.numbers_offsets.push_back(c.numbers_values.size());
         c.with_bonus_values.insert(c.with_bonus_values.end(), nums.begin(), nums.end());
         c.with_bonus_offsets.push_back(c.with_bonus_values.size());
@@ -160,9 +155,10 @@ std::span<const quint8> DrawTable::numbers_with_bonus(qsizetype row) const
 
 DrawRecord DrawTable::record(qsizetype row) const
 {
-    return DrawRecord{times(row),     number(row, 0), number(row, 1),
-                      number(row, 2), number(row, 3), number(row, 4),
-                      number(row, 5), number(row, 6), ball_set(row)};
+    DrawRecord record{times(row), {}, ball_set(row)};
+    for (int i = 0; i < kNumberColumns; ++i)
+        record.numbers[size_t(i)] = number(row, i);
+    return record;
 }
 
 QVariantMap DrawTable::row_map(qsizetype row) const

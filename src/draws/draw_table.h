@@ -30,7 +30,7 @@ public:
     // The nine base columns and the two list columns, in table order.
     static const QStringList& column_names();
     static const QStringList& base_column_names();
-    static constexpr int kNumberColumns = 7;  // first_num .. sixth_num, bonus_num
+    static constexpr int kNumberColumns = DrawRecord::kNumberCount;  // first_num .. bonus_num
 
     // Column data for building a table directly (the file reader does this). Lists are given as
     // offsets (rows + 1 entries) into a flat value array.
@@ -43,6 +43,8 @@ public:
         std::vector<quint64> numbers_offsets;  // rows + 1
         std::vector<quint8> with_bonus_values;
         std::vector<quint64> with_bonus_offsets;  // rows + 1
+
+        friend bool operator==(const Columns&, const Columns&) = default;
     };
 
     static DrawTablePtr without_columns();

@@ -101,7 +101,7 @@ void TestMainScreenFetch::fetch_corrects_a_stored_draw()
 {
     const QList<DrawRecord> page = sample_draws(50, 2001);
     std::vector<DrawRecord> stored{DrawRecord{1999, 1, 2, 3, 4, 5, 6, 7, "A"}, page[10]};
-    stored[1].first_num = quint8(stored[1].first_num % 43 + 1);  // typed in wrongly
+    stored[1].numbers[0] = quint8(stored[1].numbers[0] % 43 + 1);  // typed in wrongly
     AppFixture app(&stored);
     TestHttpServer server;
     server.serve(kPath, {http_answer(200, standard_page(page).toUtf8())});
@@ -134,7 +134,7 @@ void TestMainScreenFetch::failures_change_nothing_data()
     QTest::addColumn<QByteArray>("answer");
     const QList<DrawRecord> page = sample_draws(50, 100);
     QString with_dash = standard_page(page);
-    with_dash.replace(QStringLiteral("<td>%1</td>").arg(page[40].third_num, 2, 10, QChar(u'0')),
+    with_dash.replace(QStringLiteral("<td>%1</td>").arg(page[40].numbers[2], 2, 10, QChar(u'0')),
                       QStringLiteral("<td>-</td>"));
     QTest::newRow("404") << http_answer(404, "not here");
     QTest::newRow("500") << http_answer(500, standard_page(page).toUtf8());

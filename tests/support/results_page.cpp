@@ -1,5 +1,7 @@
 #include "support/results_page.h"
 
+#include <algorithm>
+
 QList<DrawRecord> sample_draws(int count, quint32 first_times)
 {
     QList<DrawRecord> draws;
@@ -17,13 +19,7 @@ QList<DrawRecord> sample_draws(int count, quint32 first_times)
         }
         DrawRecord draw;
         draw.times = first_times + quint32(i);
-        draw.first_num = numbers[0];
-        draw.second_num = numbers[1];
-        draw.third_num = numbers[2];
-        draw.fourth_num = numbers[3];
-        draw.fifth_num = numbers[4];
-        draw.sixth_num = numbers[5];
-        draw.bonus_num = numbers[6];
+        std::copy(numbers.begin(), numbers.end(), draw.numbers.begin());
         draw.ball_set = QString(QChar(u'A' + i % 10));
         draws.append(draw);
     }
@@ -35,11 +31,10 @@ QString draw_row(const DrawRecord& draw)
     const auto cell = [](int n) {
         return QStringLiteral("<td>%1</td>\n").arg(n, 2, 10, QChar(u'0'));
     };
-    return QStringLiteral("<tr>\n<td class=\"times\">第%1回</td>\n").arg(draw.times)
-           + cell(draw.first_num) + cell(draw.second_num) + cell(draw.third_num)
-           + cell(draw.fourth_num) + cell(draw.fifth_num) + cell(draw.sixth_num)
-           + cell(draw.bonus_num)
-           + QStringLiteral("<td class=\"set\">%1</td>\n</tr>\n").arg(draw.ball_set);
+    QString row = QStringLiteral("<tr>\n<td class=\"times\">第%1回</td>\n").arg(draw.times);
+    for (const quint8 n : draw.numbers)
+        row += cell(n);
+    return row + QStringLiteral("<td class=\"set\">%1</td>\n</tr>\n").arg(draw.ball_set);
 }
 
 QString draw_rows(const QList<DrawRecord>& draws)
@@ -92,14 +87,9 @@ QByteArray padded_page(const QList<DrawRecord>& draws, qsizetype size)
 
 QString record_text(const DrawRecord& draw)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-        .arg(draw.times)
-        .arg(draw.first_num)
-        .arg(draw.second_num)
-        .arg(draw.third_num)
-        .arg(draw.fourth_num)
-        .arg(draw.fifth_num)
-        .arg(draw.sixth_num)
-        .arg(draw.bonus_num)
-        .arg(draw.ball_set);
+    QStringList parts{QString::number(draw.times)};
+    for (const quint8 n : draw.numbers)
+        parts.append(QString::number(n));
+    parts.append(draw.ball_set);
+    return parts.join(u' ');
 }
