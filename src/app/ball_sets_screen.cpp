@@ -8,32 +8,40 @@
 #include "app/datagrid_recently_row.h"
 #include "app/recent_run_grid_data.h"
 #include "draws/ball_set_statistics.h"
+#include "toolkit/layout_share.h"
 
 namespace {
 
 // Adds `widget` to `box` taking `share` of the box's length. Ignoring the widget's own size hint
 // makes the shares exact, as long as the box is wide enough for the spacing.
-void add_share(QBoxLayout* box, QWidget* widget, double share)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    if (box->direction() == QBoxLayout::LeftToRight)
-        policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    else
-        policy.setVerticalPolicy(QSizePolicy::Ignored);
-    widget->setSizePolicy(policy);
-    box->addWidget(widget, int(share * 1000 + 0.5));
-}
-
-void add_space(QBoxLayout* box, double share)
-{
-    box->addStretch(int(share * 1000 + 0.5));
-}
+using toolkit::add_share;
+using toolkit::add_share_gap;
 
 QLabel* make_caption(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// A column of the screen: its caption over `body`, which takes the rest of the height.
+QWidget* new_column(const QString& caption, QWidget* body)
+{
+    auto* column = new QWidget;
+    auto* box = new QVBoxLayout(column);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    add_share(box, make_caption(caption), 0.1);
+    add_share(box, body, 0.9);
+    return column;
+}
+
+DataGrid* new_grid(const char* id, const char* row_class)
+{
+    auto* grid = new DataGrid;
+    grid->setObjectName(QString::fromLatin1(id));
+    grid->set_viewclass(QString::fromLatin1(row_class));
+    return grid;
 }
 
 // A grid shows ten ball sets without scrolling: its 30 dp header and ten 30 dp rows.
@@ -55,47 +63,32 @@ BallSetsScreen::BallSetsScreen(SharedVars& shared_vars, const QString& name, QWi
     outer->setSpacing(0);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
-    add_space(outer, 0.05);
-    outer->addLayout(middle, 900);
-    add_space(outer, 0.05);
+    add_share_gap(outer, 0.05);
+    outer->addLayout(middle, toolkit::share_stretch(0.9));
+    add_share_gap(outer, 0.05);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
-    add_space(middle, 0.1);
+    add_share_gap(middle, 0.1);
     add_share(middle, content, 0.8);
-    add_space(middle, 0.1);
+    add_share_gap(middle, 0.1);
 
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(kColumnSpacing);
 
-    auto* left = new QWidget;
-    auto* left_box = new QVBoxLayout(left);
-    left_box->setContentsMargins(0, 0, 0, 0);
-    left_box->setSpacing(0);
-    add_share(left_box, make_caption(QStringLiteral("各セット球の選出回数")), 0.1);
     auto* grid_holder = new QWidget;
     auto* holder_box = new QVBoxLayout(grid_holder);
     holder_box->setContentsMargins(0, 0, 0, 0);
-    auto* ball_sets = new DataGrid;
-    ball_sets->setObjectName(QStringLiteral("datagrid_ball_sets"));
-    ball_sets->set_viewclass(QString::fromLatin1(DataGridBallSetsRow::class_name));
+    DataGrid* ball_sets = new_grid("datagrid_ball_sets", DataGridBallSetsRow::class_name);
     ball_sets->setFixedHeight(kBallSetsGridHeight);
     ball_sets->set_bottom_padding(0);
     holder_box->addWidget(ball_sets);
     holder_box->addStretch(1);
-    add_share(left_box, grid_holder, 0.9);
-    add_share(columns, left, 0.6);
-
-    auto* right = new QWidget;
-    auto* right_box = new QVBoxLayout(right);
-    right_box->setContentsMargins(0, 0, 0, 0);
-    right_box->setSpacing(0);
-    add_share(right_box, make_caption(QStringLiteral("最近のセット球の選出状況")), 0.1);
-    auto* recently = new DataGrid;
-    recently->setObjectName(QStringLiteral("datagrid_recently"));
-    recently->set_viewclass(QString::fromLatin1(DataGridRecentlyRow::class_name));
-    add_share(right_box, recently, 0.9);
-    add_share(columns, right, 0.4);
+    add_share(columns, new_column(QStringLiteral("各セット球の選出回数"), grid_holder), 0.6);
+    add_share(columns,
+              new_column(QStringLiteral("最近のセット球の選出状況"),
+                         new_grid("datagrid_recently", DataGridRecentlyRow::class_name)),
+              0.4);
 
     _setup_widget_references();
     _datagrid_ball_sets->set_header_item(new DataGridBallSetsHeader);

@@ -30,6 +30,18 @@ QLabel* make_label(const QString& text, Qt::Alignment alignment)
     return label;
 }
 
+// A row of fixed `height` holding a horizontal box with `padding` above and below its children and
+// `spacing` between them.
+QHBoxLayout* new_row(QWidget*& row, int height, int padding, int spacing)
+{
+    row = new QWidget;
+    row->setFixedHeight(height);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, padding, 0, padding);
+    box->setSpacing(spacing);
+    return box;
+}
+
 QString times_label(qint64 times)
 {
     return QStringLiteral("'第 %1 回'").arg(times);
@@ -93,11 +105,8 @@ toolkit::TextField* MainScreen::_make_entry_field(const char* id)
 // The draw-number field between "第" and "回", a fifth of the width at the left edge.
 QLayout* MainScreen::_build_times_line()
 {
-    auto* times_row = new QWidget;
-    times_row->setFixedHeight(48);
-    auto* times_box = new QHBoxLayout(times_row);
-    times_box->setContentsMargins(0, 8, 0, 8);
-    times_box->setSpacing(4);
+    QWidget* times_row = nullptr;
+    QHBoxLayout* times_box = new_row(times_row, 48, 8, 4);
     add_share(times_box, make_label(QStringLiteral("第"), Qt::AlignRight), 0.15);
     add_share(times_box, _make_entry_field("text_times"), 0.7);
     add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
@@ -112,11 +121,8 @@ QLayout* MainScreen::_build_times_line()
 // The six numbers, the bonus number and the ball set, each field after its label.
 QWidget* MainScreen::_build_numbers_row()
 {
-    auto* numbers_row = new QWidget;
-    numbers_row->setFixedHeight(48);
-    auto* numbers_box = new QHBoxLayout(numbers_row);
-    numbers_box->setContentsMargins(0, 8, 0, 8);
-    numbers_box->setSpacing(2);
+    QWidget* numbers_row = nullptr;
+    QHBoxLayout* numbers_box = new_row(numbers_row, 48, 8, 2);
     constexpr double kLabelShare = 0.035;
     constexpr double kFieldShare = 0.08;
     for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
@@ -155,10 +161,8 @@ QWidget* MainScreen::_build_buttons_row()
     button_delete->setEnabled(false);  // until a draw is selected
     connect(button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
 
-    auto* buttons_row = new QWidget;
-    buttons_row->setFixedHeight(80);
-    auto* buttons_line = new QHBoxLayout(buttons_row);
-    buttons_line->setContentsMargins(0, 0, 0, 0);
+    QWidget* buttons_row = nullptr;
+    QHBoxLayout* buttons_line = new_row(buttons_row, 80, 0, 0);
     add_share_gap(buttons_line, 0.15);
     add_share(buttons_line, buttons, 0.7);
     add_share_gap(buttons_line, 0.15);

@@ -15,6 +15,8 @@
 #include "toolkit/screen.h"
 
 class DataGrid;
+class TestMainScreen;
+class TestMainScreenFetch;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -42,11 +44,15 @@ public:
     void _display_data();
     void _display_status(const QString& message);
 
-    qint64 selected_times() const { return _selected_times; }
     // Where fetches download the results page from (tests point it at a local server).
     void set_results_url(const QString& url) { _results_url = url; }
 
 private:
+    // The screen tests check the selection state, which nothing outside the screen reads.
+    friend class TestMainScreen;
+    friend class TestMainScreenFetch;
+    qint64 selected_times() const { return _selected_times; }
+
     // Builders of the layout's parts, top to bottom. Each creates its widgets with their ids and
     // connects the ones it creates to their handlers.
     QLayout* _build_times_line();

@@ -19,6 +19,23 @@ void expect(CompactReader& r, const FieldHeader& f, Type type)
         r.fail("field " + std::to_string(f.id) + " has the wrong type");
 }
 
+// Reads field `f`, which must be an i32 (an i64), into `out`. Gives true: the field was handled.
+template <typename Out>
+bool take_i32(CompactReader& r, const FieldHeader& f, Out& out)
+{
+    expect(r, f, Type::I32);
+    out = r.read_i32();
+    return true;
+}
+
+template <typename Out>
+bool take_i64(CompactReader& r, const FieldHeader& f, Out& out)
+{
+    expect(r, f, Type::I64);
+    out = r.read_i64();
+    return true;
+}
+
 // Calls `on_field(header)` for every field of the struct at the reader's position; the callback
 // returns false for fields it does not handle, which are skipped.
 template <typename F>
@@ -77,9 +94,7 @@ SchemaElement read_schema_element(CompactReader& r)
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
         case 1:
-            expect(r, f, Type::I32);
-            e.type = r.read_i32();
-            return true;
+            return take_i32(r, f, e.type);
         case 3: {
             expect(r, f, Type::I32);
             const int32_t v = r.read_i32();
@@ -100,9 +115,7 @@ SchemaElement read_schema_element(CompactReader& r)
                 r.fail("negative child count");
             return true;
         case 6:
-            expect(r, f, Type::I32);
-            e.converted_type = r.read_i32();
-            return true;
+            return take_i32(r, f, e.converted_type);
         case 10:
             expect(r, f, Type::Struct);
             e.logical_type = read_logical_type(r);
@@ -123,42 +136,28 @@ ColumnMetaData read_column_metadata(CompactReader& r)
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
         case 1:
-            expect(r, f, Type::I32);
-            m.type = r.read_i32();
             seen |= 1;
-            return true;
+            return take_i32(r, f, m.type);
         case 3:
             expect(r, f, Type::List);
             read_list(r, Type::Binary, [&] { m.path_in_schema.push_back(r.read_string()); });
             return true;
         case 4:
-            expect(r, f, Type::I32);
-            m.codec = r.read_i32();
             seen |= 2;
-            return true;
+            return take_i32(r, f, m.codec);
         case 5:
-            expect(r, f, Type::I64);
-            m.num_values = r.read_i64();
             seen |= 4;
-            return true;
+            return take_i64(r, f, m.num_values);
         case 6:
-            expect(r, f, Type::I64);
-            m.total_uncompressed_size = r.read_i64();
-            return true;
+            return take_i64(r, f, m.total_uncompressed_size);
         case 7:
-            expect(r, f, Type::I64);
-            m.total_compressed_size = r.read_i64();
             seen |= 8;
-            return true;
+            return take_i64(r, f, m.total_compressed_size);
         case 9:
-            expect(r, f, Type::I64);
-            m.data_page_offset = r.read_i64();
             seen |= 16;
-            return true;
+            return take_i64(r, f, m.data_page_offset);
         case 11:
-            expect(r, f, Type::I64);
-            m.dictionary_page_offset = r.read_i64();
-            return true;
+            return take_i64(r, f, m.dictionary_page_offset);
         default:
             return false;
         }
@@ -179,9 +178,7 @@ ColumnChunk read_column_chunk(CompactReader& r)
             c.has_file_path = true;
             return true;
         case 2:
-            expect(r, f, Type::I64);
-            c.file_offset = r.read_i64();
-            return true;
+            return take_i64(r, f, c.file_offset);
         case 3:
             expect(r, f, Type::Struct);
             c.meta_data = read_column_metadata(r);
@@ -204,9 +201,7 @@ RowGroup read_row_group(CompactReader& r)
             read_list(r, Type::Struct, [&] { g.columns.push_back(read_column_chunk(r)); });
             return true;
         case 2:
-            expect(r, f, Type::I64);
-            g.total_byte_size = r.read_i64();
-            return true;
+            return take_i64(r, f, g.total_byte_size);
         case 3:
             expect(r, f, Type::I64);
             g.num_rows = r.read_i64();
@@ -231,9 +226,7 @@ FileMetaData decode_file_metadata(std::span<const uint8_t> bytes)
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
         case 1:
-            expect(r, f, Type::I32);
-            m.version = r.read_i32();
-            return true;
+            return take_i32(r, f, m.version);
         case 2:
             expect(r, f, Type::List);
             read_list(r, Type::Struct, [&] { m.schema.push_back(read_schema_element(r)); });
@@ -272,20 +265,14 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
     read_struct(r, [&](const FieldHeader& f) {
         switch (f.id) {
         case 1:
-            expect(r, f, Type::I32);
-            h.type = r.read_i32();
             seen |= 1;
-            return true;
+            return take_i32(r, f, h.type);
         case 2:
-            expect(r, f, Type::I32);
-            h.uncompressed_page_size = r.read_i32();
             seen |= 2;
-            return true;
+            return take_i32(r, f, h.uncompressed_page_size);
         case 3:
-            expect(r, f, Type::I32);
-            h.compressed_page_size = r.read_i32();
             seen |= 4;
-            return true;
+            return take_i32(r, f, h.compressed_page_size);
         case 5: {
             expect(r, f, Type::Struct);
             DataPageHeader d;
@@ -293,25 +280,17 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
                 case 1:
-                    expect(r, g, Type::I32);
-                    d.num_values = r.read_i32();
                     s |= 1;
-                    return true;
+                    return take_i32(r, g, d.num_values);
                 case 2:
-                    expect(r, g, Type::I32);
-                    d.encoding = r.read_i32();
                     s |= 2;
-                    return true;
+                    return take_i32(r, g, d.encoding);
                 case 3:
-                    expect(r, g, Type::I32);
-                    d.definition_level_encoding = r.read_i32();
                     s |= 4;
-                    return true;
+                    return take_i32(r, g, d.definition_level_encoding);
                 case 4:
-                    expect(r, g, Type::I32);
-                    d.repetition_level_encoding = r.read_i32();
                     s |= 8;
-                    return true;
+                    return take_i32(r, g, d.repetition_level_encoding);
                 default:
                     return false;
                 }
@@ -328,15 +307,11 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
                 case 1:
-                    expect(r, g, Type::I32);
-                    d.num_values = r.read_i32();
                     s |= 1;
-                    return true;
+                    return take_i32(r, g, d.num_values);
                 case 2:
-                    expect(r, g, Type::I32);
-                    d.encoding = r.read_i32();
                     s |= 2;
-                    return true;
+                    return take_i32(r, g, d.encoding);
                 default:
                     return false;
                 }
@@ -353,35 +328,23 @@ PageHeader decode_page_header(std::span<const uint8_t> bytes, size_t& header_siz
             read_struct(r, [&](const FieldHeader& g) {
                 switch (g.id) {
                 case 1:
-                    expect(r, g, Type::I32);
-                    d.num_values = r.read_i32();
                     s |= 1;
-                    return true;
+                    return take_i32(r, g, d.num_values);
                 case 2:
-                    expect(r, g, Type::I32);
-                    d.num_nulls = r.read_i32();
                     s |= 2;
-                    return true;
+                    return take_i32(r, g, d.num_nulls);
                 case 3:
-                    expect(r, g, Type::I32);
-                    d.num_rows = r.read_i32();
                     s |= 4;
-                    return true;
+                    return take_i32(r, g, d.num_rows);
                 case 4:
-                    expect(r, g, Type::I32);
-                    d.encoding = r.read_i32();
                     s |= 8;
-                    return true;
+                    return take_i32(r, g, d.encoding);
                 case 5:
-                    expect(r, g, Type::I32);
-                    d.definition_levels_byte_length = r.read_i32();
                     s |= 16;
-                    return true;
+                    return take_i32(r, g, d.definition_levels_byte_length);
                 case 6:
-                    expect(r, g, Type::I32);
-                    d.repetition_levels_byte_length = r.read_i32();
                     s |= 32;
-                    return true;
+                    return take_i32(r, g, d.repetition_levels_byte_length);
                 case 7:
                     d.is_compressed = r.read_bool(g.type);
                     return true;
