@@ -1,4 +1,11 @@
 #!/usr/bin/env bash
+# The draw table's operations, the CSV writer, and the number statistics of one ball set against
+# polars on the same file. $1: build directory.
 set -euo pipefail
-"$1/bench/draws/bench_draw_table"
-"$1/bench/draws/bench_csv_file"
+build="$(cd "${1:-build}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+"$build/bench/draws/bench_draw_table"
+"$build/bench/draws/bench_csv_file"
+"$build/bench/draws/bench_number_statistics" "$scratch" "$here/../../tools"

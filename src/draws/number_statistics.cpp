@@ -33,43 +33,69 @@ ListColumnView list_view(const DrawTable::Columns& columns, ListColumn list)
     return {columns.numbers_values.data(), columns.numbers_offsets.data()};
 }
 
-// Calls `visit(row)` for every row whose ball set is exactly `ball_set` (UTF-8), in row order.
-template <class Visit>
-void for_each_draw_of(const DrawTable::Columns& columns, const QByteArray& ball_set, Visit&& visit)
-{
-    const size_t rows = columns.times.size();
-    const char* chars = columns.ball_set_chars.data();
-    const quint64* offsets = columns.ball_set_offsets.data();
-    const auto length = quint64(ball_set.size());
-    if (length == 1) {
-        // Ball sets are single letters; one byte compares faster than a call to memcmp.
-        const char letter = ball_set.front();
-        for (size_t row = 0; row < rows; ++row) {
-            if (offsets[row + 1] - offsets[row] == 1 && chars[offsets[row]] == letter)
-                visit(row);
-        }
-        return;
-    }
-    for (size_t row = 0; row < rows; ++row) {
-        if (offsets[row + 1] - offsets[row] == length
-            && std::memcmp(chars + offsets[row], ball_set.constData(), length) == 0)
-            visit(row);
-    }
-}
-
 }  // namespace
 
-FrequencyTable frequency_table(const DrawTable& table, const QString& ball_set, ListColumn list)
+BallSetLists lists_of(const DrawTable& table, const QString& ball_set, ListColumn list)
 {
     const DrawTable::Columns& columns = table.columns();
     const ListColumnView view = list_view(columns, list);
+    const QByteArray wanted = ball_set.toUtf8();
+    const auto length = quint64(wanted.size());
+    const size_t rows = columns.times.size();
+    const char* chars = columns.ball_set_chars.data();
+    const quint64* offsets = columns.ball_set_offsets.data();
+    BallSetLists lists;
+    // Rows are picked a block at a time without a branch per row: the match decides only whether
+    // the next slot moves on. Ball sets follow no pattern a branch predictor could learn.
+    constexpr size_t kBlock = 1024;
+    size_t block[kBlock];
+    for (size_t start = 0; start < rows; start += kBlock) {
+        const size_t end = std::min(rows, start + kBlock);
+        size_t kept = 0;
+        quint64 begin = offsets[start];
+        if (length == 1) {
+            // Ball sets are single letters; one byte compares faster than a call to memcmp.
+            // `chars[begin]` is in bounds even for an empty last name: std::string ends in a '\0'.
+            const char letter = wanted.front();
+            for (size_t row = start; row < end; ++row) {
+                const quint64 next = offsets[row + 1];
+                block[kept] = row;
+                kept += size_t(next - begin == 1) & size_t(chars[begin] == letter);
+                begin = next;
+            }
+        } else {
+            for (size_t row = start; row < end; ++row) {
+                const quint64 next = offsets[row + 1];
+                block[kept] = row;
+                kept += size_t(next - begin == length
+                               && std::memcmp(chars + begin, wanted.constData(), length) == 0);
+                begin = next;
+            }
+        }
+        // Lists are a few bytes long: a plain loop copies them faster than memmove calls.
+        size_t length_sum = 0;
+        for (size_t i = 0; i < kept; ++i)
+            length_sum += view.offsets[block[i] + 1] - view.offsets[block[i]];
+        size_t to = lists.values.size();
+        lists.values.resize(to + length_sum);
+        quint8* values = lists.values.data();
+        for (size_t i = 0; i < kept; ++i) {
+            const size_t row = block[i];
+            for (quint64 from = view.offsets[row]; from < view.offsets[row + 1]; ++from)
+                values[to++] = view.values[from];
+            lists.offsets.push_back(to);
+        }
+    }
+    return lists;
+}
+
+FrequencyTable frequency_table(const BallSetLists& lists)
+{
     ValueCounts counts{};
+    for (const quint8 value : lists.values)
+        ++counts[value];
     FrequencyTable result;
-    for_each_draw_of(columns, ball_set.toUtf8(), [&](size_t row) {
-        ++result.draw_count;
-        for (quint64 at = view.offsets[row]; at < view.offsets[row + 1]; ++at)
-            ++counts[view.values[at]];
-    });
+    result.draw_count = lists.draw_count();
     for (size_t value = 0; value < counts.size(); ++value) {
         if (counts[value] == 0)
             continue;
@@ -123,22 +149,19 @@ bool is_outstanding(double cdf_value)
     return cdf_value > kOutstandingCdf;
 }
 
-std::vector<CoOccurrenceRow> co_occurrence_table(const DrawTable& table,
-                                                 const FrequencyTable& frequencies,
-                                                 const QString& ball_set, quint8 number,
-                                                 ListColumn list)
+std::vector<CoOccurrenceRow> co_occurrence_table(const BallSetLists& lists,
+                                                 const FrequencyTable& frequencies, quint8 number)
 {
-    const DrawTable::Columns& columns = table.columns();
-    const ListColumnView view = list_view(columns, list);
     ValueCounts co_occurrences{};
-    for_each_draw_of(columns, ball_set.toUtf8(), [&](size_t row) {
-        const quint8* first = view.values + view.offsets[row];
-        const quint8* last = view.values + view.offsets[row + 1];
+    const quint8* values = lists.values.data();
+    for (size_t draw = 0; draw + 1 < lists.offsets.size(); ++draw) {
+        const quint8* first = values + lists.offsets[draw];
+        const quint8* last = values + lists.offsets[draw + 1];
         if (std::find(first, last, number) == last)
-            return;
+            continue;
         for (const quint8* at = first; at != last; ++at)
             ++co_occurrences[*at];
-    });
+    }
 
     // The join: where each number stands in the frequency table, if it does.
     std::array<const FrequencyRow*, 256> frequency_of{};

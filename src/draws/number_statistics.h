@@ -52,8 +52,20 @@ struct CountSummary {
     double std = 0.0;
 };
 
-// The frequency table of the draws whose ball set is `ball_set` (compared as exact text).
-FrequencyTable frequency_table(const DrawTable& table, const QString& ball_set, ListColumn list);
+// The lists of the draws of one ball set, copied back to back in row order: both tables are
+// counted from them, so the draw table is read once for the two.
+struct BallSetLists {
+    std::vector<quint8> values;
+    std::vector<quint64> offsets = {0};  // draws + 1; list i is values[offsets[i], offsets[i + 1])
+
+    qsizetype draw_count() const { return qsizetype(offsets.size()) - 1; }
+};
+
+// The lists in column `list` of the draws whose ball set is `ball_set` (compared as exact text).
+BallSetLists lists_of(const DrawTable& table, const QString& ball_set, ListColumn list);
+
+// The frequency table of the draws of one ball set.
+FrequencyTable frequency_table(const BallSetLists& lists);
 
 CountSummary count_summary(const FrequencyTable& frequencies);
 
@@ -67,12 +79,10 @@ FrequencyTable with_cdf_values(FrequencyTable frequencies, double mean, double s
 // Whether a row with this `cdf_value` stands out: strictly above 0.975 (NaN never does).
 bool is_outstanding(double cdf_value);
 
-// For the draws of `ball_set` whose list holds `number`: how often each other number occurs in
+// For the draws of one ball set whose list holds `number`: how often each other number occurs in
 // them, joined with `frequencies` (a number missing there is left out). Ordered by co-occurrence
 // descending, then count descending, then number descending; `number` itself is left out.
-std::vector<CoOccurrenceRow> co_occurrence_table(const DrawTable& table,
-                                                 const FrequencyTable& frequencies,
-                                                 const QString& ball_set, quint8 number,
-                                                 ListColumn list);
+std::vector<CoOccurrenceRow> co_occurrence_table(const BallSetLists& lists,
+                                                 const FrequencyTable& frequencies, quint8 number);
 
 }  // namespace number_statistics

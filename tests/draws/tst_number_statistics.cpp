@@ -9,11 +9,45 @@
 #include "draws/number_statistics.h"
 #include "support/number_fixture.h"
 
+using number_statistics::BallSetLists;
 using number_statistics::CoOccurrenceRow;
 using number_statistics::FrequencyTable;
 using number_statistics::ListColumn;
 
 namespace {
+
+ListColumn list_column(bool bonus)
+{
+    return bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers;
+}
+
+FrequencyTable frequencies_of(const DrawTable& table, const QString& ball_set, bool bonus)
+{
+    return number_statistics::frequency_table(
+        number_statistics::lists_of(table, ball_set, list_column(bonus)));
+}
+
+std::vector<CoOccurrenceRow> co_occurrences_of(const DrawTable& table,
+                                               const FrequencyTable& frequencies,
+                                               const QString& ball_set, int number, bool bonus)
+{
+    return number_statistics::co_occurrence_table(
+        number_statistics::lists_of(table, ball_set, list_column(bonus)), frequencies,
+        quint8(number));
+}
+
+// "3,5,7 | | 9": the gathered lists, one group per draw.
+QString describe(const BallSetLists& lists)
+{
+    QStringList draws;
+    for (qsizetype draw = 0; draw < lists.draw_count(); ++draw) {
+        QStringList values;
+        for (quint64 at = lists.offsets[size_t(draw)]; at < lists.offsets[size_t(draw) + 1]; ++at)
+            values << QString::number(lists.values[at]);
+        draws << values.join(',');
+    }
+    return draws.join(" | ");
+}
 
 // Lists that only a data file can hold: values outside 1 to 43, repeats, an empty list, lists of
 // other lengths than six and seven. Ball sets: "X" three times, "Y" once with an empty main list,
@@ -104,6 +138,8 @@ class TestNumberStatistics : public QObject {
     Q_OBJECT
 
 private slots:
+    void lists_of_data();
+    void lists_of();
     void frequency_table_data();
     void frequency_table();
     void count_summary_data();
@@ -120,6 +156,43 @@ private slots:
     void agrees_with_plain_counting_data();
     void agrees_with_plain_counting();
 };
+
+void TestNumberStatistics::lists_of_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("ball_set");
+    QTest::addColumn<bool>("bonus");
+    QTest::addColumn<QString>("lists");
+
+    QTest::newRow("worked example, in row order")
+        << "worked example"
+        << "B" << false << "1,2,3,4,5,6 | 1,2,3,10,11,12 | 1,20,21,22,23,24";
+    QTest::newRow("worked example with the bonus")
+        << "worked example"
+        << "B" << true << "1,2,3,4,5,6,7 | 1,2,3,10,11,12,13 | 1,20,21,22,23,24,25";
+    QTest::newRow("lists as the file holds them") << "file lists"
+                                                  << "X" << false << "0,255,255,7 | 7,7 | 9";
+    QTest::newRow("an empty list is a draw all the same") << "file lists"
+                                                          << "Y" << false << "";
+    QTest::newRow("a name of several bytes") << "file lists"
+                                             << "日本" << true << "200,7,5";
+    QTest::newRow("a name of several bytes is never a prefix") << "file lists"
+                                                               << "日" << true << "";
+    QTest::newRow("the empty name matches no letter") << "file lists"
+                                                      << "" << true << "";
+}
+
+void TestNumberStatistics::lists_of()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, ball_set);
+    QFETCH(bool, bonus);
+    QFETCH(QString, lists);
+
+    const BallSetLists result =
+        number_statistics::lists_of(*table_named(table), ball_set, list_column(bonus));
+    QCOMPARE(describe(result), lists);
+}
 
 void TestNumberStatistics::frequency_table_data()
 {
@@ -178,8 +251,7 @@ void TestNumberStatistics::frequency_table()
     QFETCH(qsizetype, draws);
     QFETCH(QString, rows);
 
-    const FrequencyTable result = number_statistics::frequency_table(
-        *table_named(table), ball_set, bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers);
+    const FrequencyTable result = frequencies_of(*table_named(table), ball_set, bonus);
     QCOMPARE(describe(result), rows);
     QCOMPARE(result.draw_count, draws);
     QCOMPARE(result.empty(), rows.isEmpty());
@@ -228,8 +300,8 @@ void TestNumberStatistics::count_summary()
     QFETCH(QString, mean);
     QFETCH(QString, std);
 
-    const auto summary = number_statistics::count_summary(number_statistics::frequency_table(
-        *table_named(table), ball_set, bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers));
+    const auto summary =
+        number_statistics::count_summary(frequencies_of(*table_named(table), ball_set, bonus));
     QCOMPARE(fixed(summary.mean, 2), mean);
     QCOMPARE(fixed(summary.std, 2), std);
 }
@@ -269,8 +341,7 @@ void TestNumberStatistics::cdf_values()
     QFETCH(QStringList, cdf_values);
     QFETCH(QString, outstanding);
 
-    const FrequencyTable frequencies = number_statistics::frequency_table(
-        *table_named(table), ball_set, bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers);
+    const FrequencyTable frequencies = frequencies_of(*table_named(table), ball_set, bonus);
     const auto summary = number_statistics::count_summary(frequencies);
     const FrequencyTable result =
         number_statistics::with_cdf_values(frequencies, summary.mean, summary.std);
@@ -380,13 +451,11 @@ void TestNumberStatistics::co_occurrence()
     QFETCH(int, number);
     QFETCH(QString, rows);
 
-    const ListColumn list = bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers;
     const DrawTablePtr draws = table_named(table);
-    FrequencyTable frequencies = number_statistics::frequency_table(*draws, ball_set, list);
+    FrequencyTable frequencies = frequencies_of(*draws, ball_set, bonus);
     const auto summary = number_statistics::count_summary(frequencies);
     frequencies = number_statistics::with_cdf_values(frequencies, summary.mean, summary.std);
-    const auto result =
-        number_statistics::co_occurrence_table(*draws, frequencies, ball_set, quint8(number), list);
+    const auto result = co_occurrences_of(*draws, frequencies, ball_set, number, bonus);
     QCOMPARE(describe(result), rows);
     // Each row carries its number's figures from the frequency table.
     for (const CoOccurrenceRow& row : result) {
@@ -405,12 +474,11 @@ void TestNumberStatistics::co_occurrence_joins_the_given_frequencies()
     // A table that changed since the frequencies were computed: counts come from the new table,
     // the other figures from the frequencies, and numbers they lack are left out.
     std::vector<DrawRecord> draws = number_fixture::worked_example();
-    const FrequencyTable old_frequencies = number_statistics::frequency_table(
-        *DrawTable::from_records(draws), QStringLiteral("B"), ListColumn::Numbers);
+    const FrequencyTable old_frequencies =
+        frequencies_of(*DrawTable::from_records(draws), QStringLiteral("B"), false);
     draws.push_back(number_fixture::draw(9, {1, 2, 3, 40, 41, 42}, 43, QStringLiteral("B")));
-    const auto result =
-        number_statistics::co_occurrence_table(*DrawTable::from_records(draws), old_frequencies,
-                                               QStringLiteral("B"), 1, ListColumn::Numbers);
+    const auto result = co_occurrences_of(*DrawTable::from_records(draws), old_frequencies,
+                                          QStringLiteral("B"), 1, false);
     QCOMPARE(describe(result),
              "03:3:2 02:3:2 24:1:1 23:1:1 22:1:1 21:1:1 20:1:1 12:1:1 11:1:1 10:1:1 06:1:1 "
              "05:1:1 04:1:1");
@@ -433,9 +501,9 @@ void TestNumberStatistics::agrees_with_plain_counting()
     QFETCH(QString, ball_set);
     QFETCH(bool, bonus);
 
-    const ListColumn list = bonus ? ListColumn::NumbersWithBonus : ListColumn::Numbers;
+    const ListColumn list = list_column(bonus);
     const DrawTablePtr draws = table_named("realistic");
-    const FrequencyTable frequencies = number_statistics::frequency_table(*draws, ball_set, list);
+    const FrequencyTable frequencies = frequencies_of(*draws, ball_set, bonus);
     const QMap<int, quint64> expected = reference_counts(*draws, ball_set, list);
     QCOMPARE(frequencies.rows.size(), size_t(expected.size()));
     QSet<int> seen;
@@ -452,8 +520,7 @@ void TestNumberStatistics::agrees_with_plain_counting()
     QCOMPARE(seen.size(), expected.size());
 
     const quint8 top = frequencies.rows.front().number;
-    const auto co =
-        number_statistics::co_occurrence_table(*draws, frequencies, ball_set, top, list);
+    const auto co = co_occurrences_of(*draws, frequencies, ball_set, top, bonus);
     QMap<int, quint64> expected_co = reference_counts(*draws, ball_set, list, top);
     expected_co.remove(top);
     QCOMPARE(co.size(), size_t(expected_co.size()));
