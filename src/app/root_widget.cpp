@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/ball_sets_screen.h"
+#include "app/by_ball_set_screen.h"
 #include "app/main_screen.h"
 #include "app/my_actionbar.h"
 #include "toolkit/screen_manager.h"
@@ -43,6 +44,8 @@ void RootWidget::_create_screens()
     _screen_manager->add_widget(_main_screen);
     _screen_manager->add_widget(
         new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen")));
+    _screen_manager->add_widget(
+        new ByBallSetScreen(_shared_vars, QStringLiteral("by_ball_set_screen")));
 }
 
 void RootWidget::on_main_screen_button_click()

@@ -1,7 +1,10 @@
 #include "support/gui_test.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+
+#include "toolkit/spinner.h"
 
 namespace gui_test {
 
@@ -16,6 +19,26 @@ void use_application_font(std::optional<int> point_size)
     if (point_size)
         font.setPointSize(*point_size);
     QApplication::setFont(font);
+}
+
+bool choose_entry(toolkit::Spinner* spinner, int row)
+{
+    click(spinner);
+    QAbstractItemView* list = spinner->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QWidget* viewport = list->viewport();
+    const QPoint opened_at =
+        viewport->mapFromGlobal(spinner->mapToGlobal(spinner->rect().center()));
+    const QPoint far_corner(opened_at.x() < viewport->width() / 2 ? viewport->width() - 2 : 1,
+                            opened_at.y() < viewport->height() / 2 ? viewport->height() - 2 : 1);
+    QTest::mouseMove(viewport, far_corner);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseMove(viewport, at);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    return QTest::qWaitFor([list] { return !list->isVisible(); });
 }
 
 }  // namespace gui_test

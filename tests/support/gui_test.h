@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace toolkit {
+class Spinner;
+}
+
 namespace gui_test {
 
 // Registers the font the application embeds (VL PGothic) and makes it the application font, as
@@ -50,5 +54,10 @@ inline void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(window, pos));
 }
+
+// Clicks `spinner` open and then the entry `row` of its list, moving the pointer through the list
+// first as a hand would (the list takes no click at the very point that opened it). Answers
+// whether the list opened and closed again.
+bool choose_entry(toolkit::Spinner* spinner, int row);
 
 }  // namespace gui_test

@@ -74,9 +74,6 @@ private slots:
     void setters_with_the_current_value_report_nothing();
 
 private:
-    // Clicks the spinner open and then the entry `row` of its list.
-    void choose_by_mouse(Spinner* spinner, int row);
-
     std::unique_ptr<QWidget> _window;
     Spinner* _spinner = nullptr;
 };
@@ -98,27 +95,6 @@ void TestSpinner::init()
 void TestSpinner::cleanup()
 {
     _window.reset();
-}
-
-void TestSpinner::choose_by_mouse(Spinner* spinner, int row)
-{
-    gui_test::click(spinner);
-    QAbstractItemView* list = spinner->view();
-    QTRY_VERIFY(list->isVisible());
-    const QModelIndex index = list->model()->index(row, 0);
-    list->scrollTo(index);
-    // The pointer travels through the list before it clicks, as a hand would: the list takes no
-    // click at the very point that opened it.
-    QWidget* viewport = list->viewport();
-    const QPoint opened_at =
-        viewport->mapFromGlobal(spinner->mapToGlobal(spinner->rect().center()));
-    const QPoint far_corner(opened_at.x() < viewport->width() / 2 ? viewport->width() - 2 : 1,
-                            opened_at.y() < viewport->height() / 2 ? viewport->height() - 2 : 1);
-    QTest::mouseMove(viewport, far_corner);
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseMove(viewport, at);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(!list->isVisible());
 }
 
 void TestSpinner::construction_data()
@@ -209,7 +185,7 @@ void TestSpinner::suspended_notice()
         QCOMPARE(_spinner->text(), "D");
         QCOMPARE(_spinner->currentIndex(), 3);
         // A user's choice is not reported while the owner holds the notice either.
-        choose_by_mouse(_spinner, 5);
+        QVERIFY(gui_test::choose_entry(_spinner, 5));
         QCOMPARE(_spinner->text(), "F");
         while (!held.empty()) {
             QVERIFY(_spinner->text_notice_suspended());
@@ -247,7 +223,7 @@ void TestSpinner::choosing_an_entry()
 
     _spinner->set_text(start);
     QSignalSpy changed(_spinner, &Spinner::text_changed);
-    choose_by_mouse(_spinner, row);
+    QVERIFY(gui_test::choose_entry(_spinner, row));
     QCOMPARE(_spinner->text(), chosen);
     QCOMPARE(changed.count(), notices);
     if (notices > 0)
@@ -478,7 +454,7 @@ void TestSpinner::works_inside_a_modal_popup()
     QVERIFY(popup.open(_window.get()));
 
     QSignalSpy changed(inner, &Spinner::text_changed);
-    choose_by_mouse(inner, 1);
+    QVERIFY(gui_test::choose_entry(inner, 1));
     QCOMPARE(inner->text(), "すべてのファイル");
     QCOMPARE(changed.count(), 1);
     QVERIFY(popup.is_open());
