@@ -7,3 +7,4 @@ here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 "$1/bench/app/bench_ball_sets" "$scratch" "$here/../../tools"
+"$1/bench/app/bench_by_ball_set_screen" 2000
