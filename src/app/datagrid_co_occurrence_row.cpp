@@ -1,7 +1,6 @@
 #include "app/datagrid_co_occurrence_row.h"
 
-#include <QColor>
-
+#include "app/datagrid_ball_sets_row.h"
 #include "app/datagrid_main_row.h"
 #include "datagrid/data_label.h"
 
@@ -26,9 +25,8 @@ DataGridCoOccurrenceRow::DataGridCoOccurrenceRow(QWidget* parent) : RowItem(fals
     _label_co_occurrence =
         add_cell(kCoOccurrenceShare, Qt::AlignRight, QStringLiteral("label_co_occurrence"));
     _label_count = add_cell(kCountShare, Qt::AlignRight, QStringLiteral("label_count"));
-    const QColor key = QColor::fromRgbF(0.92, 0.92, 1.0, 1.0);
-    _label_number->set_default_bg_color(key);
-    _label_number->set_current_bg_color(key);
+    _label_number->set_default_bg_color(key_column_color());
+    _label_number->set_current_bg_color(key_column_color());
     set_numbers(_numbers);
     set_co_occurrence(_co_occurrence);
     set_count(_count);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "app/datagrid_ball_sets_row.h"
 #include "app/datagrid_main_row.h"
 #include "datagrid/data_label.h"
 #include "draws/number_statistics.h"
@@ -12,11 +13,6 @@ constexpr double kNumberShare = 0.18;
 constexpr double kCountShare = 0.22;
 constexpr double kRateShare = 0.2;
 constexpr double kCdfShare = 0.4;
-
-QColor key_color()
-{
-    return QColor::fromRgbF(0.92, 0.92, 1.0, 1.0);
-}
 
 QColor outstanding_key_color()
 {
@@ -75,7 +71,7 @@ void DataGridFrequencyCountRow::set_count(qint64 value)
 void DataGridFrequencyCountRow::set_rate(double value)
 {
     _rate = value;
-    _label_rate->set_text(QString::number(value * 100.0, 'f', 1) + QLatin1Char('%'));
+    _label_rate->set_text(percent_text(value));
 }
 
 void DataGridFrequencyCountRow::set_cdf_value(double value)
@@ -89,7 +85,7 @@ void DataGridFrequencyCountRow::set_cdf_value(double value)
 void DataGridFrequencyCountRow::_apply_colors()
 {
     const bool outstanding = number_statistics::is_outstanding(_cdf_value);
-    set_background(_label_number, outstanding ? outstanding_key_color() : key_color());
+    set_background(_label_number, outstanding ? outstanding_key_color() : key_column_color());
     for (DataLabel* cell : {_label_count, _label_rate, _label_cdf_value})
         set_background(cell, outstanding ? outstanding_color() : plain_color());
 }

@@ -230,7 +230,8 @@ void TestByBallSetScreen::created_third_and_reached_by_its_button()
 {
     Screen s(number_fixture::worked_example());
     const QStringList names = s.app.root()->screen_manager()->screen_names();
-    QVERIFY(names.indexOf("by_ball_set_screen") > names.indexOf("main_screen"));
+    QCOMPARE(names.mid(0, 3),
+             (QStringList{"main_screen", "ball_sets_screen", "by_ball_set_screen"}));
     QVERIFY(s.screen());
     QVERIFY(s.enter());
     QVERIFY(s.screen()->isVisible());
