@@ -24,16 +24,17 @@ inline std::vector<DrawRecord> plausible_draws(int count, quint64 seed = 7)
     };
     const QString ball_sets[10] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     for (int i = 0; i < count; ++i) {
-        quint8 picked[7] = {};
-        for (int k = 0; k < 7; ++k) {
+        DrawRecord record{quint32(i + 1), {}, {}};
+        for (size_t k = 0; k < record.numbers.size(); ++k) {
             quint8 n = 0;
             do {
                 n = quint8(1 + next(43));
-            } while (std::find(picked, picked + k, n) != picked + k);
-            picked[k] = n;
+            } while (std::find(record.numbers.begin(), record.numbers.begin() + k, n)
+                     != record.numbers.begin() + k);
+            record.numbers[k] = n;
         }
-        records.push_back(DrawRecord{quint32(i + 1), picked[0], picked[1], picked[2], picked[3],
-                                     picked[4], picked[5], picked[6], ball_sets[next(10)]});
+        record.ball_set = ball_sets[next(10)];
+        records.push_back(record);
     }
     return records;
 }

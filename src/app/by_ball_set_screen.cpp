@@ -8,31 +8,16 @@
 #include "app/datagrid_frequency_count_row.h"
 #include "app/datagrid_main_row.h"
 #include "datagrid/datagrid.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 
 using number_statistics::CoOccurrenceRow;
 using number_statistics::FrequencyTable;
 using number_statistics::ListColumn;
+using toolkit::add_share;
+using toolkit::add_share_gap;
 
 namespace {
-
-// Adds `widget` to `box` taking `share` of the box's length. Ignoring the widget's own size hint
-// makes the shares exact, as long as the box is wide enough for the spacing.
-void add_share(QBoxLayout* box, QWidget* widget, double share)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    if (box->direction() == QBoxLayout::LeftToRight)
-        policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    else
-        policy.setVerticalPolicy(QSizePolicy::Ignored);
-    widget->setSizePolicy(policy);
-    box->addWidget(widget, int(share * 1000 + 0.5));
-}
-
-void add_share_gap(QBoxLayout* box, double share)
-{
-    box->addStretch(int(share * 1000 + 0.5));
-}
 
 const QString kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
 const QString kWithBonus = QStringLiteral("集計にボーナス数字を含める");
@@ -99,7 +84,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     add_share_gap(outer, 0.05);
-    outer->addLayout(middle, 900);
+    outer->addLayout(middle, toolkit::share_stretch(0.9));
     add_share_gap(outer, 0.05);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("content"));

@@ -16,8 +16,10 @@ namespace number_fixture {
 inline DrawRecord draw(quint32 times, std::array<quint8, 6> numbers, quint8 bonus,
                        const QString& ball_set)
 {
-    return DrawRecord{times,      numbers[0], numbers[1], numbers[2], numbers[3],
-                      numbers[4], numbers[5], bonus,      ball_set};
+    DrawRecord record{times, {}, ball_set};
+    std::copy(numbers.begin(), numbers.end(), record.numbers.begin());
+    record.numbers[DrawRecord::kBonusIndex] = bonus;
+    return record;
 }
 
 // Ball set "B" has three draws: 1 2 3 4 5 6 (bonus 7), 1 2 3 10 11 12 (bonus 13) and
@@ -53,17 +55,17 @@ inline std::vector<DrawRecord> realistic_draws(int count, quint32 seed = 2024060
         return int((state >> 33) % quint64(bound));
     };
     for (int i = 0; i < count; ++i) {
-        std::array<quint8, 7> picked{};
-        for (int k = 0; k < 7; ++k) {
+        DrawRecord record{quint32(i + 1), {}, {}};
+        for (size_t k = 0; k < record.numbers.size(); ++k) {
             quint8 n = 0;
             do {
                 n = quint8(1 + next(43));
-            } while (std::find(picked.begin(), picked.begin() + k, n) != picked.begin() + k);
-            picked[size_t(k)] = n;
+            } while (std::find(record.numbers.begin(), record.numbers.begin() + k, n)
+                     != record.numbers.begin() + k);
+            record.numbers[k] = n;
         }
-        const QString ball_set(QChar(u'A' + next(10)));
-        draws.push_back(DrawRecord{quint32(i + 1), picked[0], picked[1], picked[2], picked[3],
-                                   picked[4], picked[5], picked[6], ball_set});
+        record.ball_set = QString(QChar(u'A' + next(10)));
+        draws.push_back(record);
     }
     return draws;
 }
