@@ -7,6 +7,7 @@
 #include "app/datagrid_ball_sets_row.h"
 #include "app/datagrid_recently_row.h"
 #include "app/recent_run_grid_data.h"
+#include "app/screen_parts.h"
 #include "draws/ball_set_statistics.h"
 #include "toolkit/layout_share.h"
 
@@ -15,34 +16,6 @@ namespace {
 // Adds `widget` to `box` taking `share` of the box's length. Ignoring the widget's own size hint
 // makes the shares exact, as long as the box is wide enough for the spacing.
 using toolkit::add_share;
-using toolkit::add_share_gap;
-
-QLabel* make_caption(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-// A column of the screen: its caption over `body`, which takes the rest of the height.
-QWidget* new_column(const QString& caption, QWidget* body)
-{
-    auto* column = new QWidget;
-    auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    add_share(box, make_caption(caption), 0.1);
-    add_share(box, body, 0.9);
-    return column;
-}
-
-DataGrid* new_grid(const char* id, const char* row_class)
-{
-    auto* grid = new DataGrid;
-    grid->setObjectName(QString::fromLatin1(id));
-    grid->set_viewclass(QString::fromLatin1(row_class));
-    return grid;
-}
 
 // A grid shows ten ball sets without scrolling: its 30 dp header and ten 30 dp rows.
 constexpr int kBallSetsGridHeight = 330;
@@ -58,20 +31,7 @@ BallSetsScreen::BallSetsScreen(SharedVars& shared_vars, const QString& name, QWi
     DataGridRecentlyRow::register_row_class();
 
     // One container in the middle, 80 % of the width and 90 % of the height.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    add_share_gap(outer, 0.05);
-    outer->addLayout(middle, toolkit::share_stretch(0.9));
-    add_share_gap(outer, 0.05);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("content"));
-    add_share_gap(middle, 0.1);
-    add_share(middle, content, 0.8);
-    add_share_gap(middle, 0.1);
-
+    QWidget* content = screen_parts::add_centred_content(this, 0.8, 0.9);
     auto* columns = new QHBoxLayout(content);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(kColumnSpacing);
@@ -79,15 +39,20 @@ BallSetsScreen::BallSetsScreen(SharedVars& shared_vars, const QString& name, QWi
     auto* grid_holder = new QWidget;
     auto* holder_box = new QVBoxLayout(grid_holder);
     holder_box->setContentsMargins(0, 0, 0, 0);
-    DataGrid* ball_sets = new_grid("datagrid_ball_sets", DataGridBallSetsRow::class_name);
+    DataGrid* ball_sets =
+        screen_parts::new_grid("datagrid_ball_sets", DataGridBallSetsRow::class_name);
     ball_sets->setFixedHeight(kBallSetsGridHeight);
     ball_sets->set_bottom_padding(0);
     holder_box->addWidget(ball_sets);
     holder_box->addStretch(1);
-    add_share(columns, new_column(QStringLiteral("各セット球の選出回数"), grid_holder), 0.6);
     add_share(columns,
-              new_column(QStringLiteral("最近のセット球の選出状況"),
-                         new_grid("datagrid_recently", DataGridRecentlyRow::class_name)),
+              screen_parts::new_caption_column(
+                  screen_parts::new_caption(QStringLiteral("各セット球の選出回数")), grid_holder),
+              0.6);
+    add_share(columns,
+              screen_parts::new_caption_column(
+                  screen_parts::new_caption(QStringLiteral("最近のセット球の選出状況")),
+                  screen_parts::new_grid("datagrid_recently", DataGridRecentlyRow::class_name)),
               0.4);
 
     _setup_widget_references();

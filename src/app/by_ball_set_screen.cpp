@@ -7,6 +7,7 @@
 #include "app/datagrid_co_occurrence_row.h"
 #include "app/datagrid_frequency_count_row.h"
 #include "app/datagrid_main_row.h"
+#include "app/screen_parts.h"
 #include "datagrid/datagrid.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
@@ -27,35 +28,6 @@ constexpr int kBallSetLabelWidth = 75;
 constexpr int kBallSetSpinnerWidth = 54;
 constexpr int kTopBandSpacing = 8;
 constexpr int kColumnSpacing = 50;
-
-QLabel* make_label(const QString& text, Qt::Alignment alignment, const QString& id = {})
-{
-    auto* label = new QLabel(text);
-    label->setAlignment(alignment);
-    if (!id.isEmpty())
-        label->setObjectName(id);
-    return label;
-}
-
-// A caption above a grid: 10 % of the column's height, the grid the other 90 %.
-QWidget* make_column(QLabel* caption, DataGrid* grid)
-{
-    auto* column = new QWidget;
-    auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    add_share(box, caption, 0.1);
-    add_share(box, grid, 0.9);
-    return column;
-}
-
-DataGrid* make_grid(const QString& id, const char* viewclass)
-{
-    auto* grid = new DataGrid;
-    grid->setObjectName(id);
-    grid->set_viewclass(QString::fromLatin1(viewclass));
-    return grid;
-}
 
 QString stats_text(const number_statistics::CountSummary& summary, qsizetype draw_count)
 {
@@ -78,19 +50,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     DataGridCoOccurrenceRow::register_row_class();
 
     // One container in the middle, 90 % of the width and 90 % of the height.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    add_share_gap(outer, 0.05);
-    outer->addLayout(middle, toolkit::share_stretch(0.9));
-    add_share_gap(outer, 0.05);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("content"));
-    add_share_gap(middle, 0.05);
-    add_share(middle, content, 0.9);
-    add_share_gap(middle, 0.05);
+    QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
     auto* bands = new QVBoxLayout(content);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
@@ -100,8 +60,8 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     auto* top_box = new QHBoxLayout(top);
     top_box->setContentsMargins(0, 0, 0, 0);
     top_box->setSpacing(kTopBandSpacing);
-    auto* ball_set_label =
-        make_label(QStringLiteral("セット球:"), Qt::AlignRight | Qt::AlignVCenter);
+    auto* ball_set_label = new QLabel(QStringLiteral("セット球:"));
+    ball_set_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ball_set_label->setFixedWidth(kBallSetLabelWidth);
     top_box->addWidget(ball_set_label);
     auto* ball_set_holder = new QWidget;
@@ -114,8 +74,9 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     spinner_ball_set->setFixedSize(kBallSetSpinnerWidth, kSpinnerHeight);
     holder_box->addWidget(spinner_ball_set, 0, Qt::AlignCenter);
     top_box->addWidget(ball_set_holder);
-    auto* stats = make_label(QStringLiteral("各数字の出現回数の 平均: 0.00,  標準偏差: 1.00"),
-                             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("label_stats"));
+    auto* stats = new QLabel(QStringLiteral("各数字の出現回数の 平均: 0.00,  標準偏差: 1.00"));
+    stats->setObjectName(QStringLiteral("label_stats"));
+    stats->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stats->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top_box->addWidget(stats, 1);
     add_share(bands, top, 0.1);
@@ -140,16 +101,18 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     grids_box->setContentsMargins(0, 0, 0, 0);
     grids_box->setSpacing(kColumnSpacing);
     add_share(grids_box,
-              make_column(make_label(QStringLiteral("各数字の出現状況"), Qt::AlignCenter),
-                          make_grid(QStringLiteral("datagrid_frequency_count"),
-                                    DataGridFrequencyCountRow::class_name)),
+              screen_parts::new_caption_column(
+                  screen_parts::new_caption(QStringLiteral("各数字の出現状況")),
+                  screen_parts::new_grid("datagrid_frequency_count",
+                                         DataGridFrequencyCountRow::class_name)),
               0.55);
-    add_share(grids_box,
-              make_column(make_label(QStringLiteral("'01' と同時に出現している数字"),
-                                     Qt::AlignCenter, QStringLiteral("label_number")),
-                          make_grid(QStringLiteral("datagrid_co_occurrence"),
-                                    DataGridCoOccurrenceRow::class_name)),
-              0.45);
+    add_share(
+        grids_box,
+        screen_parts::new_caption_column(
+            screen_parts::new_caption(QStringLiteral("'01' と同時に出現している数字"),
+                                      QStringLiteral("label_number")),
+            screen_parts::new_grid("datagrid_co_occurrence", DataGridCoOccurrenceRow::class_name)),
+        0.45);
     add_share(bands, grids, 0.8);
 
     _include_bonus = false;

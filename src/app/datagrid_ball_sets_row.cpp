@@ -32,8 +32,7 @@ DataGridBallSetsRow::DataGridBallSetsRow(QWidget* parent) : RowItem(false, paren
     _ball_set_cell = add_cell(kBallSetShare, Qt::AlignHCenter, QStringLiteral("ball_set"));
     _count_cell = add_cell(kCountShare, Qt::AlignRight, QStringLiteral("count"));
     _rate_cell = add_cell(kRateShare, Qt::AlignRight, QStringLiteral("rate"));
-    _ball_set_cell->set_default_bg_color(key_column_color());
-    _ball_set_cell->set_current_bg_color(key_column_color());
+    _ball_set_cell->set_background(key_column_color());
     _count_cell->set_text(QString::number(_count));
     _rate_cell->set_text(percent_text(_rate));
 }

@@ -25,8 +25,7 @@ DataGridCoOccurrenceRow::DataGridCoOccurrenceRow(QWidget* parent) : RowItem(fals
     _label_co_occurrence =
         add_cell(kCoOccurrenceShare, Qt::AlignRight, QStringLiteral("label_co_occurrence"));
     _label_count = add_cell(kCountShare, Qt::AlignRight, QStringLiteral("label_count"));
-    _label_number->set_default_bg_color(key_column_color());
-    _label_number->set_current_bg_color(key_column_color());
+    _label_number->set_background(key_column_color());
     set_numbers(_numbers);
     set_co_occurrence(_co_occurrence);
     set_count(_count);

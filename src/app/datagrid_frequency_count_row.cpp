@@ -29,12 +29,6 @@ QColor plain_color()
     return QColor::fromRgbF(1.0, 1.0, 1.0, 1.0);
 }
 
-void set_background(DataLabel* cell, const QColor& color)
-{
-    cell->set_default_bg_color(color);
-    cell->set_current_bg_color(color);
-}
-
 }  // namespace
 
 void DataGridFrequencyCountRow::register_row_class()
@@ -85,9 +79,9 @@ void DataGridFrequencyCountRow::set_cdf_value(double value)
 void DataGridFrequencyCountRow::_apply_colors()
 {
     const bool outstanding = number_statistics::is_outstanding(_cdf_value);
-    set_background(_label_number, outstanding ? outstanding_key_color() : key_column_color());
+    _label_number->set_background(outstanding ? outstanding_key_color() : key_column_color());
     for (DataLabel* cell : {_label_count, _label_rate, _label_cdf_value})
-        set_background(cell, outstanding ? outstanding_color() : plain_color());
+        cell->set_background(outstanding ? outstanding_color() : plain_color());
 }
 
 DataGridFrequencyCountHeader::DataGridFrequencyCountHeader(QWidget* parent) : HeaderItem(parent)

@@ -33,10 +33,8 @@ DataGridRecentlyRow::DataGridRecentlyRow(QWidget* parent)
     _times_cell = add_cell(kTimesShare, Qt::AlignRight, QStringLiteral("times"));
     _ball_set_cell = add_cell(kBallSetShare, Qt::AlignHCenter, QStringLiteral("ball_set"));
     _times_cell->set_text(QString::number(_times));
-    for (DataLabel* cell : {_times_cell, _ball_set_cell}) {
-        cell->set_default_bg_color(_bg_color);
-        cell->set_current_bg_color(_bg_color);
-    }
+    for (DataLabel* cell : {_times_cell, _ball_set_cell})
+        cell->set_background(_bg_color);
 }
 
 void DataGridRecentlyRow::set_times(qint64 value)
@@ -66,10 +64,8 @@ void DataGridRecentlyRow::set_bg_color(const QColor& color)
         return;
     _bg_color = color;
     // The default colour too, so that the colour would outlast a selection of the row.
-    for (DataLabel* cell : {_times_cell, _ball_set_cell}) {
-        cell->set_default_bg_color(color);
-        cell->set_current_bg_color(color);
-    }
+    for (DataLabel* cell : {_times_cell, _ball_set_cell})
+        cell->set_background(color);
     emit bg_color_changed(color);
 }
 

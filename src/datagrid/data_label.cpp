@@ -79,6 +79,12 @@ void DataLabel::set_current_bg_color(const QColor& color)
     emit current_bg_color_changed(color);
 }
 
+void DataLabel::set_background(const QColor& color)
+{
+    set_default_bg_color(color);
+    set_current_bg_color(color);
+}
+
 void DataLabel::set_current_text_color(const QColor& color)
 {
     if (color == _current_text_color)

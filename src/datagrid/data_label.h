@@ -54,6 +54,10 @@ public:
     QColor current_text_color() const { return _current_text_color; }
     void set_current_text_color(const QColor& color);
 
+    // Sets the default and the current background together: the way a row family colours a cell
+    // by value, so that the colour is drawn now and comes back after a deselection.
+    void set_background(const QColor& color);
+
 signals:
     void text_changed(const QString& text);
     void halign_changed(Qt::Alignment halign);

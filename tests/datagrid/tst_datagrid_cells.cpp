@@ -17,6 +17,8 @@ private slots:
     void label_defaults();
     void label_colour_switch_data();
     void label_colour_switch();
+    void background_by_value_data();
+    void background_by_value();
     void text_placement_data();
     void text_placement();
     void selection_state_reaches_only_direct_cells();
@@ -83,6 +85,31 @@ void TestDataGridCells::label_colour_switch()
     QCOMPARE(label.current_bg_color(), bg);
     QCOMPARE(label.current_text_color(), fg);
     QCOMPARE(spy.size(), reports);
+}
+
+void TestDataGridCells::background_by_value_data()
+{
+    QTest::addColumn<QList<bool>>("selections");
+    QTest::addColumn<QColor>("bg");
+
+    const QColor violet = QColor::fromRgbF(0.92, 0.85, 1.0, 1);
+    const QColor blue = QColor::fromRgbF(0.2, 0.2, 0.9, 1);
+    QTest::newRow("drawn at once") << QList<bool>{} << violet;
+    QTest::newRow("selected afterwards") << QList<bool>{true} << blue;
+    QTest::newRow("back after a deselection") << QList<bool>{true, false} << violet;
+}
+
+void TestDataGridCells::background_by_value()
+{
+    QFETCH(QList<bool>, selections);
+    QFETCH(QColor, bg);
+
+    DataLabel label;
+    label.set_background(QColor::fromRgbF(0.92, 0.85, 1.0, 1));
+    QCOMPARE(label.default_bg_color(), QColor::fromRgbF(0.92, 0.85, 1.0, 1));
+    for (bool selected : selections)
+        label.set_is_selected(selected);
+    QCOMPARE(label.current_bg_color(), bg);
 }
 
 void TestDataGridCells::text_placement_data()

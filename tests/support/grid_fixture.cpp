@@ -43,8 +43,7 @@ void TestRow::set_score(double score)
     label_score->set_text(QString::number(score, 'f', 2));
     // A colour by value: both the default and the current colour, so it survives a deselection.
     const QColor color = score > 0.5 ? highlight_color() : QColor(Qt::white);
-    label_score->set_default_bg_color(color);
-    label_score->set_current_bg_color(color);
+    label_score->set_background(color);
     emit score_changed();
 }
 

@@ -1,0 +1,60 @@
+#include "app/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "datagrid/datagrid.h"
+#include "toolkit/layout_share.h"
+
+namespace screen_parts {
+
+QWidget* add_centred_content(QWidget* screen, double width_share, double height_share)
+{
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    const double height_gap = (1.0 - height_share) / 2;
+    toolkit::add_share_gap(outer, height_gap);
+    outer->addLayout(middle, toolkit::share_stretch(height_share));
+    toolkit::add_share_gap(outer, height_gap);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    const double width_gap = (1.0 - width_share) / 2;
+    toolkit::add_share_gap(middle, width_gap);
+    toolkit::add_share(middle, content, width_share);
+    toolkit::add_share_gap(middle, width_gap);
+    return content;
+}
+
+QLabel* new_caption(const QString& text, const QString& id)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    if (!id.isEmpty())
+        label->setObjectName(id);
+    return label;
+}
+
+QWidget* new_caption_column(QLabel* caption, QWidget* body)
+{
+    auto* column = new QWidget;
+    auto* box = new QVBoxLayout(column);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    toolkit::add_share(box, caption, 0.1);
+    toolkit::add_share(box, body, 0.9);
+    return column;
+}
+
+DataGrid* new_grid(const char* id, const char* row_class)
+{
+    auto* grid = new DataGrid;
+    grid->setObjectName(QString::fromLatin1(id));
+    grid->set_viewclass(QString::fromLatin1(row_class));
+    return grid;
+}
+
+}  // namespace screen_parts

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class DataGrid;
+class QLabel;
+class QWidget;
+
+// Pieces the statistics screens build their layouts from.
+namespace screen_parts {
+
+// Lays `screen` out around one new container, centred, taking `width_share` of the screen's width
+// and `height_share` of its height, and returns the container (object name `content`). The screen
+// must not have a layout yet.
+QWidget* add_centred_content(QWidget* screen, double width_share, double height_share);
+
+// A label with its text centred; `id`, when given, becomes its object name.
+QLabel* new_caption(const QString& text, const QString& id = {});
+
+// A column of `caption` over `body`: the caption takes 10 % of the height, the body the rest.
+QWidget* new_caption_column(QLabel* caption, QWidget* body);
+
+// A grid named `id` whose rows are of the row class registered as `row_class`.
+DataGrid* new_grid(const char* id, const char* row_class);
+
+}  // namespace screen_parts
