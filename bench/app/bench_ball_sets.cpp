@@ -56,8 +56,8 @@ std::vector<DrawRecord> make_draws(int count, bool rare_oldest)
     out.reserve(size_t(count));
     for (int i = 1; i <= count; ++i) {
         const int pick = rare_oldest ? (i == 1 ? 9 : int(random() % 9)) : int(random() % 10);
-        out.push_back(DrawRecord{quint32(i), quint8(1 + i % 43), 2, 3, 4, 5, 6, 7,
-                                 QString(QChar(u'A' + pick))});
+        out.push_back(DrawRecord{
+            quint32(i), {quint8(1 + i % 43), 2, 3, 4, 5, 6, 7}, QString(QChar(u'A' + pick))});
     }
     return out;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-// Adds `widget` to `box` taking `share` of the box's length. Ignoring the widget's own size hint
-// makes the shares exact, as long as the box is wide enough for the spacing.
 using toolkit::add_share;
 
 // A grid shows ten ball sets without scrolling: its 30 dp header and ten 30 dp rows.

@@ -17,7 +17,7 @@ DrawTablePtr make_table(const QList<quint32>& times, const QStringList& ball_set
 {
     std::vector<DrawRecord> records;
     for (qsizetype i = 0; i < times.size(); ++i)
-        records.push_back(DrawRecord{times[i], 1, 2, 3, 4, 5, 6, 7, ball_sets[i]});
+        records.push_back(DrawRecord{times[i], {1, 2, 3, 4, 5, 6, 7}, ball_sets[i]});
     return DrawTable::from_records(records);
 }
 
