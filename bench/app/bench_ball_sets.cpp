@@ -80,6 +80,15 @@ QJsonObject run_polars(const std::string& tools, const std::string& file)
     return QJsonDocument::fromJson(out).object();
 }
 
+// How many draws of `run` are marked as repeating their ball set.
+qsizetype duplicated_count(const DrawTable& table, const ball_set_statistics::RecentRun& run)
+{
+    qsizetype marked = 0;
+    for (qsizetype i = 0; i < run.size(); ++i)
+        marked += ball_set_statistics::is_duplicated(table, run, i);
+    return marked;
+}
+
 // Whether polars found the same usage table and run as we did.
 bool same_result(const QJsonObject& polars, const DrawTable& table)
 {
@@ -95,13 +104,12 @@ bool same_result(const QJsonObject& polars, const DrawTable& table)
             return false;
     }
     const ball_set_statistics::RecentRun run = ball_set_statistics::recent_run(table);
-    const std::vector<bool> marks = ball_set_statistics::duplicated_ball_sets(table, run);
+    const qsizetype marked = duplicated_count(table, run);
     const QJsonArray polars_run = polars.value("run").toArray();
     return polars_run[0].toDouble() == double(run.size())
            && polars_run[1].toDouble() == double(table.times(run.row(0)))
            && polars_run[2].toDouble() == double(table.times(run.row(run.size() - 1)))
-           && polars.value("duplicated").toDouble()
-                  == double(std::count(marks.begin(), marks.end(), true));
+           && polars.value("duplicated").toDouble() == double(marked);
 }
 
 }  // namespace
@@ -140,10 +148,10 @@ int main(int argc, char* argv[])
 
             const Timing usage =
                 time_ms([&] { (void)ball_set_statistics::ball_set_counts(*table); });
-            const Timing run = time_ms([&] {
-                const auto rows = ball_set_statistics::recent_run(*table);
-                (void)ball_set_statistics::duplicated_ball_sets(*table, rows);
-            });
+            // Every draw of the run marked, as polars marks them; the screen asks only for the
+            // draws in view.
+            const Timing run = time_ms(
+                [&] { (void)duplicated_count(*table, ball_set_statistics::recent_run(*table)); });
             bool flip = false;
             const Timing refresh = time_ms([&] {
                 vars.df = (flip = !flip) ? table : edited;
@@ -154,11 +162,11 @@ int main(int argc, char* argv[])
             const QJsonObject polars = data_file::save(QString::fromStdString(file), *table)
                                            ? run_polars(tools, file)
                                            : QJsonObject();
-            std::printf(
-                "  %9d draws: usage %7.3f / %7.3f, run %7.3f / %7.3f, screen refresh %7.3f / "
-                "%7.3f",
-                count, usage.median, usage.best, run.median, run.best, refresh.median,
-                refresh.best);
+            std::printf("  %9d draws: usage %7.3f / %7.3f, run and marks %7.3f / %7.3f, screen "
+                        "refresh %7.3f / "
+                        "%7.3f",
+                        count, usage.median, usage.best, run.median, run.best, refresh.median,
+                        refresh.best);
             if (polars.isEmpty()) {
                 std::printf("; polars could not be run (npm ci in tools/?)\n");
                 status = 1;

@@ -7,7 +7,7 @@ RecentRunGridData::RecentRunGridData(DrawTablePtr table, ball_set_statistics::Re
 
 void RecentRunGridData::mark_duplicates()
 {
-    _is_duplicated = ball_set_statistics::duplicated_ball_sets(*_table, _run);
+    // The run already knows its repeated ball sets; each row map asks when the grid makes it.
     _marked = true;
 }
 
@@ -18,7 +18,8 @@ QVariantMap RecentRunGridData::row(int index) const
     map.insert(QStringLiteral("times"), qint64(_table->times(row)));
     map.insert(QStringLiteral("ball_set"), _table->ball_set(row));
     if (_marked)
-        map.insert(QStringLiteral("is_duplicated"), bool(_is_duplicated[size_t(index)]));
+        map.insert(QStringLiteral("is_duplicated"),
+                   ball_set_statistics::is_duplicated(*_table, _run, index));
     return map;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "datagrid/grid_data.h"
 #include "draws/ball_set_statistics.h"
 #include "draws/draw_table.h"
@@ -26,5 +24,4 @@ private:
     DrawTablePtr _table;
     ball_set_statistics::RecentRun _run;
     bool _marked = false;
-    std::vector<bool> _is_duplicated;  // by draw of the run, once marked
 };

@@ -112,22 +112,6 @@ std::vector<BallSetCount> ball_set_counts(const DrawTable& table)
     return out;
 }
 
-RecentRun RecentRun::last_rows(qsizetype first, qsizetype end)
-{
-    RecentRun run;
-    run._first = first;
-    run._end = end;
-    return run;
-}
-
-RecentRun RecentRun::listed(std::vector<qsizetype> rows)
-{
-    RecentRun run;
-    run._listed = true;
-    run._rows = std::move(rows);
-    return run;
-}
-
 std::vector<qsizetype> RecentRun::rows() const
 {
     std::vector<qsizetype> out(static_cast<size_t>(size()));
@@ -144,45 +128,60 @@ RecentRun recent_run(const DrawTable& table)
     const BallSetColumn ball_set(table);
     const std::vector<quint32>& times = table.columns().times;
 
-    // The newest use of every ball set. Rows are visited in table order, so a later row with equal
-    // `times` is the newer.
-    PerBallSet<DrawPlace> newest;
+    // The newest and the second newest use of every ball set.
+    struct Uses {
+        DrawPlace newest;
+        DrawPlace second;
+    };
+    PerBallSet<Uses> uses;
     for (qsizetype row = 0; row < rows; ++row) {
-        DrawPlace& place = newest[ball_set(row)];
-        if (place.row < 0 || times[size_t(row)] >= place.times)
-            place = {times[size_t(row)], row};
+        Uses& u = uses[ball_set(row)];
+        const DrawPlace place{times[size_t(row)], row};
+        if (u.newest.row < 0 || u.newest < place) {
+            u.second = u.newest;
+            u.newest = place;
+        } else if (u.second.row < 0 || u.second < place) {
+            u.second = place;
+        }
     }
     // The run reaches back to the ball set whose newest use is the oldest, and holds every draw
-    // from there on.
+    // from there on; a ball set repeats in it when its second newest use lies in it too.
     DrawPlace first{~quint32(0), rows};
-    newest.for_each(
-        [&](std::string_view, const DrawPlace& place) { first = std::min(first, place); });
+    uses.for_each([&](std::string_view, const Uses& u) { first = std::min(first, u.newest); });
+    RecentRun run;
+    uses.for_each([&](std::string_view text, const Uses& u) {
+        if (u.second.row < 0 || u.second < first)
+            return;
+        if (text.size() == 1)
+            run._repeated_bytes.set(static_cast<unsigned char>(text[0]));
+        else
+            run._repeated_texts.emplace_back(text);
+    });
+    std::sort(run._repeated_texts.begin(), run._repeated_texts.end());
 
-    if (std::is_sorted(times.begin(), times.end()))
-        return RecentRun::last_rows(first.row, rows);
-
+    if (std::is_sorted(times.begin(), times.end())) {
+        run._first = first.row;
+        run._end = rows;
+        return run;
+    }
     // A data file written elsewhere may hold its rows in another order.
-    std::vector<qsizetype> run;
+    run._listed = true;
     for (qsizetype row = 0; row < rows; ++row) {
         if (!(DrawPlace{times[size_t(row)], row} < first))
-            run.push_back(row);
+            run._rows.push_back(row);
     }
-    std::sort(run.begin(), run.end(), [&](qsizetype a, qsizetype b) {
+    std::sort(run._rows.begin(), run._rows.end(), [&](qsizetype a, qsizetype b) {
         return DrawPlace{times[size_t(a)], a} < DrawPlace{times[size_t(b)], b};
     });
-    return RecentRun::listed(std::move(run));
+    return run;
 }
 
-std::vector<bool> duplicated_ball_sets(const DrawTable& table, const RecentRun& run)
+bool is_duplicated(const DrawTable& table, const RecentRun& run, qsizetype index)
 {
-    const BallSetColumn ball_set(table);
-    PerBallSet<qsizetype> counts;
-    for (qsizetype i = 0; i < run.size(); ++i)
-        ++counts[ball_set(run.row(i))];
-    std::vector<bool> out(static_cast<size_t>(run.size()));
-    for (qsizetype i = 0; i < run.size(); ++i)
-        out[size_t(i)] = counts[ball_set(run.row(i))] > 1;
-    return out;
+    const std::string_view text = BallSetColumn(table)(run.row(index));
+    if (text.size() == 1)
+        return run._repeated_bytes.test(static_cast<unsigned char>(text[0]));
+    return std::binary_search(run._repeated_texts.begin(), run._repeated_texts.end(), text);
 }
 
 }  // namespace ball_set_statistics

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <bitset>
+#include <string>
 #include <vector>
 
 class DrawTable;
@@ -25,9 +27,9 @@ struct BallSetCount {
 // ball set that no draw used, none at all for a table without rows. The rates add up to 1.
 std::vector<BallSetCount> ball_set_counts(const DrawTable& table);
 
-// The draws of a recent run, oldest first, as table row indices. In a table held in order of
-// `times`, as the application keeps it, the run is the table's last rows and is kept as that range
-// of rows; otherwise the rows are listed.
+// The draws of a recent run, oldest first, as table row indices, and which of its ball sets occur
+// more than once in it. In a table held in order of `times`, as the application keeps it, the run
+// is the table's last rows and is kept as that range of rows; otherwise the rows are listed.
 class RecentRun {
 public:
     RecentRun() = default;  // the empty run
@@ -40,22 +42,27 @@ public:
 
 private:
     friend RecentRun recent_run(const DrawTable& table);
-    static RecentRun last_rows(qsizetype first, qsizetype end);
-    static RecentRun listed(std::vector<qsizetype> rows);
+    friend bool is_duplicated(const DrawTable& table, const RecentRun& run, qsizetype index);
 
     bool _listed = false;
     qsizetype _first = 0;
     qsizetype _end = 0;
     std::vector<qsizetype> _rows;
+    // The ball sets that occur more than once: one-byte texts by their byte, others sorted.
+    std::bitset<256> _repeated_bytes;
+    std::vector<std::string> _repeated_texts;
 };
 
 // The recent run: the shortest run of newest draws that holds every ball set occurring anywhere in
 // the table, oldest draw first. Draws are ordered by `times`; rows with equal `times` keep their
-// table order, the later one counting as the newer. Empty for a table without rows.
+// table order, the later one counting as the newer. Empty for a table without rows. One pass over
+// the table, whatever the length of the run.
 RecentRun recent_run(const DrawTable& table);
 
-// For each draw of `run`, whether another draw of the run has the same ball set. Every occurrence
-// of a repeated ball set is marked, the oldest one included.
-std::vector<bool> duplicated_ball_sets(const DrawTable& table, const RecentRun& run);
+// Whether the run holds another draw with the ball set of its `index`-th draw. Every occurrence of
+// a repeated ball set is marked, the oldest one included. `run` must come from `table`. Answered
+// from what recent_run found, without going over the run, so that a grid asks only for the draws
+// in view.
+bool is_duplicated(const DrawTable& table, const RecentRun& run, qsizetype index);
 
 }  // namespace ball_set_statistics

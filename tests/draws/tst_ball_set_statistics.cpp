@@ -68,6 +68,14 @@ std::vector<bool> to_vector(const QList<bool>& flags)
     return std::vector<bool>(flags.begin(), flags.end());
 }
 
+std::vector<bool> duplicated(const DrawTable& table, const RecentRun& run)
+{
+    std::vector<bool> out;
+    for (qsizetype i = 0; i < run.size(); ++i)
+        out.push_back(is_duplicated(table, run, i));
+    return out;
+}
+
 }  // namespace
 
 class TestBallSetStatistics : public QObject {
@@ -196,16 +204,16 @@ void TestBallSetStatistics::recent_run()
     const std::vector<qsizetype> rows = run.rows();
     QCOMPARE(QList<qsizetype>(rows.begin(), rows.end()), expected_rows);
     QCOMPARE(run.size(), expected_rows.size());
-    QCOMPARE(duplicated_ball_sets(*table, run), to_vector(expected_duplicated));
+    QCOMPARE(duplicated(*table, run), to_vector(expected_duplicated));
     // The oldest draw of a run is never highlighted: its ball set's newest use is that draw.
-    QCOMPARE(duplicated_ball_sets(*table, run).front(), false);
+    QCOMPARE(duplicated(*table, run).front(), false);
 }
 
 void TestBallSetStatistics::recent_run_of_empty_tables()
 {
     QVERIFY(ball_set_statistics::recent_run(*DrawTable::without_columns()).empty());
     QVERIFY(ball_set_statistics::recent_run(*DrawTable::with_columns_no_rows()).empty());
-    QVERIFY(duplicated_ball_sets(*DrawTable::with_columns_no_rows(), RecentRun()).empty());
+    QVERIFY(duplicated(*DrawTable::with_columns_no_rows(), RecentRun()).empty());
 }
 
 void TestBallSetStatistics::agrees_with_the_plain_way_data()
@@ -248,7 +256,7 @@ void TestBallSetStatistics::agrees_with_the_plain_way()
 
     const RecentRun run = ball_set_statistics::recent_run(*table);
     QCOMPARE(run.rows(), reference_run(*table));
-    QCOMPARE(duplicated_ball_sets(*table, run), reference_duplicates(*table, run.rows()));
+    QCOMPARE(duplicated(*table, run), reference_duplicates(*table, run.rows()));
 
     QMap<QString, qsizetype> expected;
     for (const QString& b : ball_sets)
