@@ -241,7 +241,9 @@ void FileBrowser::set_path(const QString& path)
 void FileBrowser::show_root()
 {
     const QString absolute = QDir::cleanPath(QFileInfo(_path).absoluteFilePath());
-    const QModelIndex root = _model->setRootPath(absolute);
+    // The model keeps its previous root when asked for a directory that is not there.
+    const QModelIndex root =
+        QFileInfo(absolute).isDir() ? _model->setRootPath(absolute) : QModelIndex();
     for (QListView* view : {_list_view, _icon_view}) {
         view->setRootIndex(root);
         // Without a folder of its own to show (it does not exist), a view would list the model's
