@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-#include "../toolkit/gui_test_support.h"
 #include "my_dialogs/file_browser.h"
+#include "support/gui_test.h"
 
 using my_dialogs::FileBrowser;
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "../toolkit/gui_test_support.h"
+#include "support/gui_test.h"
 #include "my_dialogs/dialog_layout.h"
 #include "my_dialogs/file_browser.h"
 #include "my_dialogs/file_selection_dialog.h"
