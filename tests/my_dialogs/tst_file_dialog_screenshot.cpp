@@ -1,0 +1,80 @@
+// Renders the CSV export's save dialog over the application's window, as the user meets it, to
+// build/screenshots/save_file_dialog_*.png (the README shows the 800 x 600 one).
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTest>
+
+#include "my_dialogs/dialog_layout.h"
+#include "my_dialogs/file_browser.h"
+#include "my_dialogs/file_selection_dialog.h"
+#include "my_dialogs/my_dialogs.h"
+#include "support/app_fixture.h"
+#include "support/gui_test.h"
+
+class TestFileDialogScreenshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void render_over_the_window_data();
+    void render_over_the_window();
+};
+
+void TestFileDialogScreenshot::initTestCase()
+{
+    gui_test::use_application_font();
+    my_dialogs::init();
+}
+
+void TestFileDialogScreenshot::render_over_the_window_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800 x 600") << QSize(800, 600);
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+}
+
+void TestFileDialogScreenshot::render_over_the_window()
+{
+    QFETCH(QSize, size);
+    std::vector<DrawRecord> draws;
+    for (quint32 times = 1601; times <= 1900; ++times)
+        draws.push_back(app_test::sample_draw(times));
+    app_test::AppFixture app(&draws);
+    app.open();
+    app.window()->resize(size);
+    // A working folder as a user's might look: a few exports, a folder, other files.
+    for (const char* folder : {"archive", "exports"})
+        QVERIFY(QDir(app.dir()).mkpath(folder));
+    for (const char* file : {"output.csv", "loto6_2023.csv", "loto6_2024.csv", "memo.txt"}) {
+        QFile f(QDir(app.dir()).filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    auto* dialog = new my_dialogs::SaveFileDialog(
+        [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
+        {}, "output.csv", "csv",
+        {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+    dialog->show(app.window());
+    my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
+    QTRY_COMPARE(browser->entry_names().size(), 6);
+    QTRY_COMPARE(browser->entry_names().first(), "..");
+    // One file selected, as after a click on it.
+    const QModelIndex chosen = browser->entry_index("loto6_2024.csv");
+    QListView* view = browser->list_view();
+    QTRY_VERIFY(!view->visualRect(chosen).isEmpty());
+    gui_test::click(view->viewport(), view->visualRect(chosen).center());
+    QCOMPARE(browser->selection().size(), 1);
+
+    const QImage image = app.window()->grab().toImage();
+    QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
+    const QString path = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog_%1x%2.png")
+                             .arg(size.width())
+                             .arg(size.height());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(image.save(path));
+    dialog->_on_cancel();
+}
+
+QTEST_MAIN(TestFileDialogScreenshot)
+#include "tst_file_dialog_screenshot.moc"
