@@ -50,6 +50,7 @@ private slots:
     void activation_moves_data();
     void activation_moves();
     void same_path_is_no_change();
+    void changes_on_disk_are_listed();
     void missing_directory_lists_nothing();
     void row_painting_data();
     void row_painting();
@@ -286,6 +287,18 @@ void TestFileBrowser::same_path_is_no_change()
     QSignalSpy moves(_browser, &FileBrowser::path_changed);
     _browser->set_path(_tree->path());
     QCOMPARE(moves.size(), 0);
+}
+
+void TestFileBrowser::changes_on_disk_are_listed()
+{
+    make_tree({"a.csv"});
+    open_browser(2);
+    // The browser watches the folder it shows: what appears or goes is listed without a move.
+    QVERIFY(QDir().mkpath(in_tree("made/inner")));
+    make_tree({"b.csv"});
+    QTRY_COMPARE(sorted(_browser->entry_names()), QStringList({"..", "a.csv", "b.csv", "made"}));
+    QVERIFY(QFile::remove(in_tree("a.csv")));
+    QTRY_COMPARE(sorted(_browser->entry_names()), QStringList({"..", "b.csv", "made"}));
 }
 
 void TestFileBrowser::missing_directory_lists_nothing()

@@ -53,8 +53,7 @@ void TestFileDialogScreenshot::render_over_the_window()
 
     auto* dialog = new my_dialogs::SaveFileDialog(
         [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
-        {}, "output.csv", "csv",
-        {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+        {}, "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
     dialog->show(app.window());
     my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
     QTRY_COMPARE(browser->entry_names().size(), 6);
@@ -68,9 +67,10 @@ void TestFileDialogScreenshot::render_over_the_window()
 
     const QImage image = app.window()->grab().toImage();
     QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
-    const QString path = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog_%1x%2.png")
-                             .arg(size.width())
-                             .arg(size.height());
+    const QString path =
+        QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog_%1x%2.png")
+            .arg(size.width())
+            .arg(size.height());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QVERIFY(image.save(path));
     dialog->_on_cancel();

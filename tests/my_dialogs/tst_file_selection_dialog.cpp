@@ -13,11 +13,11 @@
 
 #include <memory>
 
-#include "support/gui_test.h"
 #include "my_dialogs/dialog_layout.h"
 #include "my_dialogs/file_browser.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/my_dialogs.h"
+#include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/spinner.h"
 #include "toolkit/text_field.h"
@@ -100,7 +100,8 @@ private:
     }
 
     SaveFileDialog* show_save(const QString& dir = {}, const QString& file_name = {},
-                              const QString& extension = {}, const FileFilters& filters = kCsvFilters,
+                              const QString& extension = {},
+                              const FileFilters& filters = kCsvFilters,
                               bool confirm_overwrite = true);
     FileSelectionDialog* show_dialog(FileDialogType type, const QString& dir = {},
                                      bool multiselect = false);
@@ -153,8 +154,8 @@ void TestFileSelectionDialog::init()
     QVERIFY(_tree->isValid());
     for (const char* dir : {"work/sub", "home", "A/B/C", "A/files"})
         QVERIFY(QDir().mkpath(tree() + "/" + dir));
-    for (const char* file : {"work/a.csv", "work/b.csv", "work/c.csv", "work/notes.txt",
-                             "A/x.txt", "A/files/one.csv"}) {
+    for (const char* file : {"work/a.csv", "work/b.csv", "work/c.csv", "work/notes.txt", "A/x.txt",
+                             "A/files/one.csv"}) {
         QFile f(tree() + "/" + file);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -425,12 +426,18 @@ void TestFileSelectionDialog::first_directory_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty: the working directory") << "" << "$W";
-    QTest::newRow("folder") << "$T/A" << "$T/A";
-    QTest::newRow("relative folder") << "sub" << "$W/sub";
-    QTest::newRow("file: its folder") << "$T/A/x.txt" << "$T/A";
-    QTest::newRow("missing file in an existing folder") << "$T/A/missing.csv" << "$T/A";
-    QTest::newRow("missing parent: home") << "$T/nowhere/missing.csv" << "$H";
+    QTest::newRow("empty: the working directory") << ""
+                                                  << "$W";
+    QTest::newRow("folder") << "$T/A"
+                            << "$T/A";
+    QTest::newRow("relative folder") << "sub"
+                                     << "$W/sub";
+    QTest::newRow("file: its folder") << "$T/A/x.txt"
+                                      << "$T/A";
+    QTest::newRow("missing file in an existing folder") << "$T/A/missing.csv"
+                                                        << "$T/A";
+    QTest::newRow("missing parent: home") << "$T/nowhere/missing.csv"
+                                          << "$H";
 }
 
 void TestFileSelectionDialog::first_directory()
@@ -529,14 +536,14 @@ void TestFileSelectionDialog::name_field_data()
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QStringList>("clicks");  // a leading "+" holds Ctrl
     QTest::addColumn<QString>("expected");
-    QTest::newRow("save: default name") << int(FileDialogType::Save) << false << "" << QStringList()
-                                        << "";
+    QTest::newRow("save: default name")
+        << int(FileDialogType::Save) << false << "" << QStringList() << "";
     QTest::newRow("save: a selected file's name")
         << int(FileDialogType::Save) << false << "" << QStringList{"b.csv"} << "b.csv";
     QTest::newRow("open: nothing selected")
         << int(FileDialogType::Open) << false << "" << QStringList() << "";
-    QTest::newRow("open: one file") << int(FileDialogType::Open) << false << ""
-                                    << QStringList{"c.csv"} << "c.csv";
+    QTest::newRow("open: one file")
+        << int(FileDialogType::Open) << false << "" << QStringList{"c.csv"} << "c.csv";
     QTest::newRow("open: several, quoted in selection order")
         << int(FileDialogType::Open) << true << "" << QStringList{"c.csv", "+a.csv"}
         << "\"c.csv\" \"a.csv\"";
@@ -570,10 +577,10 @@ void TestFileSelectionDialog::filters_data()
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("first filter at start")
         << "" << QStringList{"..", "sub", "a.csv", "b.csv", "c.csv"};
-    QTest::newRow("every file")
-        << "すべてのファイル" << QStringList{"..", "sub", "a.csv", "b.csv", "c.csv", "notes.txt"};
-    QTest::newRow("back to csv")
-        << "CSV ファイル" << QStringList{"..", "sub", "a.csv", "b.csv", "c.csv"};
+    QTest::newRow("every file") << "すべてのファイル"
+                                << QStringList{"..", "sub", "a.csv", "b.csv", "c.csv", "notes.txt"};
+    QTest::newRow("back to csv") << "CSV ファイル"
+                                 << QStringList{"..", "sub", "a.csv", "b.csv", "c.csv"};
 }
 
 void TestFileSelectionDialog::filters()
@@ -600,15 +607,15 @@ void TestFileSelectionDialog::history_data()
     QTest::addColumn<QStringList>("history");
     QTest::newRow("A, B, C") << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C"}
                              << "$T/A/B/C" << QStringList{"$W", "$T/A", "$T/A/B"};
-    QTest::newRow("A, B, C, back") << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C",
-                                                  "back"}
-                                   << "$T/A/B" << QStringList{"$W", "$T/A"};
+    QTest::newRow("A, B, C, back")
+        << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C", "back"} << "$T/A/B"
+        << QStringList{"$W", "$T/A"};
     QTest::newRow("A, B, C, back, back")
         << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C", "back", "back"} << "$T/A"
         << QStringList{"$W"};
     QTest::newRow("A, B, C, back three times")
-        << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C", "back", "back", "back"}
-        << "$W" << QStringList();
+        << QStringList{"type $T/A", "type $T/A/B", "type $T/A/B/C", "back", "back", "back"} << "$W"
+        << QStringList();
     QTest::newRow("home") << QStringList{"home"} << "$H" << QStringList{"$W"};
     QTest::newRow("home twice") << QStringList{"home", "home"} << "$H" << QStringList{"$W"};
     QTest::newRow("home, back") << QStringList{"home", "back"} << "$W" << QStringList();
@@ -656,18 +663,30 @@ void TestFileSelectionDialog::typed_location_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("path");
-    QTest::newRow("folder") << "$T/A" << "$T/A";
-    QTest::newRow("quoted folder") << "\"$T/A\"" << "$T/A";
-    QTest::newRow("one separator at the end") << "$T/A/" << "$T/A";
-    QTest::newRow("separators at the end") << "$T/A///" << "$T/A";
-    QTest::newRow("quoted, with a separator") << "\"$T/A/\"" << "$T/A";
-    QTest::newRow("file: its folder") << "$T/A/x.txt" << "$T/A";
-    QTest::newRow("quoted file") << "\"$T/A/files/one.csv\"" << "$T/A/files";
-    QTest::newRow("missing: back to the shown folder") << "$T/nothing" << "$W";
-    QTest::newRow("empty: back to the shown folder") << "" << "$W";
-    QTest::newRow("relative folder, as typed") << "sub" << "sub";
-    QTest::newRow("file in the working folder") << "a.csv" << ".";
-    QTest::newRow("the root") << "/" << "/";
+    QTest::newRow("folder") << "$T/A"
+                            << "$T/A";
+    QTest::newRow("quoted folder") << "\"$T/A\""
+                                   << "$T/A";
+    QTest::newRow("one separator at the end") << "$T/A/"
+                                              << "$T/A";
+    QTest::newRow("separators at the end") << "$T/A///"
+                                           << "$T/A";
+    QTest::newRow("quoted, with a separator") << "\"$T/A/\""
+                                              << "$T/A";
+    QTest::newRow("file: its folder") << "$T/A/x.txt"
+                                      << "$T/A";
+    QTest::newRow("quoted file") << "\"$T/A/files/one.csv\""
+                                 << "$T/A/files";
+    QTest::newRow("missing: back to the shown folder") << "$T/nothing"
+                                                       << "$W";
+    QTest::newRow("empty: back to the shown folder") << ""
+                                                     << "$W";
+    QTest::newRow("relative folder, as typed") << "sub"
+                                               << "sub";
+    QTest::newRow("file in the working folder") << "a.csv"
+                                                << ".";
+    QTest::newRow("the root") << "/"
+                              << "/";
 }
 
 void TestFileSelectionDialog::typed_location()
@@ -695,35 +714,47 @@ void TestFileSelectionDialog::keys_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("outcome");  // "cancel", "decide" or "nothing"
-    QTest::newRow("Escape cancels") << "" << QStringList{"Escape"} << "out.csv" << "cancel";
-    QTest::newRow("Escape cancels, name empty") << "" << QStringList{"Escape"} << "" << "cancel";
+    QTest::newRow("Escape cancels") << "" << QStringList{"Escape"} << "out.csv"
+                                    << "cancel";
+    QTest::newRow("Escape cancels, name empty") << "" << QStringList{"Escape"} << ""
+                                                << "cancel";
     QTest::newRow("Shift+Escape cancels") << "" << QStringList{"Shift+Escape"} << "out.csv"
                                           << "cancel";
     QTest::newRow("Ctrl+Escape cancels") << "" << QStringList{"Ctrl+Escape"} << "out.csv"
                                          << "cancel";
-    QTest::newRow("Return decides") << "" << QStringList{"Return"} << "out.csv" << "decide";
-    QTest::newRow("Return, name empty: nothing") << "" << QStringList{"Return"} << "" << "nothing";
+    QTest::newRow("Return decides") << "" << QStringList{"Return"} << "out.csv"
+                                    << "decide";
+    QTest::newRow("Return, name empty: nothing") << "" << QStringList{"Return"} << ""
+                                                 << "nothing";
     QTest::newRow("Shift+Return decides") << "" << QStringList{"Shift+Return"} << "out.csv"
                                           << "decide";
     QTest::newRow("Alt+Return decides") << "" << QStringList{"Alt+Return"} << "out.csv"
                                         << "decide";
     QTest::newRow("keypad Enter: nothing") << "" << QStringList{"Num+Enter"} << "out.csv"
                                            << "nothing";
-    QTest::newRow("Space: nothing") << "" << QStringList{"Space"} << "out.csv" << "nothing";
+    QTest::newRow("Space: nothing") << "" << QStringList{"Space"} << "out.csv"
+                                    << "nothing";
     QTest::newRow("name field: Escape is the field's")
-        << "text_filename" << QStringList{"Escape"} << "out.csv" << "nothing";
+        << "text_filename" << QStringList{"Escape"} << "out.csv"
+        << "nothing";
     QTest::newRow("name field: a second Escape cancels")
-        << "text_filename" << QStringList{"Escape", "Escape"} << "out.csv" << "cancel";
+        << "text_filename" << QStringList{"Escape", "Escape"} << "out.csv"
+        << "cancel";
     QTest::newRow("name field: Return decides")
-        << "text_filename" << QStringList{"Return"} << "out.csv" << "decide";
+        << "text_filename" << QStringList{"Return"} << "out.csv"
+        << "decide";
     QTest::newRow("name field: Return, name empty: nothing")
-        << "text_filename" << QStringList{"Return"} << "" << "nothing";
+        << "text_filename" << QStringList{"Return"} << ""
+        << "nothing";
     QTest::newRow("location field: Return only moves")
-        << "text_current_dir" << QStringList{"Return"} << "out.csv" << "nothing";
+        << "text_current_dir" << QStringList{"Return"} << "out.csv"
+        << "nothing";
     QTest::newRow("location field: Escape is the field's")
-        << "text_current_dir" << QStringList{"Escape"} << "out.csv" << "nothing";
+        << "text_current_dir" << QStringList{"Escape"} << "out.csv"
+        << "nothing";
     QTest::newRow("location field: Escape, then Return decides")
-        << "text_current_dir" << QStringList{"Escape", "Return"} << "out.csv" << "decide";
+        << "text_current_dir" << QStringList{"Escape", "Return"} << "out.csv"
+        << "decide";
 }
 
 void TestFileSelectionDialog::keys()
@@ -762,13 +793,27 @@ void TestFileSelectionDialog::save_decision_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("extension added") << "report" << "csv" << "$W/report.csv";
-    QTest::newRow("extension kept") << "report.csv" << "csv" << "$W/report.csv";
-    QTest::newRow("letter case differs") << "report.CSV" << "csv" << "$W/report.CSV.csv";
-    QTest::newRow("no extension asked") << "report" << "" << "$W/report";
-    QTest::newRow("absolute name replaces the folder") << "$T/A/r" << "csv" << "$T/A/r.csv";
-    QTest::newRow("nested name") << "sub/r.csv" << "csv" << "$W/sub/r.csv";
-    QTest::newRow("a folder's name: no question") << "sub" << "" << "$W/sub";
+    QTest::newRow("extension added") << "report"
+                                     << "csv"
+                                     << "$W/report.csv";
+    QTest::newRow("extension kept") << "report.csv"
+                                    << "csv"
+                                    << "$W/report.csv";
+    QTest::newRow("letter case differs") << "report.CSV"
+                                         << "csv"
+                                         << "$W/report.CSV.csv";
+    QTest::newRow("no extension asked") << "report"
+                                        << ""
+                                        << "$W/report";
+    QTest::newRow("absolute name replaces the folder") << "$T/A/r"
+                                                       << "csv"
+                                                       << "$T/A/r.csv";
+    QTest::newRow("nested name") << "sub/r.csv"
+                                 << "csv"
+                                 << "$W/sub/r.csv";
+    QTest::newRow("a folder's name: no question") << "sub"
+                                                  << ""
+                                                  << "$W/sub";
 }
 
 void TestFileSelectionDialog::save_decision()
@@ -848,8 +893,12 @@ void TestFileSelectionDialog::make_folder_data()
     QTest::addColumn<QString>("listed");
     const QString exists = "既に同名のフォルダが存在します。";
     const QString refused = "フォルダ名に使用できない文字が含まれています。";
-    QTest::newRow("new folder") << "made" << "" << "made";
-    QTest::newRow("nested new folders") << "outer/inner" << "" << "outer";
+    QTest::newRow("new folder") << "made"
+                                << ""
+                                << "made";
+    QTest::newRow("nested new folders") << "outer/inner"
+                                        << ""
+                                        << "outer";
     QTest::newRow("existing name") << "sub" << exists << "";
     QTest::newRow("existing file's name") << "a.csv" << exists << "";
     QTest::newRow("empty name") << "" << exists << "";
