@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(dir.path() + "/elsewhere");
     // Half of them CSV files, so that switching the filter changes what is listed.
     for (int i = 0; i < files; ++i) {
-        QFile file(big + QString("/file%1.%2").arg(i, 5, 10, QChar('0')).arg(i % 2 ? "txt" : "csv"));
+        QFile file(big
+                   + QString("/file%1.%2").arg(i, 5, 10, QChar('0')).arg(i % 2 ? "txt" : "csv"));
         file.open(QIODevice::WriteOnly);
     }
     QWidget window;
@@ -104,12 +105,13 @@ int main(int argc, char* argv[])
     auto t = Clock::now();
     auto* dialog = new my_dialogs::SaveFileDialog(
         [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
-        big, "output.csv", "csv",
-        {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+        big, "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
     dialog->show();
     const double open = ms_since(t);
     my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
-    const auto listed = [&] { return browser->model()->rowCount(browser->list_view()->rootIndex()); };
+    const auto listed = [&] {
+        return browser->model()->rowCount(browser->list_view()->rootIndex());
+    };
     if (!run_until([&] { return listed() == files / 2 + 1; }))
         return 1;
     const double loaded = ms_since(t);

@@ -107,8 +107,7 @@ FileFilters unique_filters(const FileFilters& filters)
 }  // namespace
 
 DialogLayout::DialogLayout(std::function<void(const QStringList&)> on_decision,
-                           std::function<void()> on_cancel, DialogOptions options,
-                           QWidget* parent)
+                           std::function<void()> on_cancel, DialogOptions options, QWidget* parent)
     : QWidget(parent)
     , _on_decision(std::move(on_decision))
     , _on_cancel(std::move(on_cancel))
@@ -166,16 +165,19 @@ QWidget* DialogLayout::make_tool_row()
     _label_drive->setEnabled(!unix_like);
     // Drive letters mean something on Windows only; elsewhere the selector offers none.
     const QStringList drives =
-        unix_like ? QStringList()
-                  : path_rules::drive_choices([](const QString& d) { return QFileInfo::exists(d); });
-    _spinner_drive = new toolkit::Spinner(path_rules::drive_of(_options.default_dir_path), drives, row);
+        unix_like
+            ? QStringList()
+            : path_rules::drive_choices([](const QString& d) { return QFileInfo::exists(d); });
+    _spinner_drive =
+        new toolkit::Spinner(path_rules::drive_of(_options.default_dir_path), drives, row);
     _spinner_drive->setObjectName(QStringLiteral("spinner_drive"));
     _spinner_drive->setFont(text_font());
     _spinner_drive->setFixedWidth(50);
     _spinner_drive->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     _spinner_drive->setEnabled(!unix_like);
 
-    _button_to_prev = make_button(QStringLiteral("< 戻る"), 80, QStringLiteral("button_to_prev"), row);
+    _button_to_prev =
+        make_button(QStringLiteral("< 戻る"), 80, QStringLiteral("button_to_prev"), row);
     _button_to_prev->setEnabled(false);
     auto* button_home =
         make_button(QStringLiteral("ホームフォルダ"), 150, QStringLiteral("button_home"), row);
@@ -251,7 +253,8 @@ QWidget* DialogLayout::make_type_row()
     QBoxLayout* box = nullptr;
     QWidget* row = make_row(this, kRowHeight, kRowPadding, 0, &box);
     const bool enabled = _options.type != FileDialogType::Folder;
-    QLabel* label = make_label(QStringLiteral("ファイルの種類："), 140, QStringLiteral("label_type"), row);
+    QLabel* label =
+        make_label(QStringLiteral("ファイルの種類："), 140, QStringLiteral("label_type"), row);
     label->setEnabled(enabled);
     box->addWidget(label);
     _spinner_type = new toolkit::Spinner(row);
@@ -270,8 +273,8 @@ QWidget* DialogLayout::make_button_row()
     QBoxLayout* box = nullptr;
     QWidget* row =
         make_row(this, kButtonRowHeight, kButtonRowPadding, 16, &box, QBoxLayout::RightToLeft);
-    _button_decision = make_button(_options.button_decision_text, 140,
-                                   QStringLiteral("button_decision"), row);
+    _button_decision =
+        make_button(_options.button_decision_text, 140, QStringLiteral("button_decision"), row);
     auto* button_cancel =
         make_button(QStringLiteral("キャンセル"), 140, QStringLiteral("button_cancel"), row);
     box->addWidget(_button_decision);
@@ -341,7 +344,8 @@ void DialogLayout::_on_type_changed(const QString& name)
 void DialogLayout::_initialize_filechooser()
 {
     connect(_filechooser, &FileBrowser::list_view_entered, this, &DialogLayout::_reset_color);
-    _path_watch = connect(_filechooser, &FileBrowser::path_changed, this, &DialogLayout::_dir_changed);
+    _path_watch =
+        connect(_filechooser, &FileBrowser::path_changed, this, &DialogLayout::_dir_changed);
 }
 
 void DialogLayout::_set_access_key()
@@ -432,7 +436,8 @@ void DialogLayout::to_previous_path()
     // A move back is not recorded.
     disconnect(_path_watch);
     _filechooser->set_path(_history.takeLast());
-    _path_watch = connect(_filechooser, &FileBrowser::path_changed, this, &DialogLayout::_dir_changed);
+    _path_watch =
+        connect(_filechooser, &FileBrowser::path_changed, this, &DialogLayout::_dir_changed);
     change_status();
 }
 
@@ -547,7 +552,8 @@ void DialogLayout::_decide(const QString& path)
         return;
     }
     const QString message = u'"' + path_rules::base_name(path) + QStringLiteral("\"\n")
-                            + QStringLiteral("は既に存在します。") + QStringLiteral("上書きしますか？");
+                            + QStringLiteral("は既に存在します。")
+                            + QStringLiteral("上書きしますか？");
     const QPointer<DialogLayout> self(this);
     (new YesNoBox(
          message,

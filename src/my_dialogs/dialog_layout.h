@@ -23,7 +23,11 @@ namespace my_dialogs {
 class FileBrowser;
 
 // What a file selection dialog is for.
-enum class FileDialogType { Open, Save, Folder };
+enum class FileDialogType {
+    Open,
+    Save,
+    Folder
+};
 
 // One choice of the file-type selector: its name and the shell-style patterns of the file names
 // it lists.
@@ -69,8 +73,7 @@ public:
     static constexpr int kButtonRowHeight = 72;
 
     DialogLayout(std::function<void(const QStringList&)> on_decision,
-                 std::function<void()> on_cancel, DialogOptions options,
-                 QWidget* parent = nullptr);
+                 std::function<void()> on_cancel, DialogOptions options, QWidget* parent = nullptr);
     ~DialogLayout() override;
 
     FileDialogType type() const { return _options.type; }

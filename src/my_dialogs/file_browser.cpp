@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -21,7 +22,7 @@ namespace {
 constexpr int kRowHeight = 30;
 constexpr int kRowTextPixelSize = 15;
 constexpr int kIconPixelSize = 48;
-constexpr QSize kIconGrid(112, 96);
+constexpr QSize kIconGrid(128, 96);
 
 // Folders are listed so that the user can move through them, but only files are chosen.
 class BrowserModel : public QFileSystemModel {
@@ -61,6 +62,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    }
+};
+
+// Icon view entries all take one cell of the grid (a long name is shortened in its middle). The
+// size is fixed rather than measured: measuring every name of a large folder would be slow.
+class IconDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return kIconGrid - QSize(8, 4);
     }
 };
 
@@ -159,6 +172,7 @@ QString native_clean(const QString& path)
 
 FileBrowser::FileBrowser(QWidget* parent)
     : QWidget(parent)
+    , _icons(std::make_unique<QFileIconProvider>())
     , _model(new BrowserModel(this))
     , _selection_model(new QItemSelectionModel(_model, this))
     , _stack(new QStackedLayout(this))
@@ -167,6 +181,7 @@ FileBrowser::FileBrowser(QWidget* parent)
 {
     setObjectName(QStringLiteral("filechooser"));
     _model->setReadOnly(true);
+    _model->setIconProvider(_icons.get());
     apply_filter();
     _stack->setContentsMargins(0, 0, 0, 0);
     _stack->addWidget(_list_view);
@@ -176,7 +191,12 @@ FileBrowser::FileBrowser(QWidget* parent)
             &FileBrowser::on_selection_changed);
 }
 
-FileBrowser::~FileBrowser() = default;
+FileBrowser::~FileBrowser()
+{
+    // The model reads folders on a worker thread that asks the icon provider: the model (which
+    // waits for that thread) goes first.
+    delete _model;
+}
 
 QListView* FileBrowser::make_view(View view)
 {
@@ -212,6 +232,7 @@ QListView* FileBrowser::make_view(View view)
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         list->setViewMode(QListView::IconMode);
+        list->setItemDelegate(new IconDelegate(list));
         list->setMovement(QListView::Static);
         list->setIconSize(QSize(kIconPixelSize, kIconPixelSize));
         list->setGridSize(kIconGrid);

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class QFileIconProvider;
 class QFileSystemModel;
 class QItemSelection;
 class QItemSelectionModel;
@@ -95,6 +98,9 @@ private:
     void on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected);
     void on_activated(const QModelIndex& index);
 
+    // Folder and file pictures from the style, which every platform has (the model alone asks
+    // the desktop's icon theme only).
+    std::unique_ptr<QFileIconProvider> _icons;
     QFileSystemModel* _model;
     QItemSelectionModel* _selection_model;
     QStackedLayout* _stack;

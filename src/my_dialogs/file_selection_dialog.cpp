@@ -7,9 +7,9 @@
 namespace my_dialogs {
 
 FileSelectionDialog::FileSelectionDialog(
-    FileDialogType type, Callback callback, CancelCallback on_cancel_callback,
-    const QString& title, const QString& button_decision_text, bool confirm_overwrite,
-    toolkit::SizeHint size_hint, QSizeF size, bool multiselect, const QString& default_dir_path,
+    FileDialogType type, Callback callback, CancelCallback on_cancel_callback, const QString& title,
+    const QString& button_decision_text, bool confirm_overwrite, toolkit::SizeHint size_hint,
+    QSizeF size, bool multiselect, const QString& default_dir_path,
     const QString& default_file_name, const QString& with_extension, const FileFilters& filters)
     : PopupDialog(nullptr, size_hint, size)
     , _callback(std::move(callback))

@@ -67,14 +67,15 @@ private:
 class SaveFileDialog : public FileSelectionDialog {
     Q_OBJECT
 public:
-    explicit SaveFileDialog(
-        Callback callback, CancelCallback on_cancel_callback = {},
-        const QString& title = QStringLiteral("ファイルを保存"),
-        const QString& button_decision_text = QStringLiteral("保存"),
-        bool confirm_overwrite = true, toolkit::SizeHint size_hint = {0.9, 0.9},
-        QSizeF size = {720, 540}, const QString& default_dir_path = {},
-        const QString& default_file_name = {}, const QString& with_extension = {},
-        const FileFilters& filters = {{QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
+    explicit SaveFileDialog(Callback callback, CancelCallback on_cancel_callback = {},
+                            const QString& title = QStringLiteral("ファイルを保存"),
+                            const QString& button_decision_text = QStringLiteral("保存"),
+                            bool confirm_overwrite = true, toolkit::SizeHint size_hint = {0.9, 0.9},
+                            QSizeF size = {720, 540}, const QString& default_dir_path = {},
+                            const QString& default_file_name = {},
+                            const QString& with_extension = {},
+                            const FileFilters& filters = {
+                                {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
 
 protected:
     ~SaveFileDialog() override = default;
@@ -85,13 +86,13 @@ protected:
 class OpenFileDialog : public FileSelectionDialog {
     Q_OBJECT
 public:
-    explicit OpenFileDialog(
-        Callback callback, CancelCallback on_cancel_callback = {},
-        const QString& title = QStringLiteral("ファイルを開く"),
-        const QString& button_decision_text = QStringLiteral("開く"),
-        toolkit::SizeHint size_hint = {0.9, 0.9}, QSizeF size = {720, 540},
-        bool multiselect = false, const QString& default_dir_path = {},
-        const FileFilters& filters = {{QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
+    explicit OpenFileDialog(Callback callback, CancelCallback on_cancel_callback = {},
+                            const QString& title = QStringLiteral("ファイルを開く"),
+                            const QString& button_decision_text = QStringLiteral("開く"),
+                            toolkit::SizeHint size_hint = {0.9, 0.9}, QSizeF size = {720, 540},
+                            bool multiselect = false, const QString& default_dir_path = {},
+                            const FileFilters& filters = {
+                                {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
 
 protected:
     ~OpenFileDialog() override = default;

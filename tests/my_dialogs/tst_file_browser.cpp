@@ -117,6 +117,9 @@ void TestFileBrowser::open_browser(int expected_rows, const QString& path)
 {
     _browser->set_path(path.isEmpty() ? _tree->path() : path);
     QTRY_COMPARE(_browser->entry_names().size(), expected_rows);
+    // The model sorts a folder shortly after listing it; rows keep their places from then on, with
+    // the parent entry first.
+    QTRY_COMPARE(_browser->entry_names().first(), "..");
 }
 
 QRect TestFileBrowser::entry_rect(const QString& name, QListView* view) const

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "my_dialogs/dialog_layout.h"
@@ -30,13 +31,16 @@ void TestFileDialogScreenshot::initTestCase()
 void TestFileDialogScreenshot::render_over_the_window_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("800 x 600") << QSize(800, 600);
-    QTest::newRow("1280 x 800") << QSize(1280, 800);
+    QTest::addColumn<bool>("icons");
+    QTest::newRow("800 x 600") << QSize(800, 600) << false;
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false;
+    QTest::newRow("icon view, 800 x 600") << QSize(800, 600) << true;
 }
 
 void TestFileDialogScreenshot::render_over_the_window()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, icons);
     std::vector<DrawRecord> draws;
     for (quint32 times = 1601; times <= 1900; ++times)
         draws.push_back(app_test::sample_draw(times));
@@ -64,11 +68,17 @@ void TestFileDialogScreenshot::render_over_the_window()
     QTRY_VERIFY(!view->visualRect(chosen).isEmpty());
     gui_test::click(view->viewport(), view->visualRect(chosen).center());
     QCOMPARE(browser->selection().size(), 1);
+    if (icons) {
+        auto* display = dialog->content()->findChild<QPushButton*>("button_display");
+        gui_test::click(display);
+        QCOMPARE(browser->view(), my_dialogs::FileBrowser::View::Icon);
+    }
 
     const QImage image = app.window()->grab().toImage();
     QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
     const QString path =
-        QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog_%1x%2.png")
+        QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog%1_%2x%3.png")
+            .arg(icons ? QStringLiteral("_icons") : QString())
             .arg(size.width())
             .arg(size.height());
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -119,6 +119,8 @@ private:
         return content()->findChild<toolkit::Spinner*>(id);
     }
     QLabel* label(const char* id) const { return content()->findChild<QLabel*>(id); }
+    // Closed by a decision or a cancel (a closed dialog deletes itself once the event loop runs).
+    bool closed() const { return !_dialog || !_dialog->is_alive(); }
     // The popup of a nested dialog above the file dialog, if one is open.
     toolkit::Popup* nested_popup() const;
     QPushButton* nested_button(const char* id) const;
@@ -249,7 +251,10 @@ QPushButton* TestFileSelectionDialog::nested_button(const char* id) const
 
 void TestFileSelectionDialog::wait_listed(const QString& name)
 {
-    QTRY_VERIFY(browser()->entry_names().contains(name));
+    // The model sorts a folder shortly after listing it; rows keep their places from then on, with
+    // the parent entry first.
+    QTRY_VERIFY(browser()->entry_names().contains(name)
+                && browser()->entry_names().first() == "..");
 }
 
 void TestFileSelectionDialog::click_entry(const QString& name, Qt::KeyboardModifiers modifiers)
@@ -345,7 +350,7 @@ void TestFileSelectionDialog::variants()
     QFETCH(bool, name_enabled);
     QFETCH(QString, type_text);
     show_dialog(FileDialogType(type));
-    QVERIFY(_dialog->is_alive());
+    QVERIFY(!closed());
     QVERIFY(_dialog->view()->is_open());
     QCOMPARE(_dialog->view()->title(), title);
     QCOMPARE(button("button_decision")->text(), decision);
@@ -366,10 +371,12 @@ void TestFileSelectionDialog::variants()
     QVERIFY(spinner("spinner_drive")->values().isEmpty());
     // A disabled name field still reads like an enabled one.
     toolkit::TextField* name = field("text_filename");
-    QCOMPARE(name->palette().color(QPalette::Disabled, QPalette::Text),
-             name->palette().color(QPalette::Active, QPalette::Text));
-    QCOMPARE(name->palette().color(QPalette::Disabled, QPalette::Base),
-             name->palette().color(QPalette::Active, QPalette::Base));
+    if (!name_enabled) {
+        QCOMPARE(name->palette().color(QPalette::Disabled, QPalette::Text),
+                 name->palette().color(QPalette::Active, QPalette::Text));
+        QCOMPARE(name->palette().color(QPalette::Disabled, QPalette::Base),
+                 name->palette().color(QPalette::Active, QPalette::Base));
+    }
     QCOMPARE(content()->type(), FileDialogType(type));
     _dialog->_on_cancel();
 }
@@ -704,7 +711,7 @@ void TestFileSelectionDialog::typed_location()
     QCOMPARE(field("text_filename")->text(), "output.csv");
     QVERIFY(!nested_popup());
     QVERIFY(_decisions.isEmpty());
-    QVERIFY(_dialog->is_alive());
+    QVERIFY(!closed());
     _dialog->_on_cancel();
 }
 
@@ -774,15 +781,15 @@ void TestFileSelectionDialog::keys()
     if (outcome == "cancel") {
         QCOMPARE(_cancels, 1);
         QVERIFY(_decisions.isEmpty());
-        QVERIFY(!_dialog->is_alive());
+        QVERIFY(closed());
     } else if (outcome == "decide") {
         QCOMPARE(_decisions, QList<QStringList>{{work() + "/" + name}});
         QCOMPARE(_cancels, 0);
-        QVERIFY(!_dialog->is_alive());
+        QVERIFY(closed());
     } else {
         QVERIFY(_decisions.isEmpty());
         QCOMPARE(_cancels, 0);
-        QVERIFY(_dialog->is_alive());
+        QVERIFY(!closed());
         QCOMPARE(browser()->path(), work());
         _dialog->_on_cancel();
     }
@@ -858,13 +865,13 @@ void TestFileSelectionDialog::overwrite_question()
         QVERIFY(!nested_popup());
         if (answer == "no") {
             // Everything resumes: the dialog answers its keys again.
-            QVERIFY(_dialog->is_alive());
+            QVERIFY(!closed());
             QVERIFY(_decisions.isEmpty());
         }
     }
     if (decided) {
         QCOMPARE(_decisions, QList<QStringList>{{work() + "/b.csv"}});
-        QVERIFY(!_dialog->is_alive());
+        QVERIFY(closed());
         QCOMPARE(_open_at_callback, QList<bool>{false});
     } else {
         QVERIFY(_decisions.isEmpty());
@@ -880,7 +887,7 @@ void TestFileSelectionDialog::enter_that_asks_does_not_answer()
     press("Return");
     QVERIFY(nested_popup());
     QVERIFY(_decisions.isEmpty());
-    QVERIFY(_dialog->is_alive());
+    QVERIFY(!closed());
     // The question's own keys: Return answers it (yes).
     press("Return");
     QCOMPARE(_decisions, QList<QStringList>{{work() + "/a.csv"}});
@@ -939,7 +946,7 @@ void TestFileSelectionDialog::make_folder()
     // The dialog stays where it was, the history untouched, and its keys work again.
     QCOMPARE(browser()->path(), work());
     QVERIFY(content()->history().isEmpty());
-    QVERIFY(_dialog->is_alive());
+    QVERIFY(!closed());
     press("Escape");
     QCOMPARE(_cancels, 1);
 }
@@ -967,8 +974,8 @@ void TestFileSelectionDialog::open_returns_selection_order()
     click_entry("b.csv", Qt::ControlModifier);
     QVERIFY(button("button_decision")->isEnabled());
     gui_test::click(button("button_decision"));
-    QCOMPARE(_decisions,
-             QList<QStringList>{{work() + "/c.csv", work() + "/a.csv", work() + "/b.csv"}});
+    const QStringList order{work() + "/c.csv", work() + "/a.csv", work() + "/b.csv"};
+    QCOMPARE(_decisions, QList<QStringList>{order});
 }
 
 void TestFileSelectionDialog::folder_returns_shown_directory()
@@ -1003,7 +1010,7 @@ void TestFileSelectionDialog::closing()
         _dialog->_on_decision({});
     QCOMPARE(_cancels, 1);
     QVERIFY(_decisions.isEmpty());
-    QVERIFY(!_dialog->is_alive());
+    QVERIFY(closed());
     // The popup was closed before the callback ran.
     QCOMPARE(_open_at_callback, QList<bool>{false});
     // Answered once: later keys reach it no more.
@@ -1024,7 +1031,7 @@ void TestFileSelectionDialog::list_rows_repainted_on_view_switch()
     QCOMPARE(browser()->view(), FileBrowser::View::List);
     QListView* view = browser()->list_view();
     const QImage image = view->viewport()->grab().toImage();
-    for (const QString& name : {"a.csv", "c.csv"}) {
+    for (const QString name : {"a.csv", "c.csv"}) {
         const QRect rect = view->visualRect(browser()->entry_index(name));
         QCOMPARE(image.pixelColor(rect.right() - 2, rect.center().y()), FileBrowser::kSelectedRow);
     }
