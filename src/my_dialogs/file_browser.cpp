@@ -24,6 +24,25 @@ constexpr int kRowTextPixelSize = 15;
 constexpr int kIconPixelSize = 48;
 constexpr QSize kIconGrid(128, 96);
 
+// The folder and the file picture of the style for every entry. The model asks for a picture and
+// a type text for each entry as it lists it, on the GUI thread; looking each file's type up (by
+// its name, and for some names by its content) would freeze the window over a large folder.
+class BrowserIcons : public QFileIconProvider {
+public:
+    BrowserIcons() : _folder(icon(Folder)), _file(icon(File)) { }
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? _folder : _file; }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QStringLiteral("folder") : QStringLiteral("file");
+    }
+
+private:
+    QIcon _folder;
+    QIcon _file;
+};
+
 // Folders are listed so that the user can move through them, but only files are chosen.
 class BrowserModel : public QFileSystemModel {
 public:
@@ -172,7 +191,7 @@ QString native_clean(const QString& path)
 
 FileBrowser::FileBrowser(QWidget* parent)
     : QWidget(parent)
-    , _icons(std::make_unique<QFileIconProvider>())
+    , _icons(std::make_unique<BrowserIcons>())
     , _model(new BrowserModel(this))
     , _selection_model(new QItemSelectionModel(_model, this))
     , _stack(new QStackedLayout(this))

@@ -99,7 +99,7 @@ private:
     void on_activated(const QModelIndex& index);
 
     // Folder and file pictures from the style, which every platform has (the model alone asks
-    // the desktop's icon theme only).
+    // the desktop's icon theme only), the same for every entry.
     std::unique_ptr<QFileIconProvider> _icons;
     QFileSystemModel* _model;
     QItemSelectionModel* _selection_model;
