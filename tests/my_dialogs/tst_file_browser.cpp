@@ -13,17 +13,12 @@
 #include <algorithm>
 
 #include "my_dialogs/file_browser.h"
+#include "support/browser_test.h"
 #include "support/gui_test.h"
 
 using my_dialogs::FileBrowser;
 
 namespace {
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
 
 // Colours compared with a little room for the rasteriser.
 bool near(QColor a, QColor b, int tolerance = 2)
@@ -67,9 +62,10 @@ private:
     // Opens the browser on the tree in the test window and waits until it lists `expected_rows`
     // entries.
     void open_browser(int expected_rows, const QString& path = {});
-    QRect entry_rect(const QString& name, QListView* view = nullptr) const;
-    void click_entry(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void double_click_entry(const QString& name);
+    void click_entry(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        browser_test::click_entry(_browser, name, modifiers);
+    }
     QString in_tree(const QString& name) const
     {
         return QDir::cleanPath(_tree->path() + "/" + name);
@@ -122,32 +118,6 @@ void TestFileBrowser::open_browser(int expected_rows, const QString& path)
     QTRY_COMPARE(_browser->entry_names().first(), "..");
 }
 
-QRect TestFileBrowser::entry_rect(const QString& name, QListView* view) const
-{
-    if (!view)
-        view = _browser->current_view();
-    const QModelIndex index = _browser->entry_index(name);
-    view->scrollTo(index);
-    return view->visualRect(index);
-}
-
-void TestFileBrowser::click_entry(const QString& name, Qt::KeyboardModifiers modifiers)
-{
-    QListView* view = _browser->current_view();
-    QTRY_VERIFY(!entry_rect(name).isEmpty());
-    const QPoint at = view->viewport()->mapTo(_window.get(), entry_rect(name).center());
-    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, modifiers, at);
-}
-
-void TestFileBrowser::double_click_entry(const QString& name)
-{
-    QListView* view = _browser->current_view();
-    QTRY_VERIFY(!entry_rect(name).isEmpty());
-    const QPoint at = view->viewport()->mapTo(_window.get(), entry_rect(name).center());
-    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 void TestFileBrowser::listing_data()
 {
     QTest::addColumn<QStringList>("patterns");  // empty: folders only
@@ -176,15 +146,15 @@ void TestFileBrowser::listing()
     else
         _browser->set_patterns(patterns);
     _browser->set_path(_tree->path());
-    QTRY_COMPARE(sorted(_browser->entry_names()), sorted(expected));
+    QTRY_COMPARE(browser_test::sorted(_browser->entry_names()), browser_test::sorted(expected));
     // Once sorted, folders come first, the parent entry before them.
     QTRY_COMPARE(_browser->entry_names().first(), "..");
     QCOMPARE(_browser->entry_names().mid(0, 3), QStringList({"..", "data.csv.d", "sub"}));
 
     // Switching the filter on the shown directory lists again at once.
     _browser->set_patterns({"*.txt"});
-    QTRY_COMPARE(sorted(_browser->entry_names()),
-                 sorted(QStringList{"..", "data.csv.d", "sub", "c.txt"}));
+    QTRY_COMPARE(browser_test::sorted(_browser->entry_names()),
+                 browser_test::sorted(QStringList{"..", "data.csv.d", "sub", "c.txt"}));
 }
 
 void TestFileBrowser::selection_order_data()
@@ -275,12 +245,13 @@ void TestFileBrowser::activation_moves()
     make_tree({"a.csv", "sub/", "sub/inner.csv"});
     open_browser(3);
     QSignalSpy moves(_browser, &FileBrowser::path_changed);
-    double_click_entry(entry);
+    browser_test::double_click_entry(_browser, entry);
     const QString target = QDir::toNativeSeparators(in_tree(expected));
     QCOMPARE(_browser->path(), target);
     QCOMPARE(moves.size(), expected.isEmpty() ? 0 : 1);
     if (expected == "sub")
-        QTRY_COMPARE(sorted(_browser->entry_names()), QStringList({"..", "inner.csv"}));
+        QTRY_COMPARE(browser_test::sorted(_browser->entry_names()),
+                     QStringList({"..", "inner.csv"}));
 }
 
 void TestFileBrowser::same_path_is_no_change()
@@ -299,9 +270,11 @@ void TestFileBrowser::changes_on_disk_are_listed()
     // The browser watches the folder it shows: what appears or goes is listed without a move.
     QVERIFY(QDir().mkpath(in_tree("made/inner")));
     make_tree({"b.csv"});
-    QTRY_COMPARE(sorted(_browser->entry_names()), QStringList({"..", "a.csv", "b.csv", "made"}));
+    QTRY_COMPARE(browser_test::sorted(_browser->entry_names()),
+                 QStringList({"..", "a.csv", "b.csv", "made"}));
     QVERIFY(QFile::remove(in_tree("a.csv")));
-    QTRY_COMPARE(sorted(_browser->entry_names()), QStringList({"..", "b.csv", "made"}));
+    QTRY_COMPARE(browser_test::sorted(_browser->entry_names()),
+                 QStringList({"..", "b.csv", "made"}));
 }
 
 void TestFileBrowser::missing_directory_lists_nothing()

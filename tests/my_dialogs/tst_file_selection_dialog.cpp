@@ -17,6 +17,7 @@
 #include "my_dialogs/file_browser.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/my_dialogs.h"
+#include "support/browser_test.h"
 #include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/spinner.h"
@@ -33,12 +34,6 @@ using my_dialogs::SaveFileDialog;
 namespace {
 
 const FileFilters kCsvFilters = {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}};
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
 
 }  // namespace
 
@@ -125,13 +120,17 @@ private:
     toolkit::Popup* nested_popup() const;
     QPushButton* nested_button(const char* id) const;
 
-    void wait_listed(const QString& name);
-    void click_entry(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void double_click_entry(const QString& name);
-    // Puts `text` into a field as a user would: a click into it, select all, type.
-    void type_into(toolkit::TextField* field, const QString& text);
+    void wait_listed(const QString& name) { browser_test::wait_listed(browser(), name); }
+    void click_entry(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        browser_test::click_entry(browser(), name, modifiers);
+    }
+    void double_click_entry(const QString& name)
+    {
+        browser_test::double_click_entry(browser(), name);
+    }
+    // Presses a key given as text ("Shift+Escape", "Num+Enter") in the window.
     void press(const QString& key);
-    void choose(toolkit::Spinner* spinner, const QString& entry);
 
     std::unique_ptr<QWidget> _window;
     std::unique_ptr<QTemporaryDir> _tree;
@@ -249,73 +248,11 @@ QPushButton* TestFileSelectionDialog::nested_button(const char* id) const
     return popup ? popup->findChild<QPushButton*>(id) : nullptr;
 }
 
-void TestFileSelectionDialog::wait_listed(const QString& name)
-{
-    // The model sorts a folder shortly after listing it; rows keep their places from then on, with
-    // the parent entry first.
-    QTRY_VERIFY(browser()->entry_names().contains(name)
-                && browser()->entry_names().first() == "..");
-}
-
-void TestFileSelectionDialog::click_entry(const QString& name, Qt::KeyboardModifiers modifiers)
-{
-    wait_listed(name);
-    QListView* view = browser()->current_view();
-    const QModelIndex index = browser()->entry_index(name);
-    view->scrollTo(index);
-    QTRY_VERIFY(!view->visualRect(index).isEmpty());
-    const QPoint at = view->viewport()->mapTo(_window.get(), view->visualRect(index).center());
-    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, modifiers, at);
-}
-
-void TestFileSelectionDialog::double_click_entry(const QString& name)
-{
-    wait_listed(name);
-    QListView* view = browser()->current_view();
-    const QModelIndex index = browser()->entry_index(name);
-    view->scrollTo(index);
-    QTRY_VERIFY(!view->visualRect(index).isEmpty());
-    const QPoint at = view->viewport()->mapTo(_window.get(), view->visualRect(index).center());
-    QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-void TestFileSelectionDialog::type_into(toolkit::TextField* text_field, const QString& text)
-{
-    gui_test::click(text_field);
-    QTRY_VERIFY(text_field->hasFocus());
-    gui_test::press(_window.get(), Qt::Key_A, Qt::ControlModifier);
-    gui_test::press(_window.get(), Qt::Key_Backspace);
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, _window->windowHandle(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-    }
-    QCOMPARE(text_field->text(), text);
-}
-
 void TestFileSelectionDialog::press(const QString& key)
 {
     const QKeyCombination combination = QKeySequence::fromString(key)[0];
     QTest::sendKeyEvent(QTest::Click, _window->windowHandle(), combination.key(), QString(),
                         combination.keyboardModifiers());
-}
-
-void TestFileSelectionDialog::choose(toolkit::Spinner* selector, const QString& entry)
-{
-    gui_test::click(selector);
-    QAbstractItemView* list = selector->view();
-    QTRY_VERIFY(list->isVisible());
-    const QModelIndex index = list->model()->index(selector->values().indexOf(entry), 0);
-    QVERIFY(index.isValid());
-    list->scrollTo(index);
-    // The pointer travels through the list before it clicks, as a hand would.
-    QWidget* viewport = list->viewport();
-    QTest::mouseMove(viewport, QPoint(viewport->width() - 2, viewport->height() - 2));
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseMove(viewport, at);
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(selector->text(), entry);
 }
 
 void TestFileSelectionDialog::variants_data()
@@ -600,10 +537,11 @@ void TestFileSelectionDialog::filters()
     QCOMPARE(types->values(), QStringList({"CSV ファイル", "すべてのファイル"}));
     if (!choice.isEmpty()) {
         if (choice == "CSV ファイル")
-            choose(types, "すべてのファイル");
-        choose(types, choice);
+            QVERIFY(gui_test::choose_entry(types, 1));
+        QVERIFY(gui_test::choose_entry(types, types->values().indexOf(choice)));
+        QCOMPARE(types->text(), choice);
     }
-    QTRY_COMPARE(sorted(browser()->entry_names()), sorted(listed));
+    QTRY_COMPARE(browser_test::sorted(browser()->entry_names()), browser_test::sorted(listed));
     _dialog->_on_cancel();
 }
 
@@ -644,7 +582,7 @@ void TestFileSelectionDialog::history()
     show_save({}, "output.csv");
     for (const QString& action : actions) {
         if (action.startsWith("type ")) {
-            type_into(field("text_current_dir"), expand(action.mid(5)));
+            gui_test::replace_text(field("text_current_dir"), expand(action.mid(5)));
             press("Return");
         } else if (action.startsWith("open ")) {
             double_click_entry(action.mid(5));
@@ -702,7 +640,7 @@ void TestFileSelectionDialog::typed_location()
     QFETCH(QString, path);
     show_save({}, "output.csv");
     toolkit::TextField* location = field("text_current_dir");
-    type_into(location, expand(typed));
+    gui_test::replace_text(location, expand(typed));
     press("Return");
     QCOMPARE(browser()->path(), expand(path));
     QCOMPARE(location->text(), expand(path));
@@ -829,7 +767,7 @@ void TestFileSelectionDialog::save_decision()
     QFETCH(QString, extension);
     QFETCH(QString, expected);
     show_save({}, "output.csv", extension);
-    type_into(field("text_filename"), expand(name));
+    gui_test::replace_text(field("text_filename"), expand(name));
     gui_test::click(button("button_decision"));
     QVERIFY(!nested_popup());
     QCOMPARE(_decisions, QList<QStringList>{{expand(expected)}});
@@ -983,7 +921,7 @@ void TestFileSelectionDialog::folder_returns_shown_directory()
     show_dialog(FileDialogType::Folder);
     wait_listed("sub");
     // Folders only.
-    QTRY_COMPARE(sorted(browser()->entry_names()), QStringList({"..", "sub"}));
+    QTRY_COMPARE(browser_test::sorted(browser()->entry_names()), QStringList({"..", "sub"}));
     double_click_entry("sub");
     QCOMPARE(field("text_filename")->text(), "sub");
     gui_test::click(button("button_decision"));

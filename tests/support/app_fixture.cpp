@@ -9,6 +9,7 @@
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
+#include "support/gui_test.h"
 
 namespace app_test {
 
@@ -77,15 +78,7 @@ DataGrid* AppFixture::grid() const
 
 void AppFixture::type(const char* id, const QString& text)
 {
-    toolkit::TextField* f = field(id);
-    click(f);
-    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) {
-        QTest::keyClick(f, Qt::Key_Delete);
-        return;
-    }
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    gui_test::replace_text(field(id), text);
 }
 
 void AppFixture::press_enter()

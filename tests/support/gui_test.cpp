@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLineEdit>
 
 #include "toolkit/spinner.h"
 
@@ -39,6 +40,18 @@ bool choose_entry(toolkit::Spinner* spinner, int row)
     QTest::mouseMove(viewport, at);
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     return QTest::qWaitFor([list] { return !list->isVisible(); });
+}
+
+void replace_text(QLineEdit* field, const QString& text)
+{
+    click(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(field, Qt::Key_Delete);
+        return;
+    }
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 }  // namespace gui_test

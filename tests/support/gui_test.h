@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 namespace toolkit {
 class Spinner;
 }
@@ -59,5 +60,9 @@ inline void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
 // first as a hand would (the list takes no click at the very point that opened it). Answers
 // whether the list opened and closed again.
 bool choose_entry(toolkit::Spinner* spinner, int row);
+
+// Replaces the text of `field` as a user would: a click into it, select all, then each character
+// typed (any script; an empty text deletes the selection).
+void replace_text(QLineEdit* field, const QString& text);
 
 }  // namespace gui_test
