@@ -881,10 +881,16 @@ void TestFileSelectionDialog::make_folder()
         gui_test::click(nested_button("button_close"));
         QVERIFY(!nested_popup());
     }
-    // The dialog stays where it was, the history untouched, and its keys work again.
+    // The dialog stays where it was, the history untouched, and its keys work again, also once a
+    // field has had the focus and given it up: the focus watch is back too.
     QCOMPARE(browser()->path(), work());
     QVERIFY(content()->history().isEmpty());
     QVERIFY(!closed());
+    gui_test::click(field("text_current_dir"));
+    QTRY_VERIFY(field("text_current_dir")->hasFocus());
+    press("Escape");
+    QVERIFY(!field("text_current_dir")->hasFocus());
+    QCOMPARE(_cancels, 0);
     press("Escape");
     QCOMPARE(_cancels, 1);
 }
@@ -898,7 +904,11 @@ void TestFileSelectionDialog::make_folder_cancelled()
     QVERIFY(!nested_popup());
     QCOMPARE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"sub"});
     QCOMPARE(_cancels, 0);
-    // The dialog's keys work again: Return decides.
+    // The dialog's keys work again, also after a field had the focus: Return decides.
+    gui_test::click(field("text_filename"));
+    QTRY_VERIFY(field("text_filename")->hasFocus());
+    press("Escape");
+    QCOMPARE(_cancels, 0);
     press("Return");
     QCOMPARE(_decisions, QList<QStringList>{{work() + "/output.csv"}});
 }
