@@ -9,7 +9,7 @@ debs=(
   cmake g++ ninja-build pkg-config make
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
   libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
-  fonts-vlgothic
+  fonts-vlgothic libboost-dev
   clang libclang-rt-14-dev clang-format ccache
   qt6-svg-dev desktop-file-utils appstream dpkg-dev file
   nodejs npm
