@@ -9,3 +9,6 @@ trap 'rm -rf "$scratch"' EXIT
 "$build/bench/draws/bench_draw_table"
 "$build/bench/draws/bench_csv_file"
 "$build/bench/draws/bench_number_statistics" "$scratch" "$here/../../tools"
+"$1/bench/draws/bench_draw_table"
+"$1/bench/draws/bench_csv_file"
+"$1/bench/draws/bench_number_analysis"

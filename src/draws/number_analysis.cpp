@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 #include "draws/draw_table.h"
 
@@ -18,40 +17,44 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Φ(z) > 0.975 exactly when z exceeds this.
 constexpr double kZ975 = 1.959963984540054;
 
-// The chosen rows, oldest first: the rows of the ball set (or all rows), then the newest
-// `recent` of them.
-std::vector<quint32> chosen_rows(const DrawTable& table, const Selection& selection)
-{
-    const DrawTable::Columns& cols = table.columns();
-    const qsizetype rows = table.row_count();
-    const QByteArray wanted = selection.ball_set.toUtf8();
-    const std::string_view wanted_view(wanted.constData(), size_t(wanted.size()));
-    auto matches = [&](qsizetype row) {
-        if (selection.ball_set.isEmpty())
-            return true;
-        const quint64 begin = cols.ball_set_offsets[size_t(row)];
-        const quint64 end = cols.ball_set_offsets[size_t(row) + 1];
-        return std::string_view(cols.ball_set_chars.data() + begin, size_t(end - begin))
-               == wanted_view;
-    };
-
-    std::vector<quint32> chosen;
-    if (selection.recent_draws > 0) {
-        chosen.reserve(size_t(std::min<qsizetype>(selection.recent_draws, rows)));
-        for (qsizetype row = rows - 1;
-             row >= 0 && qsizetype(chosen.size()) < selection.recent_draws; --row) {
-            if (matches(row))
-                chosen.push_back(quint32(row));
-        }
-        std::reverse(chosen.begin(), chosen.end());
-    } else {
-        for (qsizetype row = 0; row < rows; ++row) {
-            if (matches(row))
-                chosen.push_back(quint32(row));
+// Which rows are chosen: those of the ball set (or all rows) from `first_row` on. With a number of
+// recent draws, `first_row` is where the newest that many chosen rows begin.
+class RowChoice {
+public:
+    RowChoice(const DrawTable& table, const Selection& selection)
+        : _cols(table.columns())
+        , _wanted(selection.ball_set.toUtf8())
+        , _any(selection.ball_set.isEmpty())
+    {
+        const qsizetype rows = table.row_count();
+        if (selection.recent_draws <= 0)
+            return;
+        int found = 0;
+        for (qsizetype row = rows - 1; row >= 0; --row) {
+            if (matches(row) && ++found == selection.recent_draws) {
+                first_row = row;
+                return;
+            }
         }
     }
-    return chosen;
-}
+
+    bool matches(qsizetype row) const
+    {
+        if (_any)
+            return true;
+        const quint64 begin = _cols.ball_set_offsets[size_t(row)];
+        const quint64 end = _cols.ball_set_offsets[size_t(row) + 1];
+        return std::string_view(_cols.ball_set_chars.data() + begin, size_t(end - begin))
+               == std::string_view(_wanted.constData(), size_t(_wanted.size()));
+    }
+
+    qsizetype first_row = 0;
+
+private:
+    const DrawTable::Columns& _cols;
+    QByteArray _wanted;
+    bool _any;
+};
 
 // P(X < k) and P(X > k) of a binomial count.
 double below(const boost::math::binomial_distribution<>& d, int k)
@@ -106,18 +109,10 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
         return a;
     }
 
-    const std::vector<quint32> rows = chosen_rows(table, selection);
-    const int n = int(rows.size());
-    a.draws = n;
-    if (n == 0) {
-        a.p_value = kNaN;
-        for (NumberStats& s : a.numbers)
-            s.z = kNaN;
-        return a;
-    }
-
-    // One pass, oldest first: counts, and for the absences the index of the last draw holding
-    // each number. Index 0 and values above 43 of a foreign file are outside the 43 and skipped.
+    // One pass, oldest first: counts, and for the absences the index among the chosen draws of
+    // the last one holding each number. Index 0 and values above 43 of a foreign file are outside
+    // the 43 and never reported.
+    const RowChoice choice(table, selection);
     const DrawTable::Columns& cols = table.columns();
     const std::vector<quint8>& values =
         selection.include_bonus ? cols.with_bonus_values : cols.numbers_values;
@@ -127,14 +122,24 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
     std::array<int, 256> last;
     last.fill(-1);
     std::array<int, 256> longest{};
-    for (int i = 0; i < n; ++i) {
-        const size_t row = rows[size_t(i)];
-        for (quint64 k = offsets[row]; k < offsets[row + 1]; ++k) {
+    int n = 0;
+    for (qsizetype row = choice.first_row; row < table.row_count(); ++row) {
+        if (!choice.matches(row))
+            continue;
+        for (quint64 k = offsets[size_t(row)]; k < offsets[size_t(row) + 1]; ++k) {
             const quint8 v = values[k];
             ++count[v];
-            longest[v] = std::max(longest[v], i - last[v] - 1);
-            last[v] = i;
+            longest[v] = std::max(longest[v], n - last[v] - 1);
+            last[v] = n;
         }
+        ++n;
+    }
+    a.draws = n;
+    if (n == 0) {
+        a.p_value = kNaN;
+        for (NumberStats& s : a.numbers)
+            s.z = kNaN;
+        return a;
     }
 
     a.expected = n * a.p;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include "draws/number_analysis.h"
+
+// A bar chart of the 43 numbers' counts, drawn with QPainter: the expected count of a fair draw as
+// a dashed line over the shaded band where 95 % of a fair draw's counts fall, bars inside the band
+// in blue and bars outside it in red. Resting the pointer on a bar shows its number and count.
+class NumberChart : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString hover_text READ hover_text NOTIFY hover_text_changed)
+public:
+    explicit NumberChart(QWidget* parent = nullptr);
+
+    void set_analysis(const number_analysis::Analysis& analysis);
+    const number_analysis::Analysis& analysis() const { return _analysis; }
+
+    // "{nn}: {count} 回" for the bar under the pointer, empty when the pointer is on none.
+    QString hover_text() const { return _hover_text; }
+    // The bar of `number` (1..43) in widget coordinates, as drawn at the current size.
+    QRectF bar_rect(int number) const;
+
+    static const QColor kInsideColor;
+    static const QColor kOutsideColor;
+    static const QColor kBandColor;
+
+signals:
+    void hover_text_changed(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRectF plot_rect() const;
+    double y_max() const;
+    double y_of(double value) const;
+    void set_hover(int number, const QPoint& global_pos);
+
+    number_analysis::Analysis _analysis;
+    QString _hover_text;
+};
