@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr double kNumberShare = 0.12;
-constexpr double kCountShare = 0.15;
+constexpr double kNumberShare = 0.11;
+constexpr double kCountShare = 0.14;
 constexpr double kExpectedShare = 0.15;
-constexpr double kZShare = 0.16;
+constexpr double kZShare = 0.19;
 constexpr double kSinceShare = 0.21;
-constexpr double kLongestShare = 0.21;
+constexpr double kLongestShare = 0.20;
 
 // The statistics grids' fixed key column colour, and the colour of a count outside the fair band.
 const QColor kKeyColor = QColor::fromRgbF(0.92, 0.92, 1.0, 1.0);
@@ -27,8 +27,7 @@ void DataGridNumberAnalysisRow::register_row_class()
         RowItem::register_class<DataGridNumberAnalysisRow>(class_name);
 }
 
-DataGridNumberAnalysisRow::DataGridNumberAnalysisRow(QWidget* parent)
-    : RowItem(false, parent)
+DataGridNumberAnalysisRow::DataGridNumberAnalysisRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(false);
     _number_cell = add_cell(kNumberShare, Qt::AlignHCenter);
@@ -110,8 +109,7 @@ void DataGridNumberAnalysisRow::set_outside_band(bool value)
     _count_cell->set_current_bg_color(color);
 }
 
-DataGridNumberAnalysisHeader::DataGridNumberAnalysisHeader(QWidget* parent)
-    : HeaderItem(parent)
+DataGridNumberAnalysisHeader::DataGridNumberAnalysisHeader(QWidget* parent) : HeaderItem(parent)
 {
     add_cell(QStringLiteral("数字"), kNumberShare);
     add_cell(QStringLiteral("出現回数"), kCountShare);

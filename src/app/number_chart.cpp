@@ -34,8 +34,7 @@ double tick_step(double range)
 
 }  // namespace
 
-NumberChart::NumberChart(QWidget* parent)
-    : QWidget(parent)
+NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("number_chart"));
     setMouseTracking(true);
@@ -46,14 +45,13 @@ NumberChart::NumberChart(QWidget* parent)
 void NumberChart::set_analysis(const number_analysis::Analysis& analysis)
 {
     _analysis = analysis;
-    setAccessibleDescription(
-        _analysis.draws == 0
-            ? QStringLiteral("対象の抽選がありません")
-            : QStringLiteral("対象 %1 回、期待値 %2 回、95%% の範囲 %3〜%4 回")
-                  .arg(_analysis.draws)
-                  .arg(_analysis.expected, 0, 'f', 1)
-                  .arg(_analysis.band_low)
-                  .arg(_analysis.band_high));
+    setAccessibleDescription(_analysis.draws == 0
+                                 ? QStringLiteral("対象の抽選がありません")
+                                 : QStringLiteral("対象 %1 回、期待値 %2 回、95%% の範囲 %3〜%4 回")
+                                       .arg(_analysis.draws)
+                                       .arg(_analysis.expected, 0, 'f', 1)
+                                       .arg(_analysis.band_low)
+                                       .arg(_analysis.band_high));
     set_hover(0, {});
     update();
 }
@@ -151,7 +149,8 @@ void NumberChart::mouseMoveEvent(QMouseEvent* event)
     const QRectF plot = plot_rect();
     int number = 0;
     if (_analysis.draws > 0 && plot.contains(pos)) {
-        const int slot = int((pos.x() - plot.left()) / (plot.width() / number_analysis::kNumberCount));
+        const int slot =
+            int((pos.x() - plot.left()) / (plot.width() / number_analysis::kNumberCount));
         number = std::clamp(slot + 1, 1, number_analysis::kNumberCount);
     }
     set_hover(number, event->globalPosition().toPoint());
