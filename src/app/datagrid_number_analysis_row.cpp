@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/datagrid_ball_sets_row.h"
 #include "app/datagrid_main_row.h"
 #include "datagrid/data_label.h"
 
@@ -14,8 +15,7 @@ constexpr double kZShare = 0.19;
 constexpr double kSinceShare = 0.21;
 constexpr double kLongestShare = 0.20;
 
-// The statistics grids' fixed key column colour, and the colour of a count outside the fair band.
-const QColor kKeyColor = QColor::fromRgbF(0.92, 0.92, 1.0, 1.0);
+// The colour of a count outside the fair band, and of one inside it.
 const QColor kOutsideColor = QColor::fromRgbF(1.0, 0.8, 0.8, 1.0);
 const QColor kPlainColor = QColor::fromRgbF(1.0, 1.0, 1.0, 1.0);
 
@@ -36,8 +36,7 @@ DataGridNumberAnalysisRow::DataGridNumberAnalysisRow(QWidget* parent) : RowItem(
     _z_cell = add_cell(kZShare, Qt::AlignRight);
     _draws_since_cell = add_cell(kSinceShare, Qt::AlignRight);
     _longest_absence_cell = add_cell(kLongestShare, Qt::AlignRight);
-    _number_cell->set_default_bg_color(kKeyColor);
-    _number_cell->set_current_bg_color(kKeyColor);
+    _number_cell->set_background(key_column_color());
     set_number(0);
     set_count(0);
     set_expected(0);
@@ -103,10 +102,7 @@ void DataGridNumberAnalysisRow::set_longest_absence(int value)
 void DataGridNumberAnalysisRow::set_outside_band(bool value)
 {
     _outside_band = value;
-    // Default and current together, so that the colour survives any change of selection state.
-    const QColor color = value ? kOutsideColor : kPlainColor;
-    _count_cell->set_default_bg_color(color);
-    _count_cell->set_current_bg_color(color);
+    _count_cell->set_background(value ? kOutsideColor : kPlainColor);
 }
 
 DataGridNumberAnalysisHeader::DataGridNumberAnalysisHeader(QWidget* parent) : HeaderItem(parent)

@@ -11,6 +11,7 @@
 
 #include "app/datagrid_number_analysis_row.h"
 #include "app/number_chart.h"
+#include "app/screen_parts.h"
 #include "datagrid/datagrid.h"
 #include "my_dialogs/message_box.h"
 #include "toolkit/spinner.h"
@@ -67,19 +68,10 @@ NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QStrin
     DataGridNumberAnalysisRow::register_row_class();
 
     // A container of 90 % × 90 % of the screen, centred: the selectors above two columns.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* middle = new QHBoxLayout;
-    auto* content = new QWidget;
+    QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    outer->addStretch(5);
-    outer->addLayout(middle, 90);
-    outer->addStretch(5);
-    middle->addStretch(5);
-    middle->addWidget(content, 90);
-    middle->addStretch(5);
 
     column->addWidget(_build_selectors());
     auto* columns = new QHBoxLayout;
@@ -164,11 +156,10 @@ QWidget* NumberAnalysisScreen::_build_grid_column()
     auto* box = new QVBoxLayout(holder);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);
-    box->addWidget(make_label(QStringLiteral("各数字の統計"), Qt::AlignHCenter), 0);
-    auto* grid = new DataGrid;
-    grid->setObjectName(QStringLiteral("datagrid_number_analysis"));
-    grid->set_viewclass(QString::fromLatin1(DataGridNumberAnalysisRow::class_name));
-    box->addWidget(grid, 1);
+    box->addWidget(screen_parts::new_caption(QStringLiteral("各数字の統計")));
+    box->addWidget(
+        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name),
+        1);
     return holder;
 }
 

@@ -1,7 +1,7 @@
 #include <QDir>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <random>
@@ -142,17 +142,16 @@ void TestNumberAnalysisScreen::selectors_choose_the_draws()
     QFETCH(QString, bonus);
     QFETCH(int, draws);
     QFETCH(int, picks);
-    // Choose from each drop-down list as a user does: the entry's index, activated.
+    // Choose from each drop-down list as a user does: open it and click the entry.
     const std::pair<const char*, QString> choices[] = {
         {"spinner_ball_set", ball_set}, {"spinner_range", range}, {"spinner_include_bonus", bonus}};
     for (const auto& [id, text] : choices) {
         toolkit::Spinner* s = spinner(id);
-        const int index = s->findText(text);
+        const int index = s->values().indexOf(text);
         QVERIFY2(index >= 0, id);
-        s->showPopup();
-        s->setCurrentIndex(index);
-        emit s->activated(index);
-        s->hidePopup();
+        if (s->text() != text)
+            QVERIFY2(gui_test::choose_entry(s, index), id);
+        QCOMPARE(s->text(), text);
     }
     QCOMPARE(_screen->analysis().draws, draws);
     QCOMPARE(_screen->analysis().picks_per_draw, picks);
