@@ -26,8 +26,10 @@ DrawTablePtr random_table(quint32 size)
     for (quint32 t = 1; t <= size; ++t) {
         for (int i = 0; i < 7; ++i)
             std::swap(pool[size_t(i)], pool[size_t(i) + random() % (43 - size_t(i))]);
-        records.push_back(DrawRecord{t, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5],
-                                     pool[6], QString(QChar(u'A' + int(random() % 10)))});
+        records.push_back(
+            DrawRecord{t,
+                       {pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6]},
+                       QString(QChar(u'A' + int(random() % 10)))});
     }
     return DrawTable::from_records(records);
 }

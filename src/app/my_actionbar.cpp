@@ -50,10 +50,12 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
         make_button(QStringLiteral("セット球情報画面"), QStringLiteral("ball_set_button"));
     _occurrence_rate_button =
         make_button(QStringLiteral("セット球別集計画面"), QStringLiteral("occurrence_rate_button"));
+    _number_analysis_button =
+        make_button(QStringLiteral("数字分析"), QStringLiteral("number_analysis_button"));
     _write_csv_button =
         make_button(QStringLiteral("CSV ファイル出力"), QStringLiteral("write_csv_button"));
-    for (QPushButton* b :
-         {_main_screen_button, _ball_set_button, _occurrence_rate_button, _write_csv_button})
+    for (QPushButton* b : {_main_screen_button, _ball_set_button, _occurrence_rate_button,
+                           _number_analysis_button, _write_csv_button})
         box->addWidget(b);
 }
 

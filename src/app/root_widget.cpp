@@ -7,6 +7,7 @@
 #include "app/by_ball_set_screen.h"
 #include "app/main_screen.h"
 #include "app/my_actionbar.h"
+#include "app/number_analysis_screen.h"
 #include "toolkit/screen_manager.h"
 
 RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
@@ -28,6 +29,8 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
             &RootWidget::on_ball_sets_info_button_click);
     connect(_actionbar->occurrence_rate_button(), &QPushButton::clicked, this,
             &RootWidget::on_by_ball_set_button_click);
+    connect(_actionbar->number_analysis_button(), &QPushButton::clicked, this,
+            &RootWidget::on_number_analysis_button_click);
     connect(_actionbar->write_csv_button(), &QPushButton::clicked, this,
             &RootWidget::on_write_csv_button_click);
     connect(_actionbar, &MyActionBar::previous_icon_pressed, this,
@@ -46,6 +49,8 @@ void RootWidget::_create_screens()
         new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen")));
     _screen_manager->add_widget(
         new ByBallSetScreen(_shared_vars, QStringLiteral("by_ball_set_screen")));
+    _screen_manager->add_widget(
+        new NumberAnalysisScreen(_shared_vars, QStringLiteral("number_analysis_screen")));
 }
 
 void RootWidget::on_main_screen_button_click()
@@ -66,6 +71,13 @@ void RootWidget::on_by_ball_set_button_click()
 {
     _screen_manager->set_transition(toolkit::SlideDirection::Down);
     _screen_manager->set_current(QStringLiteral("by_ball_set_screen"));
+    _toggle_menus_state();
+}
+
+void RootWidget::on_number_analysis_button_click()
+{
+    _screen_manager->set_transition(toolkit::SlideDirection::Down);
+    _screen_manager->set_current(QStringLiteral("number_analysis_screen"));
     _toggle_menus_state();
 }
 
@@ -94,5 +106,7 @@ void RootWidget::_toggle_menus_state()
     _actionbar->ball_set_button()->setEnabled(current != QStringLiteral("ball_sets_screen"));
     _actionbar->occurrence_rate_button()->setEnabled(current
                                                      != QStringLiteral("by_ball_set_screen"));
+    _actionbar->number_analysis_button()->setEnabled(current
+                                                     != QStringLiteral("number_analysis_screen"));
     _actionbar->write_csv_button()->setEnabled(current == QStringLiteral("main_screen"));
 }

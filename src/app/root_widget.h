@@ -24,6 +24,7 @@ public:
     void on_main_screen_button_click();
     void on_ball_sets_info_button_click();
     void on_by_ball_set_button_click();
+    void on_number_analysis_button_click();
     void on_previous_icon_click();
     void on_write_csv_button_click();
 

@@ -32,8 +32,8 @@ DrawTablePtr history(quint32 size)
         if (ball_set == u"C" && t % 3 == 0
             && std::find(pool.begin(), pool.begin() + 7, 7) == pool.begin() + 7)
             pool[0] = 7;
-        records.push_back(
-            DrawRecord{t, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6], ball_set});
+        records.push_back(DrawRecord{
+            t, {pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6]}, ball_set});
     }
     return DrawTable::from_records(records);
 }

@@ -17,11 +17,9 @@ DrawRecord record(quint32 times, const std::vector<int>& six, int bonus, const Q
 {
     DrawRecord r;
     r.times = times;
-    quint8* fields[] = {&r.first_num,  &r.second_num, &r.third_num,
-                        &r.fourth_num, &r.fifth_num,  &r.sixth_num};
     for (int i = 0; i < 6; ++i)
-        *fields[i] = quint8(six[size_t(i)]);
-    r.bonus_num = quint8(bonus);
+        r.numbers[size_t(i)] = quint8(six[size_t(i)]);
+    r.numbers[DrawRecord::kBonusIndex] = quint8(bonus);
     r.ball_set = ball_set;
     return r;
 }
