@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "app/number_chart.h"
 #include "app/screen_parts.h"
 #include "datagrid/datagrid.h"
+#include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/message_box.h"
 #include "toolkit/spinner.h"
 
@@ -252,7 +254,19 @@ void NumberAnalysisScreen::_calculation()
 }
 
 void NumberAnalysisScreen::on_save_image_button_click()
-{ }
+{
+    // The dialog deletes itself once answered; the screen may be gone by then.
+    QPointer<NumberAnalysisScreen> self(this);
+    auto* dialog = new my_dialogs::SaveFileDialog(
+        [self](const QStringList& paths) {
+            if (self && !paths.isEmpty())
+                self->_save_image(paths.first());
+        },
+        {}, QStringLiteral("画像を保存"), QStringLiteral("保存"), true, {0.9, 0.9}, {720, 540}, {},
+        QStringLiteral("number_analysis.png"), QStringLiteral("png"),
+        {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}});
+    dialog->show(window());
+}
 
 void NumberAnalysisScreen::_save_image(const QString& path)
 {
@@ -263,5 +277,5 @@ void NumberAnalysisScreen::_save_image(const QString& path)
     (new my_dialogs::MessageBox(saved ? QStringLiteral("画像を保存しました。")
                                       : QStringLiteral("画像を保存できませんでした。"),
                                 saved ? QStringLiteral("information") : QStringLiteral("error")))
-        ->show();
+        ->show(window());
 }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,6 +53,7 @@ private slots:
     void selectors_choose_the_draws();
     void outside_band_is_coloured();
     void hover_names_the_bar();
+    void saves_the_chart_through_the_dialog();
     void empty_table_shows_nothing_to_analyse();
     void verdict_texts_data();
     void verdict_texts();
@@ -209,6 +211,30 @@ void TestNumberAnalysisScreen::hover_names_the_bar()
                  QStringLiteral("12: %1 回").arg(_screen->analysis().numbers[11].count));
     QTest::mouseMove(chart(), QPoint(2, 2));
     QTRY_COMPARE(chart()->hover_text(), QString());
+}
+
+// "画像を保存" asks for a file in the save dialog (named number_analysis.png in the working folder)
+// and writes the chart there as a PNG of the chart's size.
+void TestNumberAnalysisScreen::saves_the_chart_through_the_dialog()
+{
+    const QString path = QDir::current().absoluteFilePath("number_analysis.png");
+    QFile::remove(path);
+    gui_test::click(_screen->findChild<QPushButton*>("button_save_image"));
+    QPushButton* decide = nullptr;
+    QTRY_VERIFY((decide = _window->findChild<QPushButton*>("button_decision"))
+                && decide->isVisible());
+    auto* name = _window->findChild<QWidget*>("text_filename");
+    QVERIFY(name);
+    QCOMPARE(name->property("text").toString(), "number_analysis.png");
+    gui_test::click(decide);
+    QTRY_VERIFY(QFile::exists(path));
+    const QImage saved(path, "PNG");
+    QCOMPARE(saved.size(), chart()->size());
+    QCOMPARE(saved.pixelColor(chart()->bar_rect(1).center().toPoint()).rgb(),
+             (_screen->analysis().numbers[0].outside_band ? NumberChart::kOutsideColor
+                                                          : NumberChart::kInsideColor)
+                 .rgb());
+    QFile::remove(path);
 }
 
 // With no draws to analyse the screen says so instead of showing figures of nothing.
