@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,7 +13,9 @@
 #include "app/main_app.h"
 #include "app/main_screen.h"
 #include "draws/data_file.h"
+#include "support/app_fixture.h"
 #include "support/node_tools.h"
+#include "support/results_page.h"
 #include "support/stdout_capture.h"
 
 namespace {
@@ -22,6 +26,34 @@ QJsonObject read_json(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The application's window, shown and active, with its data management screen.
+MainScreen* open_main_screen(MainApp& app)
+{
+    QWidget* window = app.open_window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("the application window did not become active");
+    return window->findChild<MainScreen*>(QStringLiteral("main_screen"));
+}
+
+QString status_text(const MainScreen* screen)
+{
+    return screen->findChild<QLabel*>(QStringLiteral("label_status"))->text();
+}
+
+// Types a draw into the entry fields and presses "追加・更新".
+void submit_draw(MainScreen* screen, const QStringList& values)
+{
+    app_test::fill_entry_fields(screen, values);
+    gui_test::click(screen->findChild<QPushButton*>(QStringLiteral("button_modify")));
 }
 
 }  // namespace
@@ -36,6 +68,7 @@ private slots:
     void resources_resolve_against_the_working_directory();
     void close_without_changes_writes_the_same_draws_back();
     void start_without_data_file_and_close_writes_nothing();
+    void unreadable_data_file_is_kept_aside_at_close();
     void polars_file_survives_start_and_close();
     void console_reports_data_file_trouble_data();
     void console_reports_data_file_trouble();
@@ -116,6 +149,34 @@ void TestMainApp::start_without_data_file_and_close_writes_nothing()
         app.on_stop();
     }
     QVERIFY(!QFile::exists("loto6.parquet"));
+}
+
+void TestMainApp::unreadable_data_file_is_kept_aside_at_close()
+{
+    const QByteArray junk("times,first_num\n2001,5\nsomeone's notes, not a table\n");
+    {
+        QFile f("loto6.parquet");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(junk), junk.size());
+    }
+    {
+        MainApp app;
+        MainScreen* screen = open_main_screen(app);
+        QVERIFY(screen);
+        QCOMPARE(status_text(screen), QString("'loto6.parquet' の読み込みに失敗しました。"));
+        submit_draw(screen, {"2001", "5", "12", "19", "28", "33", "41", "7", "C"});
+        QCOMPARE(status_text(screen), QString("'第 2001 回' のデータを追加しました。"));
+        QCOMPARE(read_bytes("loto6.parquet"), junk);
+        app.window()->close();
+        app.on_stop();
+    }
+    const QStringList aside =
+        QDir::current().entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(read_bytes(aside.first()), junk);
+    const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
+    QVERIFY(back);
+    QCOMPARE(table_text(**back), QStringList{"2001 5 12 19 28 33 41 7 C"});
 }
 
 void TestMainApp::polars_file_survives_start_and_close()

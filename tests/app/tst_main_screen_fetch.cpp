@@ -26,14 +26,6 @@ QString fetched(int count)
     return QStringLiteral("ウェブサイトから %1 件のデータを取得しました。").arg(count);
 }
 
-QStringList table_text(const DrawTable& table)
-{
-    QStringList texts;
-    for (qsizetype r = 0; r < table.row_count(); ++r)
-        texts << record_text(table.record(r));
-    return texts;
-}
-
 // Records every text the status line shows, in order.
 QStringList* watch_status(QLabel* status)
 {

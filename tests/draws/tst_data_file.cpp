@@ -111,6 +111,7 @@ private slots:
     void empty_table_round_trip();
     void table_without_columns_writes_nothing();
     void unreadable_file_is_moved_aside_before_saving();
+    void unreadable_file_that_cannot_be_moved_aside_is_not_overwritten();
     void failed_save_reports_and_keeps_the_old_file();
     void kill_during_save_never_tears_the_file();
 
@@ -270,6 +271,27 @@ void TestDataFile::unreadable_file_is_moved_aside_before_saving()
     QVERIFY(saved->moved_aside_to.isEmpty());
     QCOMPARE(QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files).size(), 1);
     QCOMPARE(data_file::load(_path).value()->row_count(), 2);
+}
+
+void TestDataFile::unreadable_file_that_cannot_be_moved_aside_is_not_overwritten()
+{
+    // A name that fits the file system's limit of 255 bytes only without the suffix the move
+    // adds: the file loads (and fails to parse), but no name beside it can take it.
+    const QString path = QDir(_dir->path()).filePath(QString(240, u'd'));
+    const QByteArray junk("this is not a parquet file, but it may be someone's data");
+    write_bytes(path, junk);
+    QCOMPARE(data_file::load(path).error().kind, ErrorKind::UnreadableFile);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::expected<data_file::SaveReport, Error> saved =
+            data_file::save(path, *sample_table());
+        QCOMPARE(read_bytes(path), junk);
+        QVERIFY(!saved);
+        QCOMPARE(saved.error().kind, ErrorKind::WriteFailed);
+        QVERIFY2(saved.error().detail.contains(path), qPrintable(saved.error().detail));
+        QCOMPARE(QDir(_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QString(240, u'd')});
+    }
 }
 
 void TestDataFile::failed_save_reports_and_keeps_the_old_file()

@@ -24,6 +24,15 @@ DrawRecord sample_draw(quint32 times)
         times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
 }
 
+void fill_entry_fields(const MainScreen* screen, const QStringList& values)
+{
+    for (int i = 0; i < 9; ++i) {
+        gui_test::replace_text(
+            screen->findChild<toolkit::TextField*>(QString::fromLatin1(kFieldIds[i])),
+            values.value(i));
+    }
+}
+
 AppFixture::AppFixture(const std::vector<DrawRecord>* draws) : _previous_dir(QDir::currentPath())
 {
     QDir::setCurrent(_dir.path());
@@ -88,9 +97,7 @@ void AppFixture::press_enter()
 
 void AppFixture::click(QWidget* widget)
 {
-    QWidget* top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(top, widget->rect().center()));
+    gui_test::click(widget);
 }
 
 bool AppFixture::click_row(int index)
@@ -122,8 +129,7 @@ void AppFixture::press_delete()
 
 void AppFixture::fill(const QStringList& values)
 {
-    for (int i = 0; i < 9; ++i)
-        type(kFieldIds[i], values.value(i));
+    fill_entry_fields(screen(), values);
 }
 
 }  // namespace app_test

@@ -26,6 +26,10 @@ namespace app_test {
 // A draw with every value derived from its number, for filling tables.
 DrawRecord sample_draw(quint32 times);
 
+// Fills the nine entry fields of the data management screen (draw number, six numbers, bonus,
+// ball set) by typing.
+void fill_entry_fields(const MainScreen* screen, const QStringList& values);
+
 class AppFixture {
 public:
     // Makes a fresh working folder current; with `draws`, writes them to loto6.parquet first.

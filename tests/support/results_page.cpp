@@ -93,3 +93,11 @@ QString record_text(const DrawRecord& draw)
     parts.append(draw.ball_set);
     return parts.join(u' ');
 }
+
+QStringList table_text(const DrawTable& table)
+{
+    QStringList texts;
+    for (qsizetype r = 0; r < table.row_count(); ++r)
+        texts.append(record_text(table.record(r)));
+    return texts;
+}

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "draws/draw_record.h"
+#include "draws/draw_table.h"
 
 // Results pages for the fetcher's tests and benchmark, laid out like the real site: a full document
 // with head, wrapper divs, the heading in its own div, a line break, then the table.
@@ -43,3 +44,6 @@ QStringList records_text(const Records& records)
         texts.append(record_text(record));
     return texts;
 }
+
+// The rows of a draw table, each as record_text gives it.
+QStringList table_text(const DrawTable& table);
