@@ -12,6 +12,9 @@
 #include "app/helper.h"
 #include "app/main_app.h"
 #include "app/main_screen.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/row_item.h"
+#include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
 #include "support/app_fixture.h"
 #include "support/node_tools.h"
@@ -68,6 +71,8 @@ private slots:
     void resources_resolve_against_the_working_directory();
     void close_without_changes_writes_the_same_draws_back();
     void start_without_data_file_and_close_writes_nothing();
+    void edits_in_the_window_are_written_at_close_data();
+    void edits_in_the_window_are_written_at_close();
     void unreadable_data_file_is_kept_aside_at_close();
     void polars_file_survives_start_and_close();
     void console_reports_data_file_trouble_data();
@@ -149,6 +154,73 @@ void TestMainApp::start_without_data_file_and_close_writes_nothing()
         app.on_stop();
     }
     QVERIFY(!QFile::exists("loto6.parquet"));
+}
+
+void TestMainApp::edits_in_the_window_are_written_at_close_data()
+{
+    QTest::addColumn<QStringList>("stored");    // draws in the data file at start
+    QTest::addColumn<int>("selected_row");      // row clicked before typing, -1 for none
+    QTest::addColumn<QStringList>("typed");     // the entry fields' texts
+    QTest::addColumn<QString>("status");        // the status line after the submit
+    QTest::addColumn<QStringList>("expected");  // the draws read back after the close
+
+    const QStringList stored{"999 1 2 3 4 5 6 7 A", "1000 8 9 10 11 12 13 14 B"};
+    QTest::newRow("first draw, no data file at start")
+        << QStringList{} << -1 << QStringList{"2001", "5", "12", "19", "28", "33", "41", "7", "c"}
+        << "'第 2001 回' のデータを追加しました。" << QStringList{"2001 5 12 19 28 33 41 7 C"};
+    QTest::newRow("draw added between stored ones")
+        << stored << -1 << QStringList{"999_5", "43", "42", "41", "40", "39", "38", "37", "J"}
+        << "'第 9995 回' のデータを追加しました。"
+        << (stored + QStringList{"9995 43 42 41 40 39 38 37 J"});
+    QTest::newRow("stored draw updated")
+        << stored << 1 << QStringList{"1000", "8", "9", "10", "11", "12", "43", "14", "E"}
+        << "'第 1000 回' のデータを更新しました。"
+        << QStringList{stored[0], "1000 8 9 10 11 12 43 14 E"};
+}
+
+void TestMainApp::edits_in_the_window_are_written_at_close()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(int, selected_row);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, status);
+    QFETCH(QStringList, expected);
+
+    if (!stored.isEmpty()) {
+        std::vector<DrawRecord> records;
+        for (const QString& text : stored) {
+            const QStringList v = text.split(u' ');
+            DrawRecord record{v[0].toUInt(), {}, v[8]};
+            for (int i = 0; i < DrawRecord::kNumberCount; ++i)
+                record.numbers[size_t(i)] = quint8(v[i + 1].toUInt());
+            records.push_back(record);
+        }
+        QVERIFY(data_file::save("loto6.parquet", *DrawTable::from_records(records)));
+    }
+    const QByteArray before = read_bytes("loto6.parquet");
+    {
+        MainApp app;
+        MainScreen* screen = open_main_screen(app);
+        QVERIFY(screen);
+        if (selected_row >= 0) {
+            auto* grid = screen->findChild<DataGrid*>(QStringLiteral("datagrid"));
+            RowItem* row = grid->box_layout()->row_for_index(selected_row);
+            QVERIFY(row && row->isVisible());
+            gui_test::click(row);
+            QCOMPARE(screen->findChild<toolkit::TextField*>(QStringLiteral("text_times"))->text(),
+                     stored[selected_row].split(u' ')[0]);
+        }
+        submit_draw(screen, typed);
+        QCOMPARE(status_text(screen), status);
+        QCOMPARE(table_text(*app.shared_vars().df), expected);
+        // Nothing is written while the window is open.
+        QCOMPARE(read_bytes("loto6.parquet"), before);
+        app.window()->close();
+        app.on_stop();
+    }
+    const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
+    QVERIFY(back);
+    QCOMPARE(table_text(**back), expected);
 }
 
 void TestMainApp::unreadable_data_file_is_kept_aside_at_close()
