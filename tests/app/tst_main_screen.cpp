@@ -9,6 +9,7 @@
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
+#include "my_dialogs/message_label.h"
 #include "my_dialogs/my_dialogs.h"
 #include "support/app_fixture.h"
 #include "support/stdout_capture.h"
@@ -42,6 +43,13 @@ toolkit::Popup* open_popup(const AppFixture& app)
     return toolkit::Popup::top_popup(app.window());
 }
 
+// The text of the one message an open popup shows; empty when there is not exactly one.
+QString popup_message(const toolkit::Popup* popup)
+{
+    const auto labels = popup->findChildren<my_dialogs::MessageLabel*>();
+    return labels.size() == 1 ? labels.first()->text() : QString();
+}
+
 }  // namespace
 
 class TestMainScreen : public QObject {
@@ -67,6 +75,8 @@ private slots:
 
     void delete_answered_yes();
     void delete_answered_no_changes_nothing();
+    void delete_question_names_the_selected_draw_data();
+    void delete_question_names_the_selected_draw();
     void deleting_the_last_draw_keeps_the_columns();
 
     void render_to_png();
@@ -347,6 +357,7 @@ void TestMainScreen::delete_answered_yes()
                           ->mapTo(app.window(), app.button("button_delete")->rect().center()));
     toolkit::Popup* popup = open_popup(app);
     QVERIFY(popup);
+    QCOMPARE(popup_message(popup), QString("'第 101 回' のデータを削除しますか？"));
     QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
     auto* yes = popup->findChild<QPushButton*>("button_yes");
     QVERIFY(yes);
@@ -374,7 +385,7 @@ void TestMainScreen::delete_answered_no_changes_nothing()
     app.press_delete();
     toolkit::Popup* popup = open_popup(app);
     QVERIFY(popup);
-    QVERIFY(popup->findChildren<QLabel*>().size() > 0);
+    QCOMPARE(popup_message(popup), QString("'第 102 回' のデータを削除しますか？"));
     app.click(popup->findChild<QPushButton*>("button_no"));
 
     QTRY_VERIFY(!open_popup(app));
@@ -383,6 +394,44 @@ void TestMainScreen::delete_answered_no_changes_nothing()
     QCOMPARE(app.status()->text(), status);
     QCOMPARE(app.screen()->selected_times(), 102);
     QVERIFY(app.button("button_delete")->isEnabled());
+}
+
+void TestMainScreen::delete_question_names_the_selected_draw_data()
+{
+    QTest::addColumn<QList<int>>("clicks");  // rows clicked, in order
+    QTest::addColumn<QString>("question");
+
+    // Stored draws: 998, 999, 1000, 1001, 4294967295.
+    QTest::newRow("first row") << QList<int>{0} << "'第 998 回' のデータを削除しますか？";
+    QTest::newRow("four digits after three")
+        << QList<int>{2} << "'第 1000 回' のデータを削除しますか？";
+    QTest::newRow("largest draw number")
+        << QList<int>{4} << "'第 4294967295 回' のデータを削除しますか？";
+    QTest::newRow("selection moved on")
+        << QList<int>{1, 3} << "'第 1001 回' のデータを削除しますか？";
+    QTest::newRow("deselected, then another row")
+        << QList<int>{3, 3, 1} << "'第 999 回' のデータを削除しますか？";
+}
+
+void TestMainScreen::delete_question_names_the_selected_draw()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, question);
+
+    std::vector<DrawRecord> stored = draws(998, 4);
+    stored.push_back(app_test::sample_draw(4294967295u));
+    AppFixture app(&stored);
+    app.open();
+    for (int row : clicks)
+        QVERIFY(app.click_row(row));
+    app.press_delete();
+    toolkit::Popup* popup = open_popup(app);
+    QVERIFY(popup);
+    QCOMPARE(popup_message(popup), question);
+    // Escape answers no.
+    QTest::keyClick(app.window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!open_popup(app));
+    QCOMPARE(app.vars().df->row_count(), 5);
 }
 
 void TestMainScreen::deleting_the_last_draw_keeps_the_columns()
