@@ -399,9 +399,19 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     QTest::newRow("accepts the connection and stays silent")
         << CannedAnswer{answer, CannedAnswer::Delivery::Silent} << 300 << 0ll
         << failed(ErrorKind::Network);
-    QTest::newRow("stalls in the middle of the body")
+    QTest::newRow("stalls in the middle of the body, before the draws")
         << CannedAnswer{answer, CannedAnswer::Delivery::StallAfter, answer.size() / 2} << 300 << 0ll
         << failed(ErrorKind::Network);
+    {
+        // Every draw row and the table's end tag arrive before the stall: what was read would
+        // scrape cleanly, so only the reply's error tells that the page is incomplete.
+        const QByteArray padded = http_answer(200, padded_page(three, 20000), html);
+        const qsizetype table_end = padded.indexOf("</table>") + qsizetype(sizeof("</table>") - 1);
+        QTest::newRow("stalls in the middle of the body, after the table")
+            << CannedAnswer{padded, CannedAnswer::Delivery::StallAfter, table_end + 100} << 300
+            << 0ll << failed(ErrorKind::Network);
+        QTest::newRow("whole padded page") << whole(padded) << 300 << 0ll << draws;
+    }
     // Sixteen pieces 100 ms apart take longer than the time-out in all, but no single wait does.
     QTest::newRow("trickles with pauses shorter than the time-out")
         << CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 16, 100} << 1000 << 0ll
