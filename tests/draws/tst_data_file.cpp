@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "draws/data_file.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
@@ -113,6 +116,7 @@ private slots:
     void unreadable_file_is_moved_aside_before_saving();
     void unreadable_file_that_cannot_be_moved_aside_is_not_overwritten();
     void failed_save_reports_and_keeps_the_old_file();
+    void save_replaces_the_file_instead_of_writing_over_it();
     void kill_during_save_never_tears_the_file();
 
 private:
@@ -309,23 +313,63 @@ void TestDataFile::failed_save_reports_and_keeps_the_old_file()
     QCOMPARE(read_bytes(_path + "/inside"), QByteArray("old"));
 }
 
+void TestDataFile::save_replaces_the_file_instead_of_writing_over_it()
+{
+    // A second name for the old file's inode: a save that wrote into the file in place would
+    // change what it holds, and a reader holding the old file open would see a torn table.
+    QVERIFY(data_file::save(_path, *sample_table()));
+    const QByteArray old_bytes = read_bytes(_path);
+    const QString link = QDir(_dir->path()).filePath("old-inode");
+    QCOMPARE(::link(QFile::encodeName(_path).constData(), QFile::encodeName(link).constData()), 0);
+    auto inode = [](const QString& path) {
+        struct stat st { };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t old_inode = inode(_path);
+    QVERIFY(old_inode != 0);
+    QCOMPARE(inode(link), old_inode);
+
+    const DrawTablePtr changed = sample_table()->deleted(1000);
+    QVERIFY(data_file::save(_path, *changed));
+    QCOMPARE(read_bytes(link), old_bytes);
+    QVERIFY(inode(_path) != 0);
+    QVERIFY(inode(_path) != old_inode);
+    const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
+    QVERIFY(result);
+    compare_tables(**result, *changed);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"loto6.parquet", "old-inode"}));
+}
+
 void TestDataFile::kill_during_save_never_tears_the_file()
 {
+    // The kill times come from a seed that every failure names; ORVINDA_KILL_SEED replays one.
+    const QByteArray seed_text = qgetenv("ORVINDA_KILL_SEED");
+    const quint32 seed =
+        seed_text.isEmpty() ? QRandomGenerator::system()->generate() : seed_text.toUInt();
+    QRandomGenerator random(seed);
     const int rows = 20000;
     QVERIFY(data_file::save(_path, *DrawTable::from_records(std::vector<DrawRecord>(
                                        1, DrawRecord{0, 1, 2, 3, 4, 5, 6, 7, "A"}))));
     for (int round = 0; round < 25; ++round) {
+        const int delay_ms = int(random.bounded(5, 120));
+        const QString where = QStringLiteral("seed %1, round %2, killed after %3 ms")
+                                  .arg(seed)
+                                  .arg(round)
+                                  .arg(delay_ms);
         QProcess child;
         child.start(SAVE_CHILD_PATH, {_path, QString::number(rows)});
-        QVERIFY(child.waitForReadyRead(10000));
-        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
+        QVERIFY2(child.waitForReadyRead(10000), qPrintable(where));
+        QTest::qWait(delay_ms);
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(child.waitForFinished(10000), qPrintable(where));
         const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
         if (!result)
-            QFAIL(qPrintable(result.error().detail));
+            QFAIL(qPrintable(where + QStringLiteral(": ") + result.error().detail));
         const qsizetype n = (*result)->row_count();
-        QVERIFY2(n == 1 || n == rows || n == rows + 1, qPrintable(QString::number(n)));
+        QVERIFY2(n == 1 || n == rows || n == rows + 1,
+                 qPrintable(where + QStringLiteral(": %1 rows").arg(n)));
     }
 }
 
