@@ -3,8 +3,10 @@
 // under node from tools/ (installed by scripts/install-deps.sh).
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "parquet/file_metadata.h"
 #include "parquet/reader.h"
@@ -68,21 +70,24 @@ void TestParquetInterop::peers_write_we_read_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("with_nulls");
-    QTest::addColumn<bool>("large");
+    QTest::addColumn<QString>("layout");  // what the file must be shown to use: "", large, delta
 
     for (const char* tool : {"polars", "duckdb"}) {
         QTest::addRow("%s, small with nulls", tool)
-            << tool << 25 << QStringList{"--nulls"} << true << false;
+            << tool << 25 << QStringList{"--nulls"} << true << "";
         QTest::addRow("%s, small, snappy", tool)
-            << tool << 25 << QStringList{"--compression", "snappy"} << false << false;
-        QTest::addRow("%s, empty", tool) << tool << 0 << QStringList{} << false << false;
+            << tool << 25 << QStringList{"--compression", "snappy"} << false << "";
+        QTest::addRow("%s, empty", tool) << tool << 0 << QStringList{} << false << "";
     }
-    QTest::newRow("polars, 300000 rows") << "polars" << 300000 << QStringList{} << false << true;
+    QTest::newRow("polars, 300000 rows") << "polars" << 300000 << QStringList{} << false << "large";
     QTest::newRow("duckdb, 300000 rows")
-        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000"} << false << true;
+        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000"} << false << "large";
     QTest::newRow("duckdb, 300000 rows, delta encodings")
-        << "duckdb" << 300000 << QStringList{"--row-group-size", "100000", "--v2", "--nulls"}
-        << true << false;
+        << "duckdb" << 300000
+        << QStringList{"--row-group-size", "100000", "--v2", "--nulls", "--no-dictionary"} << true
+        << "delta";
+    QTest::newRow("duckdb, 1000 rows, delta encodings, no nulls")
+        << "duckdb" << 1000 << QStringList{"--v2", "--no-dictionary"} << false << "delta";
 }
 
 void TestParquetInterop::peers_write_we_read()
@@ -91,17 +96,17 @@ void TestParquetInterop::peers_write_we_read()
     QFETCH(int, rows);
     QFETCH(QStringList, options);
     QFETCH(bool, with_nulls);
-    QFETCH(bool, large);
+    QFETCH(QString, layout);
 
-    const QString path = QDir::current().absoluteFilePath(tool + "-peer.parquet");
+    const QString path = _scratch.filePath(tool + "-peer.parquet");
     const QString error = node_tools::run_node_tool(
         "write_peer.mjs",
         QStringList{"--tool", tool, "--rows", QString::number(rows), "--out", path} + options);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     std::ifstream f(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    if (large) {
-        // The file must really use what this case is meant to cover.
+    // The file must really use what this case is meant to cover.
+    if (layout == "large") {
         const page_walk::Summary s = page_walk::summarize(bytes);
         QVERIFY(s.page_types.count(meta::kDictionaryPage));
         QVERIFY(s.max_data_pages_per_chunk >= 2 || s.row_groups >= 2);
@@ -109,6 +114,28 @@ void TestParquetInterop::peers_write_we_read()
             QCOMPARE(s.row_groups, size_t(3));
         if (tool == "polars")
             QVERIFY(s.max_data_pages_per_chunk >= 2);
+    } else if (layout == "delta") {
+        const page_walk::Summary s = page_walk::summarize(bytes);
+        QVERIFY(!s.page_types.count(meta::kDictionaryPage));
+        QCOMPARE(s.row_groups, size_t((rows + 99999) / 100000));
+        const std::set<int32_t> delta_integers{meta::kDeltaBinaryPacked};
+        const std::set<int32_t> delta_strings{meta::kDeltaLengthByteArray, meta::kDeltaByteArray};
+        QCOMPARE(s.column_value_encodings.size(), size_t(11));
+        for (const auto& [column, encodings] : s.column_value_encodings) {
+            QStringList codes;
+            for (int32_t e : encodings)
+                codes << QString::number(e);
+            const QString what = QStringLiteral("column %1 uses the encodings {%2}")
+                                     .arg(QString::fromStdString(column), codes.join(u','));
+            QVERIFY2(!encodings.empty(), qPrintable(what));
+            if (column == "ball_set") {
+                QVERIFY2(std::includes(delta_strings.begin(), delta_strings.end(),
+                                       encodings.begin(), encodings.end()),
+                         qPrintable(what));
+            } else {
+                QVERIFY2(encodings == delta_integers, qPrintable(what));
+            }
+        }
     }
     Table t;
     try {

@@ -1,6 +1,8 @@
 // Writes the interop draw table with another Parquet writer.
 // node write_peer.mjs --tool polars|duckdb --rows N --out FILE [--compression zstd|snappy|gzip|uncompressed]
-//                     [--nulls] [--row-group-size N] [--v2]
+//                     [--nulls] [--row-group-size N] [--v2] [--no-dictionary]
+// DuckDB with --v2 --no-dictionary writes every integer and list column with DELTA_BINARY_PACKED and
+// every string column with DELTA_LENGTH_BYTE_ARRAY.
 import { createRequire } from 'node:module';
 import { COLUMNS, drawRow, num, BALL_TEXT, parseArgs } from './draws.mjs';
 
@@ -47,6 +49,8 @@ async function writeDuckdb() {
   const options = [`FORMAT parquet`, `COMPRESSION ${compression}`];
   if (args['row-group-size']) options.push(`ROW_GROUP_SIZE ${Number(args['row-group-size'])}`);
   if (args.v2) options.push(`PARQUET_VERSION v2`);
+  // A dictionary limit of zero bytes leaves no column dictionary-encoded.
+  if (args['no-dictionary']) options.push(`DICTIONARY_SIZE_LIMIT 0`);
   const t0 = process.hrtime.bigint();
   await con.run(`COPY draws TO '${args.out.replaceAll("'", "''")}' (${options.join(', ')})`);
   return Number(process.hrtime.bigint() - t0) / 1e6;
