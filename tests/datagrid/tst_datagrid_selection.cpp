@@ -84,7 +84,9 @@ void TestDataGridSelection::click_sequence()
     QCOMPARE(grid->selected_row()->is_dummy(), dummy);
     const bool selectable = viewclass == QLatin1String("TestRow");
     int blue_rows = 0;
-    for (RowItem* row : grid->box_layout()->visible_rows()) {
+    const QList<RowItem*> rows = grid->box_layout()->visible_rows();
+    QCOMPARE(rows.size(), 10);
+    for (RowItem* row : rows) {
         auto* first = row->findChild<DataLabel*>(QStringLiteral("label_number"));
         if (first->current_bg_color() == selected_blue()) {
             ++blue_rows;
@@ -286,9 +288,11 @@ void TestDataGridSelection::reused_widgets_never_carry_selection_colours()
     // Scroll in small and large steps, selecting, deselecting and moving the selection on the way;
     // after every step each row in view is blue exactly when it shows the selected item.
     const QList<int> offsets{0, 45, 95, 300, 290, 600, 15, 3000, 2990, 0, 29700, 0};
-    int clicks = 0;
+    QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
+    int selected = -1;
     for (int offset : offsets) {
         bar->setValue(offset);
+        QCOMPARE(w.grid->box_layout()->scroll_offset(), offset);
         const QString fault = selection_colour_fault(w.grid);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QList<RowItem*> rows = w.grid->box_layout()->visible_rows();
@@ -298,12 +302,17 @@ void TestDataGridSelection::reused_widgets_never_carry_selection_colours()
             QCOMPARE(row->findChild<DataLabel*>(QStringLiteral("label_number"))->text(),
                      QString::number(row->index()));
         }
-        QVERIFY(click_row(w.grid, rows.at(rows.size() / 2)->index()));
-        ++clicks;
+        // The middle row in view: a click selects it, or deselects it when it is the selected one.
+        const int clicked = rows.at(rows.size() / 2)->index();
+        const qsizetype reports = spy.size();
+        QVERIFY(click_row(w.grid, clicked));
+        selected = clicked == selected ? -1 : clicked;
+        QCOMPARE(spy.size(), reports + 1);
+        QCOMPARE(w.grid->box_layout()->selected_index(), selected);
+        QCOMPARE(w.grid->selected_row()->is_dummy(), selected < 0);
         const QString after_click = selection_colour_fault(w.grid);
         QVERIFY2(after_click.isEmpty(), qPrintable(after_click));
     }
-    QVERIFY(clicks > 0);
 }
 
 void TestDataGridSelection::selecting_another_row_while_the_selected_one_is_out_of_view()
@@ -427,7 +436,9 @@ void TestDataGridSelection::value_colour_survives_deselection_and_reuse()
     QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     for (int offset : {40, 130, 260, 1000, 7000, 0}) {
         bar->setValue(offset);
-        for (RowItem* row : w.grid->box_layout()->visible_rows()) {
+        const QList<RowItem*> rows = w.grid->box_layout()->visible_rows();
+        QVERIFY(rows.size() >= 10);
+        for (RowItem* row : rows) {
             if (row->index() == 6)
                 continue;
             const QColor expected =

@@ -140,9 +140,17 @@ QColor selected_blue()
 QString selection_colour_fault(DataGrid* grid)
 {
     const int selected = grid->box_layout()->selected_index();
-    for (RowItem* row : grid->box_layout()->visible_rows()) {
+    const QList<RowItem*> rows = grid->box_layout()->visible_rows();
+    // With nothing in view there is nothing to check, which must not pass for a correct view.
+    if (rows.isEmpty() && grid_data_size(grid->data()) > 0)
+        return QStringLiteral("no row in view of a grid with %1 rows")
+            .arg(grid_data_size(grid->data()));
+    for (RowItem* row : rows) {
         const bool expect = row->selectable() && row->index() == selected;
-        for (auto* cell : row->findChildren<DataLabel*>(Qt::FindDirectChildrenOnly)) {
+        const auto cells = row->findChildren<DataLabel*>(Qt::FindDirectChildrenOnly);
+        if (cells.isEmpty())
+            return QStringLiteral("row of item %1 has no cells").arg(row->index());
+        for (auto* cell : cells) {
             const QColor bg = expect ? cell->selected_bg_color() : cell->default_bg_color();
             const QColor fg = expect ? cell->selected_text_color() : cell->default_text_color();
             if (cell->is_selected() != expect || cell->current_bg_color() != bg
