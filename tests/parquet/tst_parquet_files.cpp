@@ -194,6 +194,8 @@ private slots:
 void TestParquetFiles::peer_files_data()
 {
     QTest::addColumn<QString>("file");
+    // The row count as the writer was told it (write_peer.mjs --rows), not as read back.
+    QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("with_nulls");
     QTest::addColumn<int>("codec");
     QTest::addColumn<int>("encoding");  // one value encoding the file must use
@@ -206,23 +208,24 @@ void TestParquetFiles::peer_files_data()
                                                       {"uncompressed", meta::kUncompressed}};
         for (const auto& [name, codec] : codecs)
             QTest::addRow("%s, nulls, %s", tool, name)
-                << QString("%1_nulls_%2.parquet").arg(tool, name) << true << codec
+                << QString("%1_nulls_%2.parquet").arg(tool, name) << 20 << true << codec
                 << int(polars ? meta::kRleDictionary : meta::kPlain);
-        QTest::addRow("%s, draws", tool) << QString("%1_draws_zstd.parquet").arg(tool) << false
-                                         << int(meta::kZstd) << int(meta::kPlain);
+        QTest::addRow("%s, draws", tool) << QString("%1_draws_zstd.parquet").arg(tool) << 12
+                                         << false << int(meta::kZstd) << int(meta::kPlain);
         QTest::addRow("%s, dictionary", tool)
-            << QString("%1_dictionary_zstd.parquet").arg(tool) << false << int(meta::kZstd)
+            << QString("%1_dictionary_zstd.parquet").arg(tool) << 200 << false << int(meta::kZstd)
             << int(polars ? meta::kRleDictionary : meta::kPlainDictionary);
         QTest::addRow("%s, no rows", tool)
-            << QString("%1_empty.parquet").arg(tool) << false << -1 << -1;
+            << QString("%1_empty.parquet").arg(tool) << 0 << false << -1 << -1;
     }
-    QTest::newRow("duckdb, delta encodings") << "duckdb_nulls_delta.parquet" << true
+    QTest::newRow("duckdb, delta encodings") << "duckdb_nulls_delta.parquet" << 20 << true
                                              << int(meta::kZstd) << int(meta::kDeltaBinaryPacked);
 }
 
 void TestParquetFiles::peer_files()
 {
     QFETCH(QString, file);
+    QFETCH(int, rows);
     QFETCH(bool, with_nulls);
     QFETCH(int, codec);
     QFETCH(int, encoding);
@@ -239,8 +242,8 @@ void TestParquetFiles::peer_files()
     } catch (const Error& e) {
         QFAIL(e.what());
     }
-    const auto diff =
-        draw_fixture::first_difference(t, draw_fixture::make_table(t.num_rows, with_nulls));
+    QCOMPARE(t.num_rows, uint64_t(rows));
+    const auto diff = draw_fixture::first_difference(t, draw_fixture::make_table(rows, with_nulls));
     QVERIFY2(!diff, diff ? diff->c_str() : "");
     QCOMPARE(t.columns.size(), size_t(11));
     for (size_t c = 0; c < 11; ++c) {
@@ -273,8 +276,9 @@ void TestParquetFiles::built_files_data()
         for (bool compress : {true, false}) {
             const Bytes levels = levels_of({1, 0, 1, 1}, 1);
             const Bytes values = plain_i32({4294967295u, 0, 7});
-            Page p = compressed(meta::PageHeader{}, compress ? values : values,
-                                compress ? codec : meta::kUncompressed);
+            // A stored page keeps its values as they are even where the column's codec would
+            // compress them.
+            Page p = compressed(meta::PageHeader{}, values, compress ? codec : meta::kUncompressed);
             meta::PageHeader h;
             h.type = meta::kDataPageV2;
             h.data_page_v2 =
