@@ -50,7 +50,9 @@ void TestWholeNumber::parse_data()
 
     QTest::newRow("empty") << "" << false << qint64(0);
     QTest::newRow("blank only") << "   " << false << qint64(0);
-    QTest::newRow("sign only") << "-" << false << qint64(0);
+    QTest::newRow("minus sign only") << "-" << false << qint64(0);
+    QTest::newRow("plus sign only") << "+" << false << qint64(0);
+    QTest::newRow("sign only, blanks around") << " + " << false << qint64(0);
     QTest::newRow("two signs") << "+-5" << false << qint64(0);
     QTest::newRow("letters") << "abc" << false << qint64(0);
     QTest::newRow("digit then letter") << "5a" << false << qint64(0);
@@ -60,7 +62,10 @@ void TestWholeNumber::parse_data()
     QTest::newRow("underscore after sign") << "-_1" << false << qint64(0);
     QTest::newRow("blank inside") << "1 0" << false << qint64(0);
     QTest::newRow("decimal point") << "5.0" << false << qint64(0);
-    QTest::newRow("dash") << "-" << false << qint64(0);
+    // What a results page may show where a number is missing.
+    QTest::newRow("dash") << QString::fromUtf8("—") << false << qint64(0);
+    QTest::newRow("minus sign U+2212") << QString::fromUtf8("−5") << false << qint64(0);
+    QTest::newRow("hyphen U+2010") << QString::fromUtf8("‐5") << false << qint64(0);
     QTest::newRow("full-width minus sign") << QString::fromUtf8("－5") << false << qint64(0);
     QTest::newRow("roman numeral is not a decimal digit")
         << QString::fromUtf8("Ⅴ") << false << qint64(0);
