@@ -50,7 +50,11 @@ QByteArray gzip(const QByteArray& data)
 
 TestHttpServer::TestHttpServer()
 {
-    _server.listen(QHostAddress::LocalHost, 0);
+    // Without a server every fetch fails, which would let the tests that expect a failure pass
+    // for the wrong reason: stop the test program instead.
+    if (!_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("the test HTTP server cannot listen on 127.0.0.1: %s",
+               qPrintable(_server.errorString()));
     connect(&_server, &QTcpServer::newConnection, this, &TestHttpServer::on_new_connection);
 }
 

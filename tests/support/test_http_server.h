@@ -43,7 +43,8 @@ QByteArray chunked_http_answer(const QByteArray& body, int chunk_size);
 QByteArray gzip(const QByteArray& data);
 
 // A minimal HTTP server on 127.0.0.1 (port chosen by the system) serving canned answers by path,
-// for exercising the fetcher against real sockets. Lives in the test's main thread; the fetch runs
+// for exercising the fetcher against real sockets. A server that cannot listen ends the test
+// program at once. Lives in the test's main thread; the fetch runs
 // on a worker while the main thread spins its event loop.
 class TestHttpServer : public QObject {
     Q_OBJECT
