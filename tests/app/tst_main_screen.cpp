@@ -462,16 +462,37 @@ void TestMainScreen::render_to_png()
     AppFixture app(&stored);
     app.open();
     QVERIFY(app.click_row(297));
+    const QRgb selected_blue = QColor::fromRgbF(0.2, 0.2, 0.9, 1.0).rgb();
     for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
         app.window()->resize(size);
-        QTest::qWait(50);
+        QTRY_COMPARE(app.root()->size(), size);
+        // The grid has laid its rows out again at the new width.
+        RowItem* selected = nullptr;
+        QTRY_VERIFY((selected = app.grid()->box_layout()->row_for_index(297))
+                    && selected->isVisible()
+                    && selected->width() == app.grid()->recycle_view()->viewport()->width());
         const QImage image = app.window()->grab().toImage();
         QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
-        const QString path = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/main_screen_%1x%2.png")
-                                 .arg(size.width())
-                                 .arg(size.height());
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString path = gui_test::screenshot_path(
+            QStringLiteral("main_screen_%1x%2.png").arg(size.width()).arg(size.height()));
         QVERIFY(image.save(path));
+
+        // The selected row is drawn in the selection colour, with white text; the row below it
+        // is not.
+        const QPoint row_left = selected->mapTo(app.window(), QPoint(0, 0));
+        const QRect row_area(row_left, selected->size());
+        const QPoint background = row_left + QPoint(selected->width() - 4, 4);
+        QCOMPARE(image.pixel(background), selected_blue);
+        QVERIFY(gui_test::any_pixel(
+            image, row_area, [](const QColor& c) { return c.rgb() == qRgb(255, 255, 255); }));
+        QVERIFY(!gui_test::any_pixel(image, row_area.translated(0, row_area.height()),
+                                     [&](const QColor& c) { return c.rgb() == selected_blue; }));
+        // The status line reports the selection in dark text.
+        QLabel* status = app.status();
+        QCOMPARE(status->text(), QString("'第 1997 回' のデータが選択されました。"));
+        QVERIFY(gui_test::any_pixel(
+            image, QRect(status->mapTo(app.window(), QPoint(0, 0)), status->size()),
+            [](const QColor& c) { return c.lightness() < 80; }));
     }
 }
 

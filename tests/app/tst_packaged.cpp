@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/helper.h"
 #include "app/main_app.h"
+#include "app/my_actionbar.h"
+#include "support/gui_test.h"
 
 class TestPackaged : public QObject {
     Q_OBJECT
@@ -42,24 +46,36 @@ void TestPackaged::window_icon_and_images_load()
     QVERIFY(!QIcon("images:favicon.ico").isNull());
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(dir.path()));
     MainApp app;
     QWidget* window = app.open_window();
     QVERIFY(!window->windowIcon().isNull());
     QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QString shot = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/app_window.png");
-    QDir().mkpath(QFileInfo(shot).absolutePath());
-    QVERIFY(window->grab().save(shot));
+    const QImage image = window->grab().toImage();
+    QVERIFY(image.save(gui_test::screenshot_path(QStringLiteral("app_window.png"))));
+    // The embedded icon is drawn in the action bar, in colour on the bar's grey.
+    auto* bar = window->findChild<MyActionBar*>();
+    QVERIFY(bar);
+    QWidget* icon = bar->app_icon();
+    const QRect icon_area(icon->mapTo(window, QPoint(0, 0)), icon->size());
+    QVERIFY(gui_test::has_hue_in(image, icon_area, 0, 360));
+    QVERIFY(!gui_test::has_hue_in(image, icon_area.translated(icon_area.width() * 2, 0), 0, 360));
+    // The status line tells of the missing data file in the embedded font's dark text.
+    auto* status = window->findChild<QLabel*>(QStringLiteral("label_status"));
+    QCOMPARE(status->text(), QString("'loto6.parquet' が見つかりません。"));
+    QVERIFY(gui_test::any_pixel(image, QRect(status->mapTo(window, QPoint(0, 0)), status->size()),
+                                [](const QColor& c) { return c.lightness() < 80; }));
     window->close();
-    QDir::setCurrent(previous);
 }
 
 void TestPackaged::data_file_stays_in_the_working_directory()
 {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(dir.path()));
     {
         MainApp app;
         app.open_window();
@@ -69,7 +85,6 @@ void TestPackaged::data_file_stays_in_the_working_directory()
         app.on_stop();
     }
     QVERIFY(QFile::exists(QDir(dir.path()).filePath("loto6.parquet")));
-    QDir::setCurrent(previous);
 }
 
 int main(int argc, char* argv[])

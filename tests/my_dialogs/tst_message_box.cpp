@@ -333,26 +333,49 @@ void TestMessageBox::screenshots_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("hue_low");  // the icon symbol's colour family, in degrees
+    QTest::addColumn<int>("hue_high");
     QTest::newRow("information") << "information"
-                                 << "CSV ファイルに 1234 件のデータを出力しました。";
+                                 << "CSV ファイルに 1234 件のデータを出力しました。" << 190 << 230;
     QTest::newRow("warning") << "warning"
-                             << "第 1890 回のデータが見つかりません。\n番号を確かめてください。";
+                             << "第 1890 回のデータが見つかりません。\n番号を確かめてください。"
+                             << 30 << 55;
     QTest::newRow("error") << "error"
-                           << "フォルダを作成できませんでした。";
+                           << "フォルダを作成できませんでした。" << -10 << 15;
 }
 
 void TestMessageBox::screenshots()
 {
     QFETCH(QString, icon);
     QFETCH(QString, message);
+    QFETCH(int, hue_low);
+    QFETCH(int, hue_high);
     auto* background = new QLabel("抽せん結果一覧\n第 1 回 ～ 第 1890 回", _window.get());
     background->setGeometry(_window->rect());
     background->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     background->show();
+    const QImage before = _window->grab().toImage();
     MessageBox* box = open_box(message, icon);
-    const QString path = QStringLiteral("message_box_%1.png").arg(icon);
-    QVERIFY(_window->grab().save(path));
+    const QImage image = _window->grab().toImage();
+    const QString path = gui_test::screenshot_path(QStringLiteral("message_box_%1.png").arg(icon));
+    QVERIFY(image.save(path));
     QCOMPARE(QImage(path).size(), QSize(800, 600));
+
+    // The window is dimmed around the panel, not inside it.
+    const QRect panel = box->view()->panel_geometry();
+    for (const QPoint at : {QPoint(5, 5), QPoint(795, 595), QPoint(panel.left() - 5, 300)})
+        QVERIFY(gui_test::is_dimmed(before, image, at));
+    QVERIFY(!gui_test::is_dimmed(before, image, panel.topLeft() + QPoint(10, 10)));
+    // The icon is drawn in its colour, and the message in dark text.
+    auto* picture = box->content()->findChild<toolkit::Image*>();
+    const QRect icon_area(picture->mapTo(_window.get(), picture->picture_rect().topLeft()),
+                          picture->picture_rect().size());
+    QVERIFY(gui_test::has_hue_in(image, icon_area, hue_low, hue_high));
+    auto* label = box->content()->findChild<MessageLabel*>();
+    const QRect text_area(label->mapTo(_window.get(), QPoint(0, 0)), label->size());
+    QVERIFY(!gui_test::has_hue_in(image, text_area, hue_low, hue_high));
+    QVERIFY(
+        gui_test::any_pixel(image, text_area, [](const QColor& c) { return c.lightness() < 80; }));
     box->_close();
 }
 

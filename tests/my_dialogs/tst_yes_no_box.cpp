@@ -355,12 +355,30 @@ void TestYesNoBox::screenshots()
     background->setGeometry(_window->rect());
     background->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     background->show();
+    const QImage before = _window->grab().toImage();
     auto* box =
         new YesNoBox(message, {}, {}, toolkit::SizeHint{optional(hint_w), optional(hint_h)}, size);
     box->show();
-    const QString path = QStringLiteral("yes_no_box_%1.png").arg(name);
-    QVERIFY(_window->grab().save(path));
+    const QImage image = _window->grab().toImage();
+    const QString path = gui_test::screenshot_path(QStringLiteral("yes_no_box_%1.png").arg(name));
+    QVERIFY(image.save(path));
     QCOMPARE(QImage(path).size(), QSize(800, 600));
+
+    // The window is dimmed around the panel, not inside it.
+    const QRect panel = box->view()->panel_geometry();
+    for (const QPoint at : {QPoint(5, 5), QPoint(795, 595), QPoint(panel.left() - 5, 300)})
+        QVERIFY(gui_test::is_dimmed(before, image, at));
+    QVERIFY(!gui_test::is_dimmed(before, image, panel.topLeft() + QPoint(10, 10)));
+    // The question icon is drawn in its teal, the question in dark text.
+    auto* picture = box->content()->findChild<toolkit::Image*>();
+    const QRect icon_area(picture->mapTo(_window.get(), picture->picture_rect().topLeft()),
+                          picture->picture_rect().size());
+    QVERIFY(gui_test::has_hue_in(image, icon_area, 165, 200));
+    auto* label = box->content()->findChild<my_dialogs::MessageLabel*>();
+    const QRect text_area(label->mapTo(_window.get(), QPoint(0, 0)), label->size());
+    QVERIFY(!gui_test::has_hue_in(image, text_area, 165, 200));
+    QVERIFY(
+        gui_test::any_pixel(image, text_area, [](const QColor& c) { return c.lightness() < 80; }));
     box->_no();
 }
 

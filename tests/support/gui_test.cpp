@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLineEdit>
 
 #include "toolkit/spinner.h"
@@ -52,6 +54,44 @@ void replace_text(QLineEdit* field, const QString& text)
     }
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool any_pixel(const QImage& image, QRect area, const std::function<bool(const QColor&)>& test)
+{
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (test(image.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool has_hue_in(const QImage& image, QRect area, int low, int high)
+{
+    return any_pixel(image, area, [low, high](const QColor& c) {
+        if (c.hslSaturation() < 100 || c.lightness() < 40 || c.lightness() > 220)
+            return false;
+        int hue = c.hslHue();
+        if (low < 0 && hue > 180)
+            hue -= 360;
+        return hue >= low && hue <= high;
+    });
+}
+
+bool is_dimmed(const QImage& before, const QImage& after, QPoint at)
+{
+    const int was = before.pixelColor(at).lightness();
+    const int now = after.pixelColor(at).lightness();
+    return was > 0 && now * 10 < was * 8;
+}
+
+QString screenshot_path(const QString& name)
+{
+    const QString folder = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
 }
 
 }  // namespace gui_test

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,20 @@ inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers 
     }
     QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, typed, modifiers);
 }
+
+// Whether some pixel of `image` inside `area` passes `test`.
+bool any_pixel(const QImage& image, QRect area, const std::function<bool(const QColor&)>& test);
+
+// Whether some pixel of `image` inside `area` has a hue from `low` to `high` degrees (a negative
+// `low` reaches round through red) in a strong colour, as the symbols of the dialog icons have.
+bool has_hue_in(const QImage& image, QRect area, int low, int high);
+
+// Whether `after` is clearly darker than `before` at `at`, as under a popup's dimming overlay.
+bool is_dimmed(const QImage& before, const QImage& after, QPoint at);
+
+// Where a test writes the picture `name` (a PNG file name) of what it drew: the build tree's
+// screenshots/ folder, which it creates.
+QString screenshot_path(const QString& name);
 
 // Clicks `widget` at `pos` (its centre by default) as a mouse would, through the window.
 inline void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
