@@ -48,10 +48,13 @@ public:
     void set_results_url(const QString& url) { _results_url = url; }
 
 private:
-    // The screen tests check the selection state, which nothing outside the screen reads.
+    // The screen tests check the selection state and the fetches still running, which nothing
+    // outside the screen reads.
     friend class TestMainScreen;
     friend class TestMainScreenFetch;
     qint64 selected_times() const { return _selected_times; }
+    // How many fetches have started and not yet shown their outcome.
+    int running_fetch_count() const { return int(_workers.size()); }
 
     // Builders of the layout's parts, top to bottom. Each creates its widgets with their ids and
     // connects the ones it creates to their handlers.

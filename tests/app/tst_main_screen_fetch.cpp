@@ -168,10 +168,11 @@ void TestMainScreenFetch::two_fetches_at_once()
 
     app.click(app.button("button_fetch"));
     app.click(app.button("button_fetch"));
+    QCOMPARE(app.screen()->running_fetch_count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 2, 15000);
-    // Both counted from the empty table they started with; the table holds each draw once.
-    QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(app.screen()->running_fetch_count(), 0, 15000);
+    // Both counted from the empty table they started with, the one that ended last included;
+    // the table holds each draw once.
     QCOMPARE(app.status()->text(), fetched(50));
     QCOMPARE(table_text(*app.vars().df), records_text(page));
 }
