@@ -1,3 +1,4 @@
+#include <QAnimationDriver>
 #include <QSignalSpy>
 
 #include "support/gui_test.h"
@@ -18,6 +19,28 @@ public:
     using Screen::Screen;
     void on_pre_enter() override { visible_at_pre_enter << isVisible(); }
     QList<bool> visible_at_pre_enter;
+};
+
+// Drives every animation from a clock that only the test moves, while it is installed: a slide
+// can be looked at halfway through without waiting for it, whatever its duration.
+class ManualAnimationClock : public QAnimationDriver {
+public:
+    ManualAnimationClock() { install(); }
+    ~ManualAnimationClock() override { uninstall(); }
+
+    qint64 elapsed() const override { return _now; }
+    // Moves the clock on by `ms` and updates the running animations; returns true, for use in
+    // QTRY_* conditions. Qt hands a started animation to the clock from the event loop, so a
+    // test steps the clock inside QTRY_VERIFY until the animation shows it has begun.
+    bool advance_by(int ms)
+    {
+        _now += ms;
+        advance();
+        return true;
+    }
+
+private:
+    qint64 _now = 0;
 };
 
 }  // namespace
@@ -114,37 +137,54 @@ void TestScreenManager::slides()
 {
     QFETCH(int, direction);
     QFETCH(QPoint, entry);
+    ManualAnimationClock clock;
     const QSize size = _manager->size();
+    const QPoint start(entry.x() * size.width(), entry.y() * size.height());
     _manager->set_transition(SlideDirection(direction));
-    _manager->set_transition_duration_ms(4000);
+    _manager->set_transition_duration_ms(400);
     _manager->set_current("b");
     QVERIFY(_manager->is_transition_running());
     // The incoming screen starts a whole screen away on the entry side...
-    QCOMPARE(_b->pos(), QPoint(entry.x() * size.width(), entry.y() * size.height()));
-    // ...and both screens move together towards the opposite side.
-    QTRY_VERIFY(_b->pos() != QPoint(entry.x() * size.width(), entry.y() * size.height()));
+    QCOMPARE(_b->pos(), start);
+    QCOMPARE(_a->pos(), QPoint(0, 0));
+    // ...and halfway through both screens have moved together towards the opposite side, the
+    // incoming one still short of its place, the outgoing one still partly in view.
+    QTRY_VERIFY(clock.advance_by(1) && _b->pos() != start);
+    clock.advance_by(200);
+    QVERIFY(_manager->is_transition_running());
     const QPoint in = _b->pos();
     const QPoint out = _a->pos();
+    QVERIFY(in.x() * entry.x() > 0 || in.y() * entry.y() > 0);
     QVERIFY(in.x() * entry.x() >= 0 && in.y() * entry.y() >= 0);
+    QVERIFY(in.manhattanLength() < start.manhattanLength());
     QVERIFY(out.x() * entry.x() <= 0 && out.y() * entry.y() <= 0);
     QVERIFY(out.x() * entry.x() + out.y() * entry.y() < 0);
+    QVERIFY(out.manhattanLength() < start.manhattanLength());
+    // The two keep a whole screen apart.
+    QCOMPARE(in - out, start);
     QVERIFY(_a->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!_manager->is_transition_running(), 10000);
+    QVERIFY(_b->isVisible());
+    clock.advance_by(400);
+    QVERIFY(!_manager->is_transition_running());
     QCOMPARE(_b->pos(), QPoint(0, 0));
+    QCOMPARE(_b->geometry(), _manager->rect());
     QVERIFY(!_a->isVisible());
 }
 
 void TestScreenManager::switch_during_a_slide_lands_it()
 {
-    _manager->set_transition_duration_ms(4000);
+    ManualAnimationClock clock;
+    _manager->set_transition_duration_ms(400);
     _manager->set_current("b");
+    QTRY_VERIFY(clock.advance_by(1) && _b->pos() != QPoint(_manager->width(), 0));
+    QVERIFY(_manager->is_transition_running());
     _manager->set_current("c");
     QCOMPARE(_manager->current(), "c");
     QVERIFY(!_a->isVisible());  // the first slide landed: its outgoing screen is gone
     QVERIFY(_b->isVisible());   // and b is now the one sliding out
     _manager->set_transition_duration_ms(0);
     _manager->set_current("a");
-    QTRY_VERIFY(!_manager->is_transition_running());
+    QTRY_VERIFY(clock.advance_by(1) && !_manager->is_transition_running());
     QVERIFY(!_b->isVisible());
     QVERIFY(!_c->isVisible());
     QCOMPARE(_a->geometry(), _manager->rect());
