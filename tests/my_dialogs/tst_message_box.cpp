@@ -217,7 +217,7 @@ void TestMessageBox::closes_before_the_callback_and_lives_until_it_ran()
         QVERIFY(toolkit::WindowKeyboard::instance()->is_attached(layout));
         box->show();
     }
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!popup.isNull());
     QVERIFY(popup->is_open());

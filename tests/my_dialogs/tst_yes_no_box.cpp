@@ -279,7 +279,7 @@ void TestYesNoBox::lives_until_its_callback_ran()
         popup = box->view();
         box->show();
     }
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(popup && popup->is_open());
     gui_test::press(_window.get(), Qt::Key_Y, Qt::ShiftModifier);
