@@ -15,6 +15,7 @@
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "support/grid_fixture.h"
+#include "support/gui_test.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ void TestDataGridLayout::rendered_colours()
     GridWindow w(QStringLiteral("TestRow"), 4);
     QVERIFY(click_row(w.grid, 1));
     const QImage image = w.grid->grab().toImage();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("datagrid.png"));
+    const QString path = gui_test::screenshot_path(QStringLiteral("datagrid.png"));
     QVERIFY(image.save(path));
     QVERIFY(QImage(path).size() == w.grid->size());
 

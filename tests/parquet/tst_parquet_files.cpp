@@ -530,24 +530,30 @@ void TestParquetFiles::corpus_replays()
 
 void TestParquetFiles::read_file_reports_missing_and_short_files()
 {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string missing = dir.filePath("no-such-file.parquet").toStdString();
     try {
-        read_file("no-such-file.parquet");
+        read_file(missing);
         QFAIL("a missing file was read");
     } catch (const Error& e) {
-        QVERIFY2(QString(e.what()).contains("cannot open 'no-such-file.parquet'"), e.what());
+        QVERIFY2(
+            QString(e.what()).contains(QString::fromStdString("cannot open '" + missing + "'")),
+            e.what());
     }
+    const std::string zero = dir.filePath("zero.parquet").toStdString();
     {
-        std::ofstream("zero.parquet", std::ios::binary);
+        std::ofstream(zero, std::ios::binary);
     }
     try {
-        read_file("zero.parquet");
+        read_file(zero);
         QFAIL("an empty file was read");
     } catch (const Error& e) {
         QVERIFY2(QString(e.what()).contains("too short"), e.what());
     }
-    write_file("draws.parquet", draw_fixture::make_table(5));
-    QVERIFY(
-        !draw_fixture::first_difference(read_file("draws.parquet"), draw_fixture::make_table(5)));
+    const std::string draws = dir.filePath("draws.parquet").toStdString();
+    write_file(draws, draw_fixture::make_table(5));
+    QVERIFY(!draw_fixture::first_difference(read_file(draws), draw_fixture::make_table(5)));
 }
 
 QTEST_GUILESS_MAIN(TestParquetFiles)

@@ -54,10 +54,14 @@ private slots:
     void peers_write_we_read();
     void we_write_peers_read_data();
     void we_write_peers_read();
+
+private:
+    QTemporaryDir _scratch;  // the files passed between the tools
 };
 
 void TestParquetInterop::initTestCase()
 {
+    QVERIFY(_scratch.isValid());
     QVERIFY2(QFileInfo::exists(kTools + "/node_modules/nodejs-polars")
                  && QFileInfo::exists(kTools + "/node_modules/@duckdb/node-api")
                  && QFileInfo::exists(kTools + "/node_modules/hyparquet"),
@@ -186,8 +190,8 @@ void TestParquetInterop::we_write_peers_read()
     QFETCH(QStringList, types);
 
     const Table table = draw_fixture::make_table(rows, with_nulls);
-    const QString path = QDir::current().absoluteFilePath(tool + "-ours.parquet");
-    const QString out = QDir::current().absoluteFilePath(tool + "-ours.json");
+    const QString path = _scratch.filePath(tool + "-ours.parquet");
+    const QString out = _scratch.filePath(tool + "-ours.json");
     // Small pages and row groups so that the peers meet several of each.
     write_file(path.toStdString(), table, WriteOptions{12000, 4000, 3});
     const QString error =

@@ -2,6 +2,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -112,7 +114,7 @@ class FetchDataFromWebTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fetch::init_html_parser(); }
+    void initTestCase();
 
     void scrapes_the_results_page_data();
     void scrapes_the_results_page();
@@ -127,7 +129,23 @@ private slots:
     void runs_several_fetches_at_once();
     void corpus_replays_data();
     void corpus_replays();
+
+private:
+    // Bound to a port of 127.0.0.1 and never listening, for the whole run: connections to its
+    // port are refused, and no other program can start listening there meanwhile.
+    QTcpSocket _refusing;
+    // Files the tests write, away from the working folder.
+    QTemporaryDir _scratch;
 };
+
+void FetchDataFromWebTest::initTestCase()
+{
+    fetch::init_html_parser();
+    QVERIFY(_scratch.isValid());
+    QVERIFY2(_refusing.bind(QHostAddress::LocalHost, 0), qPrintable(_refusing.errorString()));
+    QCOMPARE(_refusing.state(), QAbstractSocket::BoundState);
+    QVERIFY(_refusing.localPort() != 0);
+}
 
 // Pages served over HTTP and fetched on a worker thread, end to end: the draws read from them, in
 // page order, or no draws at all when the fetch must fail.
@@ -476,18 +494,12 @@ void FetchDataFromWebTest::fails_without_a_web_server_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("expected");
 
-    quint16 closed_port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closed_port = probe.serverPort();
-    }
     QTest::newRow("connection refused")
-        << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(closed_port)
+        << QStringLiteral("http://127.0.0.1:%1/index_50.html").arg(_refusing.localPort())
         << failed(ErrorKind::Network);
     {
         // A readable page on disk: only the web is asked, never local files.
-        QFile file(QStringLiteral("index_50.html"));
+        QFile file(_scratch.filePath(QStringLiteral("index_50.html")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(utf8(standard_page(sample_draws(3, 2001))));
         QTest::newRow("file address")
