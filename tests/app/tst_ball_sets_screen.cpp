@@ -20,6 +20,7 @@
 #include "my_dialogs/my_dialogs.h"
 #include "support/app_fixture.h"
 #include "support/grid_fixture.h"
+#include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_manager.h"
 
@@ -521,18 +522,32 @@ void TestBallSetsScreen::render_to_png()
     QVERIFY(enter_ball_sets(app));
     BallSetsScreen* screen = ball_sets_screen(app);
     QCOMPARE(grid_data_size(screen->datagrid_ball_sets()->data()), 10);
+    DataGrid* usage = screen->datagrid_ball_sets();
     for (const QSize size : {QSize(800, 600), QSize(1280, 960)}) {
         app.window()->resize(size);
         QTRY_COMPARE(screen->size(), app.root()->screen_manager()->size());
-        QTest::qWait(50);
+        // The usage grid has laid its rows out again at the new width.
+        RowItem* first = nullptr;
+        QTRY_VERIFY((first = usage->box_layout()->row_for_index(0)) && first->isVisible()
+                    && first->width() == usage->recycle_view()->viewport()->width());
         const QImage image = app.window()->grab().toImage();
         QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
-        const QString path =
-            QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/ball_sets_screen_%1x%2.png")
-                .arg(size.width())
-                .arg(size.height());
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString path = gui_test::screenshot_path(
+            QStringLiteral("ball_sets_screen_%1x%2.png").arg(size.width()).arg(size.height()));
         QVERIFY(image.save(path));
+
+        // The key column is drawn in its light blue, the count beside it in white.
+        for (const auto& [name, colour] :
+             {std::pair{"ball_set", key_column_color()},
+              std::pair{"count", DataGridRecentlyRow::plain_color()}}) {
+            DataLabel* label = cell(first, name);
+            const QColor drawn =
+                image.pixelColor(label->mapTo(app.window(), QPoint(3, label->height() / 2)));
+            QVERIFY2(qAbs(drawn.red() - colour.red()) <= 1
+                         && qAbs(drawn.green() - colour.green()) <= 1
+                         && qAbs(drawn.blue() - colour.blue()) <= 1,
+                     qPrintable(QStringLiteral("%1 drawn %2").arg(name, drawn.name())));
+        }
     }
 }
 

@@ -556,12 +556,29 @@ void TestInputBox::screenshots()
     background->setGeometry(_window->rect());
     background->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     background->show();
+    const QImage before = _window->grab().toImage();
     InputBox* box = open_box(text, "フォルダ名");
-    QVERIFY(QDir().mkpath(ORVINDA_BINARY_DIR "/screenshots"));
-    const QString path = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/input_box_%1.png")
-                             .arg(QTest::currentDataTag());
-    QVERIFY(_window->grab().save(path));
+    const QImage image = _window->grab().toImage();
+    const QString path =
+        gui_test::screenshot_path(QStringLiteral("input_box_%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(image.save(path));
     QCOMPARE(QImage(path).size(), window);
+
+    // The window is dimmed around the panel, not inside it.
+    const QRect panel = box->view()->panel_geometry();
+    for (const QPoint at : {QPoint(5, 5), QPoint(window.width() - 5, window.height() - 5),
+                            QPoint(panel.left() - 5, window.height() / 2)})
+        QVERIFY(gui_test::is_dimmed(before, image, at));
+    QVERIFY(!gui_test::is_dimmed(before, image, panel.topLeft() + QPoint(10, 10)));
+    // The message and the field's text (or, for an empty field, its hint) are drawn.
+    const auto dark = [](const QColor& c) { return c.lightness() < 80; };
+    QVERIFY(gui_test::any_pixel(
+        image, rect_in(box->content()->findChild<my_dialogs::MessageLabel*>(), _window.get()),
+        dark));
+    // Right of where an empty field's cursor stands, inside the frame.
+    const QRect field =
+        rect_in(box->content()->text_input(), _window.get()).adjusted(16, 4, -4, -4);
+    QVERIFY(gui_test::any_pixel(image, field, [](const QColor& c) { return c.lightness() < 200; }));
     box->_cancel();
 }
 
