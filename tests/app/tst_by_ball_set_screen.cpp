@@ -609,17 +609,25 @@ void TestByBallSetScreen::render_to_png()
     QVERIFY(s.enter());
     QVERIFY(s.choose_ball_set("C"));
     QVERIFY(s.click_frequency_row(2));
+    DataGrid* grid = s.frequencies();
+    const QRgb selected_blue = QColor::fromRgbF(0.2, 0.2, 0.9, 1.0).rgb();
     for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
         s.app.window()->resize(size);
         QTRY_COMPARE(s.app.window()->size(), size);
+        // The frequency grid has laid its rows out again at the new width.
+        RowItem* selected = nullptr;
+        QTRY_VERIFY((selected = grid->box_layout()->row_for_index(2)) && selected->isVisible()
+                    && selected->width() == grid->recycle_view()->viewport()->width());
         const QImage image = s.app.window()->grab().toImage();
         QCOMPARE(image.size(), size * s.app.window()->devicePixelRatio());
-        const QString path =
-            QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/by_ball_set_screen_%1x%2.png")
-                .arg(size.width())
-                .arg(size.height());
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString path = gui_test::screenshot_path(
+            QStringLiteral("by_ball_set_screen_%1x%2.png").arg(size.width()).arg(size.height()));
         QVERIFY(image.save(path));
+
+        // The selected frequency row is drawn in the selection blue, the row below it is not.
+        const QPoint probe = selected->mapTo(s.app.window(), QPoint(selected->width() - 6, 3));
+        QCOMPARE(image.pixel(probe), selected_blue);
+        QVERIFY(image.pixel(probe + QPoint(0, selected->height())) != selected_blue);
     }
 }
 
