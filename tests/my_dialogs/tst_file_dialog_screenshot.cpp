@@ -55,6 +55,8 @@ void TestFileDialogScreenshot::render_over_the_window()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
 
+    QTRY_COMPARE(app.window()->size(), size);
+    const QImage before = app.window()->grab().toImage();
     auto* dialog = new my_dialogs::SaveFileDialog(
         [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
         {}, "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
@@ -77,12 +79,30 @@ void TestFileDialogScreenshot::render_over_the_window()
     const QImage image = app.window()->grab().toImage();
     QCOMPARE(image.size(), size * app.window()->devicePixelRatio());
     const QString path =
-        QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/save_file_dialog%1_%2x%3.png")
-            .arg(icons ? QStringLiteral("_icons") : QString())
-            .arg(size.width())
-            .arg(size.height());
-    QDir().mkpath(QFileInfo(path).absolutePath());
+        gui_test::screenshot_path(QStringLiteral("save_file_dialog%1_%2x%3.png")
+                                      .arg(icons ? QStringLiteral("_icons") : QString())
+                                      .arg(size.width())
+                                      .arg(size.height()));
     QVERIFY(image.save(path));
+
+    // The window is dimmed around the dialog's panel.
+    const QRect panel = dialog->view()->panel_geometry();
+    for (const QPoint at : {QPoint(2, size.height() - 3), QPoint(size.width() - 3, 2)}) {
+        QVERIFY(!panel.contains(at));
+        QVERIFY(gui_test::is_dimmed(before, image, at));
+    }
+    // In the list the chosen file's row is drawn in the selection colour, another file's is not.
+    if (!icons) {
+        auto row_probe = [&](const char* name) {
+            const QRect rect = view->visualRect(browser->entry_index(name));
+            return view->viewport()->mapTo(app.window(),
+                                           QPoint(rect.right() - 4, rect.center().y()));
+        };
+        QCOMPARE(image.pixelColor(row_probe("loto6_2024.csv")).rgb(),
+                 my_dialogs::FileBrowser::kSelectedRow.rgb());
+        QVERIFY(image.pixelColor(row_probe("memo.txt")).rgb()
+                != my_dialogs::FileBrowser::kSelectedRow.rgb());
+    }
     dialog->_on_cancel();
 }
 
