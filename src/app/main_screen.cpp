@@ -11,9 +11,11 @@
 #include "app/draw_grid_data.h"
 #include "app/fetch_data_from_web.h"
 #include "datagrid/datagrid.h"
+#include "draws/csv_file.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
 #include "draws/whole_number.h"
+#include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/yes_no_box.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/text_field.h"
@@ -454,4 +456,33 @@ void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchRe
     _display_data();
     _display_status(QStringLiteral("ウェブサイトから %1 件のデータを取得しました。")
                         .arg(_shared_vars.df->row_count() - row_count));
+}
+
+void MainScreen::show_save_file_dialog()
+{
+    // Runs after the dialog has closed, with the chosen path; a cancel never calls it.
+    auto save_file_callback = [screen = QPointer<MainScreen>(this)](const QStringList& file_paths) {
+        if (!screen || file_paths.isEmpty())
+            return;
+        if (screen->_write_csv(file_paths.first()))
+            screen->_display_status(QStringLiteral("CSV ファイルを出力しました。"));
+        else
+            screen->_display_status(QStringLiteral("CSV ファイルを出力できませんでした。"));
+    };
+    const my_dialogs::FileFilters filters = {
+        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
+    };
+    // The other options keep the dialog's defaults: nothing on cancel, a question before an
+    // existing file is replaced, 0.9 of the window, and the working directory to start in.
+    auto* dialog = new my_dialogs::SaveFileDialog(
+        save_file_callback, {}, QStringLiteral("CSV ファイルを出力"), QStringLiteral("出力"), true,
+        toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), QString(), QStringLiteral("output.csv"),
+        QStringLiteral("csv"), filters);
+    dialog->show(window());
+}
+
+std::expected<void, Error> MainScreen::_write_csv(const QString& file_path)
+{
+    return csv_file::write(file_path, *_shared_vars.df);
 }

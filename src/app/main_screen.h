@@ -44,6 +44,11 @@ public:
     void _display_data();
     void _display_status(const QString& message);
 
+    // The CSV export: opens the save dialog and returns at once. When the user decides on a file,
+    // the table held at that moment is written there and the status line reports the outcome; a
+    // cancel changes nothing.
+    void show_save_file_dialog();
+
     // Where fetches download the results page from (tests point it at a local server).
     void set_results_url(const QString& url) { _results_url = url; }
 
@@ -66,6 +71,8 @@ private:
     // A text field with the id `id` whose Enter calls on_text_validate.
     toolkit::TextField* _make_entry_field(const char* id);
     void _setup_widget_references();
+    // Writes the draw table held now to `file_path` as CSV; a failure is handed back unchanged.
+    std::expected<void, Error> _write_csv(const QString& file_path);
     // The seven number fields in the order of DrawRecord::numbers.
     std::array<toolkit::TextField*, DrawRecord::kNumberCount> _number_fields() const;
     // The nine entry fields in layout order.

@@ -96,7 +96,7 @@ void RootWidget::on_previous_icon_click()
 
 void RootWidget::on_write_csv_button_click()
 {
-    // The CSV export of the data management screen is not built yet.
+    _main_screen->show_save_file_dialog();
 }
 
 void RootWidget::_toggle_menus_state()
