@@ -91,12 +91,8 @@ void TestCsvExport::type_name_and_enter(AppFixture& app, const QString& name)
 {
     auto* field = app.window()->findChild<toolkit::TextField*>("text_filename");
     QVERIFY(field);
-    app.click(field);
+    gui_test::replace_text(field, name);
     QVERIFY(field->hasFocus());
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar c : name)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     QCOMPARE(field->text(), name);
     gui_test::press(app.window(), Qt::Key_Return);
 }
