@@ -6,7 +6,8 @@ namespace constants {
 
 inline constexpr const char* PRODUCT_NAME = "Orvinda";
 inline constexpr const char* VERSION = ORVINDA_VERSION;
-inline constexpr const char* COPYRIGHT = "Copyright (c) 2026 The Orvinda developers";
+// Short enough to fit on one line of the version screen, whose font grows with the line's width.
+inline constexpr const char* COPYRIGHT = "© 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";
 // Host of the results web site; the results page is fetched from it over plain HTTP. A build

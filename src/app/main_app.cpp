@@ -1,7 +1,6 @@
 #include "app/main_app.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontDatabase>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
 #include "my_dialogs/my_dialogs.h"
+#include "toolkit/resources.h"
 
 namespace {
 
@@ -36,12 +36,16 @@ void register_resources_and_font()
 {
     my_dialogs::init();
     fetch_data_from_web::init_html_parser();
-    QDir::addSearchPath(QStringLiteral("images"), get_resource_path(QStringLiteral("images")));
-    QDir::addSearchPath(QStringLiteral("VLGothic"), get_resource_path(QStringLiteral("VLGothic")));
+    toolkit::resource_add_path(get_resource_path(QStringLiteral("images")));
+    toolkit::resource_add_path(get_resource_path(QStringLiteral("VLGothic")));
+    // The font database takes a real file path or an embedded resource path; a search-path name
+    // would reach fontconfig as it stands and fail there.
+    const QString font_path = toolkit::resource_find(QStringLiteral("VL-PGothic-Regular.ttf"));
     // Without the font file the application still runs, in the system's default font.
-    const int id =
-        QFontDatabase::addApplicationFont(QStringLiteral("VLGothic:VL-PGothic-Regular.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (font_path.isEmpty())
+        return;
+    const QStringList families =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(font_path));
     if (!families.isEmpty()) {
         QFont font = QApplication::font();
         font.setFamilies({families.first()});
@@ -51,7 +55,7 @@ void register_resources_and_font()
 
 MainApp::MainApp()
     : _title(QString::fromUtf8(constants::PRODUCT_NAME))
-    , _icon(QStringLiteral("images:favicon.ico"))
+    , _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
     , _shared_vars(std::make_unique<SharedVars>())
 { }
 

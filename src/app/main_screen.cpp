@@ -386,6 +386,9 @@ void MainScreen::_clear_selection()
 {
     _selected_times = -1;
     _button_delete->setEnabled(false);
+    // An update that changes nothing gives the grid equal data, which keeps its selection; the grid
+    // must not show a row selected that the screen no longer holds.
+    _datagrid->clear_selection();
     _clear_input_text();
 }
 

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "toolkit/resources.h"
+
 namespace {
 
 QPushButton* make_button(const QString& text, const QString& id)
@@ -37,7 +39,7 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
 
     _app_icon = new QToolButton;
     _app_icon->setObjectName(QStringLiteral("app_icon"));
-    _app_icon->setIcon(QIcon(QStringLiteral("images:image_256.png")));
+    _app_icon->setIcon(QIcon(toolkit::resource_find(QStringLiteral("image_256.png"))));
     _app_icon->setIconSize(QSize(32, 32));
     _app_icon->setFocusPolicy(Qt::NoFocus);
     connect(_app_icon, &QToolButton::pressed, this, &MyActionBar::previous_icon_pressed);

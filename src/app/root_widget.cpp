@@ -8,6 +8,7 @@
 #include "app/main_screen.h"
 #include "app/my_actionbar.h"
 #include "app/number_analysis_screen.h"
+#include "app/version_info_screen.h"
 #include "toolkit/screen_manager.h"
 
 RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
@@ -51,6 +52,7 @@ void RootWidget::_create_screens()
         new ByBallSetScreen(_shared_vars, QStringLiteral("by_ball_set_screen")));
     _screen_manager->add_widget(
         new NumberAnalysisScreen(_shared_vars, QStringLiteral("number_analysis_screen")));
+    _screen_manager->add_widget(new VersionInfoScreen(QStringLiteral("version_info_screen")));
 }
 
 void RootWidget::on_main_screen_button_click()

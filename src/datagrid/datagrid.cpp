@@ -80,6 +80,11 @@ void DataGrid::set_data(QList<QVariantMap> rows)
     set_data(make_grid_data(std::move(rows)));
 }
 
+void DataGrid::clear_selection()
+{
+    _box_layout->clear_selection();
+}
+
 void DataGrid::set_header_item(HeaderItem* header)
 {
     if (header == _header_item)

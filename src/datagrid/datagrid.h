@@ -44,6 +44,9 @@ public:
     // data clears the selection without a report; `selected_row` keeps its value.
     void set_data(const GridData& data);
     void set_data(QList<QVariantMap> rows);
+    // No row shows selected afterwards, whatever the data: nothing is reported and `selected_row`
+    // keeps its value, as with new data, so a click on any row then selects it.
+    void clear_selection();
 
     HeaderItem* header_item() const { return _header_item; }
     // The grid takes ownership of the header; a header it replaces is deleted.

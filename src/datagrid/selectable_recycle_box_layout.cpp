@@ -42,6 +42,20 @@ void SelectableRecycleBoxLayout::set_data(GridData data)
         emit content_height_changed();
 }
 
+void SelectableRecycleBoxLayout::clear_selection()
+{
+    if (_selected < 0)
+        return;
+    if (_selected_row) {
+        if (_selected_row->selectable())
+            _selected_row->_update_selection_state(false);
+        // A widget kept hidden for the selected item is free again.
+        if (_is_reserved(_selected_row))
+            _spare.push_back(_selected_row);
+    }
+    _selected = -1;
+}
+
 void SelectableRecycleBoxLayout::set_row_height(int row_height)
 {
     row_height = std::max(1, row_height);

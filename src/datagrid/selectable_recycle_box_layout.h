@@ -34,6 +34,8 @@ public:
     // Shows new data: no item is selected afterwards, every row shows the default colours, and
     // `selected_row` keeps its value without a report. The caller decides whether data is new.
     void set_data(GridData data);
+    // Leaves no item selected, as new data does, but keeps the data and the scroll position.
+    void clear_selection();
     int item_count() const { return grid_data_size(_data); }
 
     int row_height() const { return _row_height; }

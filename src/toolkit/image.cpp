@@ -25,13 +25,21 @@ void Image::set_source(const QString& source)
     emit source_changed(_source);
 }
 
+void Image::set_allow_stretch(bool allow_stretch)
+{
+    if (allow_stretch == _allow_stretch)
+        return;
+    _allow_stretch = allow_stretch;
+    update();
+}
+
 QRect Image::picture_rect() const
 {
     if (_pixmap.isNull())
         return {};
-    // Shrunk to fit, never blown up past the picture's own size (which would only blur it).
+    // Shrunk to fit; blown up past the picture's own size (which blurs it) only when allowed.
     QSize fitted = _pixmap.deviceIndependentSize().toSize();
-    if (fitted.width() > width() || fitted.height() > height())
+    if (_allow_stretch || fitted.width() > width() || fitted.height() > height())
         fitted = fitted.scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }

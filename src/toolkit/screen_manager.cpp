@@ -35,7 +35,7 @@ void ScreenManager::add_widget(Screen* screen)
     _screens.append(screen);
     if (!_current) {
         _current = screen;
-        screen->on_pre_enter();
+        enter(screen);
         screen->show();
         emit current_changed(screen->name());
     } else {
@@ -106,13 +106,31 @@ void ScreenManager::set_current(const QString& name)
             focused->clearFocus();
     }
     _offset = offscreen_offset();
-    incoming->on_pre_enter();
+    enter(incoming);
     incoming->setGeometry(QRect(_offset, size()));
     incoming->show();
     incoming->raise();
     emit current_changed(name);
     _animation->setDuration(_duration_ms);
     _animation->start();
+}
+
+void ScreenManager::enter(Screen* screen)
+{
+    screen->on_pre_enter();
+    // Before the window is shown a focus request is only noted in the widget tree, and moving the
+    // tree into its window drops it (Qt would then focus the first widget of the tab chain). The
+    // request is noted here and made again when the manager is shown.
+    _pending_focus = isVisible() ? nullptr : screen->focusWidget();
+}
+
+void ScreenManager::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWidget* pending = _pending_focus;
+    _pending_focus = nullptr;
+    if (pending && _current && _current->isAncestorOf(pending) && !window()->focusWidget())
+        pending->setFocus(Qt::OtherFocusReason);
 }
 
 void ScreenManager::finish_transition()

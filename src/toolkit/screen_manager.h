@@ -51,14 +51,19 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Tells `screen` it is about to come in.
+    void enter(Screen* screen);
     void finish_transition();
     QPoint offscreen_offset() const;
 
     QList<Screen*> _screens;
     QPointer<Screen> _current;
     QPointer<Screen> _outgoing;
+    // The widget a screen focused while the manager was not yet shown (see enter()).
+    QPointer<QWidget> _pending_focus;
     QVariantAnimation* _animation;
     QPoint _offset;
     SlideDirection _direction = SlideDirection::Left;

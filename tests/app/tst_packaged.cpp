@@ -13,6 +13,7 @@
 #include "app/main_app.h"
 #include "app/my_actionbar.h"
 #include "support/gui_test.h"
+#include "toolkit/resources.h"
 
 class TestPackaged : public QObject {
     Q_OBJECT
@@ -42,8 +43,10 @@ void TestPackaged::default_font_is_vl_pgothic()
 
 void TestPackaged::window_icon_and_images_load()
 {
-    QVERIFY(!QImage("images:image_256.png").isNull());
-    QVERIFY(!QIcon("images:favicon.ico").isNull());
+    QCOMPARE(toolkit::resource_find("image_256.png"), QString(":/images/image_256.png"));
+    QCOMPARE(toolkit::resource_find("favicon.ico"), QString(":/images/favicon.ico"));
+    QVERIFY(!QImage(toolkit::resource_find("image_256.png")).isNull());
+    QVERIFY(!QIcon(toolkit::resource_find("favicon.ico")).isNull());
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });

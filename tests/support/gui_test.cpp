@@ -1,11 +1,16 @@
 #include "support/gui_test.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "toolkit/spinner.h"
 
@@ -92,6 +97,30 @@ QString screenshot_path(const QString& name)
     const QString folder = QStringLiteral(ORVINDA_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     return folder + u'/' + name;
+}
+
+QPoint anchor_point(const QLabel* label, const QString& href)
+{
+    const auto* doc = label->findChild<QTextDocument*>();
+    if (!doc)
+        return {-1, -1};
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href)
+                continue;
+            const QTextLayout* layout = block.layout();
+            const int at = fragment.position() - block.position() + fragment.length() / 2;
+            const QTextLine line = layout->lineForTextPosition(at);
+            const QPointF in_doc =
+                layout->position() + QPointF(line.cursorToX(at) + 1, line.y() + line.height() / 2);
+            if (doc->documentLayout()->anchorAt(in_doc) != href)
+                return {-1, -1};
+            return label->contentsRect().topLeft() + QPoint(label->margin(), label->margin())
+                   + in_doc.toPoint();
+        }
+    }
+    return {-1, -1};
 }
 
 }  // namespace gui_test

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the GUI tests: the application font, a shown and active top-level window, and
-// key presses delivered through the window as a user's would be.
+// Helpers shared by the GUI tests: the application font, a shown and active top-level window, key
+// presses delivered through the window as a user's would be, and where a label shows a link.
 
 #include <QTest>
 #include <QWidget>
@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
+
 namespace toolkit {
 class Spinner;
 }
@@ -79,5 +81,9 @@ bool choose_entry(toolkit::Spinner* spinner, int row);
 // Replaces the text of `field` as a user would: a click into it, select all, then each character
 // typed (any script; an empty text deletes the selection).
 void replace_text(QLineEdit* field, const QString& text);
+
+// A point on the text of the rich-text label's anchor `href`, in the label's coordinates, found in
+// the label's own laid-out document; (-1, -1) when no such anchor is shown.
+QPoint anchor_point(const QLabel* label, const QString& href);
 
 }  // namespace gui_test
