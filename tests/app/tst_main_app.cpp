@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include "support/node_tools.h"
 #include "support/results_page.h"
 #include "support/stdout_capture.h"
+#include "toolkit/resources.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ private slots:
     void window_settings();
     void escape_leaves_the_application_open();
     void resources_resolve_against_the_working_directory();
+    void default_font_from_a_resources_folder_data();
+    void default_font_from_a_resources_folder();
     void close_without_changes_writes_the_same_draws_back();
     void start_without_data_file_and_close_writes_nothing();
     void edits_in_the_window_are_written_at_close_data();
@@ -125,6 +129,53 @@ void TestMainApp::resources_resolve_against_the_working_directory()
     QVERIFY(!is_packaged());
     QCOMPARE(get_resource_path("images"), QDir(_dir->path()).filePath("images"));
     QCOMPARE(get_resource_path("LICENSE.TXT"), QDir(_dir->path()).filePath("LICENSE.TXT"));
+}
+
+void TestMainApp::default_font_from_a_resources_folder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("the font file in VLGothic") << "font" << true;
+    QTest::newRow("no VLGothic folder") << "none" << false;
+    QTest::newRow("VLGothic is a regular file") << "file" << false;
+    QTest::newRow("VLGothic without the font file") << "empty" << false;
+}
+
+void TestMainApp::default_font_from_a_resources_folder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, registered);
+
+    // Started unpackaged from a folder that holds the resources beside the data file.
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(original);
+        toolkit::resource_remove_path(QDir::current().filePath("images"));
+        toolkit::resource_remove_path(QDir::current().filePath("VLGothic"));
+    });
+    QVERIFY(!is_packaged());
+    QVERIFY(QFontDatabase::families().contains(original.family()));
+    QVERIFY(original.family() != "VL PGothic");
+    if (folder == "font") {
+        QVERIFY(QDir().mkdir("VLGothic"));
+        QVERIFY(QFile::copy(ORVINDA_BINARY_DIR "/resources/VLGothic/VL-PGothic-Regular.ttf",
+                            "VLGothic/VL-PGothic-Regular.ttf"));
+    } else if (folder == "file") {
+        QFile file("VLGothic");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (folder == "empty") {
+        QVERIFY(QDir().mkdir("VLGothic"));
+    }
+
+    register_resources_and_font();
+
+    const QStringList paths = toolkit::resource_paths();
+    const qsizetype images = paths.indexOf(QDir::current().filePath("images"));
+    QVERIFY(images >= 0);
+    QCOMPARE(paths.indexOf(QDir::current().filePath("VLGothic")), images + 1);
+    QCOMPARE(QApplication::font().family(), registered ? QString("VL PGothic") : original.family());
+    QLabel label(QString::fromUtf8("第 1 回"));
+    QCOMPARE(label.font().family(), QApplication::font().family());
 }
 
 void TestMainApp::close_without_changes_writes_the_same_draws_back()

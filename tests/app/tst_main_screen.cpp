@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
@@ -70,6 +71,8 @@ private slots:
 
     void selection_fills_the_fields_and_a_second_click_clears_them();
     void update_replaces_the_selected_draw();
+    void after_an_edit_no_row_shows_selected_data();
+    void after_an_edit_no_row_shows_selected();
     void editing_the_draw_number_adds_another_draw();
     void enter_moves_along_the_fields_and_submits_from_the_ball_set();
 
@@ -309,6 +312,76 @@ void TestMainScreen::update_replaces_the_selected_draw()
     QCOMPARE(app.screen()->selected_times(), -1);
     QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
     QTRY_VERIFY(app.last_row_in_view());
+}
+
+void TestMainScreen::after_an_edit_no_row_shows_selected_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("update without a change, by the button")
+        << "unchanged"
+        << "'第 12 回' のデータを更新しました。" << 5;
+    QTest::newRow("update without a change, by Enter in the ball-set field")
+        << "unchanged enter"
+        << "'第 12 回' のデータを更新しました。" << 5;
+    QTest::newRow("update with a changed number") << "changed"
+                                                  << "'第 12 回' のデータを更新しました。" << 5;
+    QTest::newRow("add under a new draw number") << "new number"
+                                                 << "'第 99 回' のデータを追加しました。" << 6;
+    QTest::newRow("delete") << "delete"
+                            << "'第 12 回' のデータを削除しました。" << 4;
+}
+
+void TestMainScreen::after_an_edit_no_row_shows_selected()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, status);
+    QFETCH(int, rows);
+
+    const auto stored = draws(10, 5);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(2));
+    QCOMPARE(app.screen()->selected_times(), 12);
+    if (edit == "unchanged") {
+        app.click(app.button("button_modify"));
+    } else if (edit == "unchanged enter") {
+        app.click(app.field("text_ball_set"));
+        app.press_enter();
+    } else if (edit == "changed") {
+        app.type("text_3rd_num", "43");
+        app.click(app.button("button_modify"));
+    } else if (edit == "new number") {
+        app.type("text_times", "99");
+        app.click(app.button("button_modify"));
+    } else {
+        app.press_delete();
+        toolkit::Popup* popup = open_popup(app);
+        QVERIFY(popup);
+        app.click(popup->findChild<QPushButton*>("button_yes"));
+        QTRY_VERIFY(!open_popup(app));
+    }
+    QCOMPARE(app.status()->text(), status);
+    QCOMPARE(app.vars().df->row_count(), rows);
+    QCOMPARE(app.screen()->selected_times(), -1);
+    QVERIFY(!app.button("button_delete")->isEnabled());
+
+    // The grid agrees with the screen: no row shows selected.
+    QCOMPARE(app.grid()->box_layout()->selected_index(), -1);
+    for (RowItem* row : app.grid()->box_layout()->visible_rows()) {
+        for (DataLabel* cell : row->findChildren<DataLabel*>())
+            QVERIFY(!cell->is_selected());
+    }
+
+    // So one click on the row at that place selects its draw, whichever draw it is now.
+    QVERIFY(app.click_row(2));
+    const quint32 times = app.vars().df->times(2);
+    QCOMPARE(app.screen()->selected_times(), qint64(times));
+    QCOMPARE(app.field("text_times")->text(), QString::number(times));
+    QVERIFY(app.button("button_delete")->isEnabled());
+    QCOMPARE(app.status()->text(), QString("'第 %1 回' のデータが選択されました。").arg(times));
 }
 
 void TestMainScreen::editing_the_draw_number_adds_another_draw()

@@ -7,6 +7,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <algorithm>
+
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "support/grid_fixture.h"
@@ -31,6 +33,8 @@ private slots:
     void selecting_another_row_while_the_selected_one_is_out_of_view();
     void replacing_data_data();
     void replacing_data();
+    void clearing_the_selection_data();
+    void clearing_the_selection();
     void value_colour_survives_deselection_and_reuse();
     void observer_replacing_data_on_report();
 };
@@ -409,6 +413,60 @@ void TestDataGridSelection::replacing_data()
         QVERIFY(!w.grid->selected_row()->is_dummy());
         QCOMPARE(w.grid->box_layout()->selected_index(), 5);
     }
+}
+
+void TestDataGridSelection::clearing_the_selection_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("selected row in view") << "in view";
+    QTest::newRow("selected row scrolled out of view") << "out of view";
+    QTest::newRow("selected row deselected by a second click") << "deselected";
+    QTest::newRow("nothing selected yet") << "none";
+}
+
+void TestDataGridSelection::clearing_the_selection()
+{
+    QFETCH(QString, before);
+
+    GridWindow w(QStringLiteral("TestRow"), 1000);
+    QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
+    if (before != QLatin1String("none"))
+        QVERIFY(click_row(w.grid, 3));
+    if (before == QLatin1String("deselected"))
+        QVERIFY(click_row(w.grid, 3));
+    if (before == QLatin1String("out of view"))
+        bar->setValue(3000);  // items 100..109 in view
+    const int offset = bar->value();
+    RowItem* selected = w.grid->selected_row();
+    const GridData data = w.grid->data();
+    const int widgets = w.grid->box_layout()->row_widget_count();
+    QSignalSpy selection_spy(w.grid, &DataGrid::selected_row_changed);
+    QSignalSpy data_spy(w.grid, &DataGrid::data_changed);
+
+    w.grid->clear_selection();
+
+    // Nothing reported, nothing else changed, and no row shows selected.
+    QCOMPARE(selection_spy.size(), 0);
+    QCOMPARE(data_spy.size(), 0);
+    QCOMPARE(w.grid->selected_row(), selected);
+    QCOMPARE(w.grid->data(), data);
+    QCOMPARE(bar->value(), offset);
+    QCOMPARE(w.grid->box_layout()->selected_index(), -1);
+    QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
+    bar->setValue(0);
+    QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
+    // A widget kept for a selection out of view is free again: scrolling creates no new ones.
+    bar->setValue(6000);
+    bar->setValue(0);
+    QVERIFY(w.grid->box_layout()->row_widget_count() <= std::max(widgets, 12));
+
+    // One click on the row that was selected selects it again.
+    QVERIFY(click_row(w.grid, 3));
+    QCOMPARE(selection_spy.size(), 1);
+    QVERIFY(!w.grid->selected_row()->is_dummy());
+    QCOMPARE(w.grid->selected_row()->property("number").toInt(), 3);
+    QCOMPARE(w.grid->box_layout()->selected_index(), 3);
+    QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
 }
 
 void TestDataGridSelection::value_colour_survives_deselection_and_reuse()

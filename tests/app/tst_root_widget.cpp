@@ -1,0 +1,308 @@
+// The root widget: which screens exist and in which order, switching between them through the
+// action bar (current screen, enabled buttons, slide direction, recomputation on the way in), the
+// version screen's scroll position between visits, and the first focus at start.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/my_actionbar.h"
+#include "app/version_info_screen.h"
+#include "datagrid/datagrid.h"
+#include "support/app_fixture.h"
+#include "toolkit/screen.h"
+#include "toolkit/screen_manager.h"
+#include "toolkit/scroll_view.h"
+
+using app_test::AppFixture;
+using toolkit::SlideDirection;
+
+namespace {
+
+const QStringList kScreens{"main_screen", "ball_sets_screen", "by_ball_set_screen",
+                           "version_info_screen"};
+
+std::vector<DrawRecord> draws(quint32 first, quint32 count)
+{
+    std::vector<DrawRecord> out;
+    for (quint32 t = first; t < first + count; ++t)
+        out.push_back(app_test::sample_draw(t));
+    return out;
+}
+
+// "1" for each enabled button of the action bar, "0" for each disabled one, in bar order.
+QString button_states(const MyActionBar* bar)
+{
+    QString states;
+    for (const QPushButton* b : {bar->main_screen_button(), bar->ball_set_button(),
+                                 bar->occurrence_rate_button(), bar->write_csv_button()})
+        states += b->isEnabled() ? u'1' : u'0';
+    return states;
+}
+
+// The data of every grid on `screen`.
+QList<GridData> grid_data(const toolkit::Screen* screen)
+{
+    QList<GridData> data;
+    for (const DataGrid* grid : screen->findChildren<DataGrid*>())
+        data.append(grid->data());
+    return data;
+}
+
+bool any_grid_changed(const QList<GridData>& before, const QList<GridData>& after)
+{
+    if (before.size() != after.size())
+        return true;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!same_grid_data(before.at(i), after.at(i)))
+            return true;
+    }
+    return false;
+}
+
+// The first widget that a window's tab chain would give the focus to.
+QWidget* first_in_tab_chain(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestRootWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void screens_in_order_and_the_start_state();
+    void navigation_data();
+    void navigation();
+    void version_screen_keeps_its_scroll_position();
+    void first_focus_is_the_draw_number_field_data();
+    void first_focus_is_the_draw_number_field();
+};
+
+void TestRootWidget::initTestCase()
+{
+    gui_test::use_application_font();
+}
+
+void TestRootWidget::screens_in_order_and_the_start_state()
+{
+    const auto stored = draws(1, 30);
+    AppFixture app(&stored);
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+
+    // Created in this order, the version screen last; the data management screen is shown at
+    // once and the other screens saw the loaded table when they were made.
+    QStringList expected;
+    for (const QString& name : kScreens) {
+        if (manager->get_screen(name))
+            expected.append(name);
+    }
+    QCOMPARE(manager->screen_names(), expected);
+    QCOMPARE(manager->screen_names().first(), QString("main_screen"));
+    QCOMPARE(manager->screen_names().last(), QString("version_info_screen"));
+    QVERIFY(qobject_cast<VersionInfoScreen*>(manager->get_screen("version_info_screen")));
+    QCOMPARE(manager->current(), QString("main_screen"));
+    QCOMPARE(app.root()->main_screen(), manager->get_screen("main_screen"));
+    QCOMPARE(app.vars().df->row_count(), 30);
+
+    // "データ管理画面" disabled, the other three enabled, the icon always enabled.
+    MyActionBar* bar = app.root()->actionbar();
+    QCOMPARE(button_states(bar), QString("0111"));
+    QVERIFY(bar->app_icon()->isEnabled());
+    QCOMPARE(bar->main_screen_button()->text(), QString("データ管理画面"));
+    QCOMPARE(bar->ball_set_button()->text(), QString("セット球情報画面"));
+    QCOMPARE(bar->occurrence_rate_button()->text(), QString("セット球別集計画面"));
+    QCOMPARE(bar->write_csv_button()->text(), QString("CSV ファイル出力"));
+}
+
+void TestRootWidget::navigation_data()
+{
+    // Each step is "action>screen:buttons:slide[:recomputed]": the action (a press on the icon,
+    // a click on one of the four buttons, or "draw" to add ten draws to the table), then the
+    // current screen, the enabled buttons, the slide direction ("none": no switch) and whether the
+    // incoming screen's grids were recomputed.
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("the icon from the data management screen and back")
+        << QStringList{"icon>version_info_screen:1110:left", "icon>main_screen:0111:right"};
+    QTest::newRow("the data management button on the version screen")
+        << QStringList{"icon>version_info_screen:1110:left", "main>main_screen:0111:up"};
+    QTest::newRow("CSV export keeps the screen and the buttons")
+        << QStringList{"csv>main_screen:0111:none"};
+    QTest::newRow("from the ball-set screen, the icon there and back recomputes it") << QStringList{
+        "ball_sets>ball_sets_screen:1011:down", "draw>ball_sets_screen:1011:none",
+        "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1011:right:recomputed"};
+    QTest::newRow("on the version screen, the by-ball-set button slides in from the top")
+        << QStringList{"icon>version_info_screen:1110:left",
+                       "by_ball_set>by_ball_set_screen:1101:down"};
+    QTest::newRow("every screen in turn") << QStringList{
+        "ball_sets>ball_sets_screen:1011:down", "by_ball_set>by_ball_set_screen:1101:down",
+        "main>main_screen:0111:up", "by_ball_set>by_ball_set_screen:1101:down",
+        "ball_sets>ball_sets_screen:1011:down"};
+    QTest::newRow("a button on the version screen keeps the way back; the icon then renews it")
+        << QStringList{"icon>version_info_screen:1110:left", "ball_sets>ball_sets_screen:1011:down",
+                       "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1011:right"};
+    QTest::newRow("the by-ball-set screen recomputes on the way in") << QStringList{
+        "by_ball_set>by_ball_set_screen:1101:down", "main>main_screen:0111:up",
+        "draw>main_screen:0111:none", "by_ball_set>by_ball_set_screen:1101:down:recomputed"};
+}
+
+void TestRootWidget::navigation()
+{
+    QFETCH(QStringList, steps);
+
+    const auto stored = draws(1, 60);
+    AppFixture app(&stored);
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    for (const QString& step : steps) {
+        const QString screen = step.section(u'>', 1).section(u':', 0, 0);
+        if (!manager->get_screen(screen))
+            QSKIP(qPrintable(screen + " is not built yet"));
+    }
+    // A slide that lasts through the checks, so that its direction can be seen on the screens'
+    // positions whatever the machine's speed; the next switch lands it at once.
+    manager->set_transition_duration_ms(600000);
+    MyActionBar* bar = app.root()->actionbar();
+
+    quint32 next_times = 1000;
+    for (const QString& step : steps) {
+        const QString action = step.section(u'>', 0, 0);
+        const QStringList expect = step.section(u'>', 1).split(u':');
+        QCOMPARE(expect.size() >= 3, true);
+        const QString before_screen = manager->current();
+        toolkit::Screen* incoming = manager->get_screen(expect.at(0));
+        const QList<GridData> before = grid_data(incoming);
+
+        if (action == "icon") {
+            // The icon acts when pressed.
+            QWidget* icon = bar->app_icon();
+            const QPoint at = icon->mapTo(app.window(), icon->rect().center());
+            QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {}, at);
+            QCOMPARE(manager->current(), expect.at(0));
+            QTest::mouseRelease(app.window()->windowHandle(), Qt::LeftButton, {}, at);
+        } else if (action == "draw") {
+            std::vector<DrawRecord> added;
+            for (int i = 0; i < 10; ++i)
+                added.push_back(app_test::sample_draw(next_times++));
+            app.vars().df = app.vars().df->merged(added);
+        } else {
+            QPushButton* button = action == "main"          ? bar->main_screen_button()
+                                  : action == "ball_sets"   ? bar->ball_set_button()
+                                  : action == "by_ball_set" ? bar->occurrence_rate_button()
+                                                            : bar->write_csv_button();
+            QVERIFY2(button->isEnabled(), qPrintable(step));
+            app.click(button);
+        }
+
+        QCOMPARE(manager->current(), expect.at(0));
+        QCOMPARE(button_states(bar), expect.at(1));
+        QVERIFY(bar->app_icon()->isEnabled());
+        const QString slide = expect.at(2);
+        if (slide == "none") {
+            QCOMPARE(manager->current(), before_screen);
+        } else {
+            const SlideDirection direction = slide == "left"    ? SlideDirection::Left
+                                             : slide == "right" ? SlideDirection::Right
+                                             : slide == "up"    ? SlideDirection::Up
+                                                                : SlideDirection::Down;
+            QCOMPARE(manager->transition(), direction);
+            QVERIFY(manager->is_transition_running());
+            // Left enters from the right edge, right from the left edge, up from the bottom
+            // edge and down from the top edge.
+            const QPoint pos = incoming->pos();
+            QVERIFY2(slide == "left"    ? pos.x() > 0 && pos.y() == 0
+                     : slide == "right" ? pos.x() < 0 && pos.y() == 0
+                     : slide == "up"    ? pos.y() > 0 && pos.x() == 0
+                                        : pos.y() < 0 && pos.x() == 0,
+                     qPrintable(step));
+            QVERIFY(incoming->isVisible());
+        }
+        if (expect.size() > 3 && expect.at(3) == "recomputed")
+            QVERIFY2(any_grid_changed(before, grid_data(incoming)), qPrintable(step));
+    }
+}
+
+void TestRootWidget::version_screen_keeps_its_scroll_position()
+{
+    AppFixture app;
+    QFile::copy(ORVINDA_SOURCE_DIR "/resources/LICENSE.TXT",
+                QDir(app.dir()).filePath("LICENSE.TXT"));
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    manager->set_transition_duration_ms(0);
+    app.root()->on_previous_icon_click();
+    QTRY_VERIFY(!manager->is_transition_running());
+    auto* scroll = manager->get_screen("version_info_screen")->findChild<toolkit::ScrollView*>();
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 300);
+    scroll->verticalScrollBar()->setValue(300);
+
+    app.root()->on_previous_icon_click();
+    QTRY_VERIFY(!manager->is_transition_running());
+    QCOMPARE(manager->current(), QString("main_screen"));
+    app.root()->on_previous_icon_click();
+    QTRY_VERIFY(!manager->is_transition_running());
+    QCOMPARE(manager->current(), QString("version_info_screen"));
+    QCOMPARE(scroll->verticalScrollBar()->value(), 300);
+}
+
+void TestRootWidget::first_focus_is_the_draw_number_field_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing else can take the focus") << "nothing";
+    QTest::newRow("a text field stands before the root widget") << "field";
+    QTest::newRow("the action bar's buttons take the focus") << "buttons";
+}
+
+void TestRootWidget::first_focus_is_the_draw_number_field()
+{
+    QFETCH(QString, before);
+
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QDir::setCurrent(dir.path());
+
+    // The window is put together as start-up does: the root widget is made first and then
+    // moved into the window, which is shown afterwards.
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    if (before == "field")
+        box->addWidget(new QLineEdit);
+    SharedVars vars;
+    auto* root = new RootWidget(vars);
+    if (before == "buttons") {
+        for (QPushButton* b : root->actionbar()->findChildren<QPushButton*>())
+            b->setFocusPolicy(Qt::StrongFocus);
+    }
+    box->addWidget(root);
+    auto* times = root->main_screen()->findChild<QLineEdit*>("text_times");
+    QVERIFY(times);
+    // Without an explicit focus Qt would pick the first widget of the tab chain: make sure that
+    // the cases with another widget first really have one there.
+    QWidget* first = first_in_tab_chain(&window);
+    if (before == "nothing")
+        QCOMPARE(first, times);
+    else
+        QVERIFY(first && first != times);
+
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(QApplication::focusWidget(), times);
+    QVERIFY(times->hasFocus());
+}
+
+QTEST_MAIN(TestRootWidget)
+#include "tst_root_widget.moc"
