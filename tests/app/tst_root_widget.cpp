@@ -139,21 +139,21 @@ void TestRootWidget::navigation_data()
     QTest::newRow("CSV export keeps the screen and the buttons")
         << QStringList{"csv>main_screen:0111:none"};
     QTest::newRow("from the ball-set screen, the icon there and back recomputes it") << QStringList{
-        "ball_sets>ball_sets_screen:1011:down", "draw>ball_sets_screen:1011:none",
-        "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1011:right:recomputed"};
+        "ball_sets>ball_sets_screen:1010:down", "draw>ball_sets_screen:1010:none",
+        "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1010:right:recomputed"};
     QTest::newRow("on the version screen, the by-ball-set button slides in from the top")
         << QStringList{"icon>version_info_screen:1110:left",
-                       "by_ball_set>by_ball_set_screen:1101:down"};
+                       "by_ball_set>by_ball_set_screen:1100:down"};
     QTest::newRow("every screen in turn") << QStringList{
-        "ball_sets>ball_sets_screen:1011:down", "by_ball_set>by_ball_set_screen:1101:down",
-        "main>main_screen:0111:up", "by_ball_set>by_ball_set_screen:1101:down",
-        "ball_sets>ball_sets_screen:1011:down"};
+        "ball_sets>ball_sets_screen:1010:down", "by_ball_set>by_ball_set_screen:1100:down",
+        "main>main_screen:0111:up", "by_ball_set>by_ball_set_screen:1100:down",
+        "ball_sets>ball_sets_screen:1010:down"};
     QTest::newRow("a button on the version screen keeps the way back; the icon then renews it")
-        << QStringList{"icon>version_info_screen:1110:left", "ball_sets>ball_sets_screen:1011:down",
-                       "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1011:right"};
+        << QStringList{"icon>version_info_screen:1110:left", "ball_sets>ball_sets_screen:1010:down",
+                       "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1010:right"};
     QTest::newRow("the by-ball-set screen recomputes on the way in") << QStringList{
-        "by_ball_set>by_ball_set_screen:1101:down", "main>main_screen:0111:up",
-        "draw>main_screen:0111:none", "by_ball_set>by_ball_set_screen:1101:down:recomputed"};
+        "by_ball_set>by_ball_set_screen:1100:down", "main>main_screen:0111:up",
+        "draw>main_screen:0111:none", "by_ball_set>by_ball_set_screen:1100:down:recomputed"};
 }
 
 void TestRootWidget::navigation()
