@@ -17,30 +17,6 @@
 
 namespace {
 
-// A container that centres `inner`, giving it the shares of its own width and height.
-QWidget* centred(QWidget* inner, double width_share, double height_share)
-{
-    auto* container = new QWidget;
-    auto* across = new QHBoxLayout(container);
-    across->setContentsMargins(0, 0, 0, 0);
-    across->setSpacing(0);
-    auto* column = new QWidget;
-    auto* down = new QVBoxLayout(column);
-    down->setContentsMargins(0, 0, 0, 0);
-    down->setSpacing(0);
-    if (height_share < 1.0)
-        toolkit::add_share_gap(down, (1.0 - height_share) / 2);
-    toolkit::add_share(down, inner, height_share);
-    if (height_share < 1.0)
-        toolkit::add_share_gap(down, (1.0 - height_share) / 2);
-    if (width_share < 1.0)
-        toolkit::add_share_gap(across, (1.0 - width_share) / 2);
-    toolkit::add_share(across, column, width_share);
-    if (width_share < 1.0)
-        toolkit::add_share_gap(across, (1.0 - width_share) / 2);
-    return container;
-}
-
 QLabel* make_title_label(const QString& id, const QString& text, double font_divisor)
 {
     auto* label = new QLabel(text);
@@ -75,7 +51,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     auto* halves = new QVBoxLayout(box);
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(20);
-    root->addWidget(centred(box, 0.9, 0.9));
+    root->addWidget(toolkit::centred(box, 0.9, 0.9));
 
     // Upper half: the image at the left, the name, version and copyright at the right.
     auto* upper = new QWidget;
@@ -85,7 +61,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     auto* image = new toolkit::Image(QStringLiteral("image_256.png"));
     image->setObjectName(QStringLiteral("image"));
     image->set_allow_stretch(true);
-    toolkit::add_share(upper_box, centred(image, 0.8, 1.0), 0.35);
+    toolkit::add_share(upper_box, toolkit::centred(image, 0.8, 1.0), 0.35);
     auto* titles = new QWidget;
     auto* titles_box = new QVBoxLayout(titles);
     titles_box->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +80,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
                        make_title_label(QStringLiteral("label_copyright"),
                                         QString::fromUtf8(constants::COPYRIGHT), 20),
                        0.3);
-    toolkit::add_share(upper_box, centred(titles, 0.9, 0.7), 0.65);
+    toolkit::add_share(upper_box, toolkit::centred(titles, 0.9, 0.7), 0.65);
     toolkit::add_share(halves, upper, 0.5);
 
     // Lower half: the licence text in a view that scrolls vertically.

@@ -30,4 +30,29 @@ void add_share_gap(QBoxLayout* box, double share)
     box->addStretch(share_stretch(share));
 }
 
+namespace {
+
+// Puts `inner` in the middle of `box` with `share` of its length and equal gaps around it.
+void add_centred(QBoxLayout* box, QWidget* inner, double share)
+{
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    if (share < 1.0)
+        add_share_gap(box, (1.0 - share) / 2);
+    add_share(box, inner, share);
+    if (share < 1.0)
+        add_share_gap(box, (1.0 - share) / 2);
+}
+
+}  // namespace
+
+QWidget* centred(QWidget* inner, double width_share, double height_share)
+{
+    auto* column = new QWidget;
+    add_centred(new QVBoxLayout(column), inner, height_share);
+    auto* container = new QWidget;
+    add_centred(new QHBoxLayout(container), column, width_share);
+    return container;
+}
+
 }  // namespace toolkit

@@ -17,4 +17,8 @@ void add_share(QBoxLayout* box, QWidget* widget, double share);
 // Adds an empty gap taking `share` of the box's length.
 void add_share_gap(QBoxLayout* box, double share);
 
+// A new container that centres `inner` (which it takes), giving it `width_share` of its own width
+// and `height_share` of its own height.
+QWidget* centred(QWidget* inner, double width_share, double height_share);
+
 }  // namespace toolkit

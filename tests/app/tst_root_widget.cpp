@@ -268,18 +268,15 @@ void TestRootWidget::first_focus_is_the_draw_number_field()
 {
     QFETCH(QString, before);
 
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
-    QDir::setCurrent(dir.path());
+    app_test::WorkingFolder folder;
 
     // The window is put together as start-up does: the root widget is made first and then
     // moved into the window, which is shown afterwards.
+    SharedVars vars;
     QWidget window;
     auto* box = new QVBoxLayout(&window);
     if (before == "field")
         box->addWidget(new QLineEdit);
-    SharedVars vars;
     auto* root = new RootWidget(vars);
     if (before == "buttons") {
         for (QPushButton* b : root->actionbar()->findChildren<QPushButton*>())

@@ -3,10 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -15,6 +13,7 @@
 #include <memory>
 
 #include "app/version_info_screen.h"
+#include "support/app_fixture.h"
 #include "support/gui_test.h"
 #include "toolkit/font_follows_width.h"
 #include "toolkit/image.h"
@@ -52,9 +51,8 @@ public slots:
 // The screen in a window of `size`, built in a fresh working folder that `prepare` fills first.
 class ScreenWindow {
 public:
-    ScreenWindow(const std::function<void()>& prepare, QSize size) : _previous(QDir::currentPath())
+    ScreenWindow(const std::function<void()>& prepare, QSize size)
     {
-        QDir::setCurrent(_dir.path());
         prepare();
         window = std::make_unique<QWidget>();
         auto* box = new QVBoxLayout(window.get());
@@ -73,8 +71,8 @@ public:
     { }
     ~ScreenWindow()
     {
+        // The window goes before its working folder.
         window.reset();
-        QDir::setCurrent(_previous);
     }
 
     static void write_license(const QByteArray& bytes)
@@ -91,8 +89,7 @@ public:
     QScrollBar* bar() const { return scroll()->verticalScrollBar(); }
 
 private:
-    QString _previous;
-    QTemporaryDir _dir;
+    app_test::WorkingFolder _folder;
 
 public:
     std::unique_ptr<QWidget> window;
@@ -209,10 +206,7 @@ void TestVersionInfoScreen::license_text()
     QFETCH(QByteArray, file);
     QFETCH(QString, markup);
 
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
-    QDir::setCurrent(dir.path());
+    app_test::WorkingFolder folder;
     QFile license(QStringLiteral("LICENSE.TXT"));
     QVERIFY(license.open(QIODevice::WriteOnly));
     license.write(file);

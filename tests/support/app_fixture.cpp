@@ -33,17 +33,26 @@ void fill_entry_fields(const MainScreen* screen, const QStringList& values)
     }
 }
 
-AppFixture::AppFixture(const std::vector<DrawRecord>* draws) : _previous_dir(QDir::currentPath())
+WorkingFolder::WorkingFolder() : _previous(QDir::currentPath())
 {
     QDir::setCurrent(_dir.path());
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    QDir::setCurrent(_previous);
+}
+
+AppFixture::AppFixture(const std::vector<DrawRecord>* draws)
+{
     if (draws)
         data_file::save(data_path(), *DrawTable::from_records(*draws));
 }
 
 AppFixture::~AppFixture()
 {
+    // The window goes before the working folder it may still read from.
     _window.reset();
-    QDir::setCurrent(_previous_dir);
 }
 
 void AppFixture::open()
@@ -62,7 +71,7 @@ void AppFixture::open()
 
 QString AppFixture::data_path() const
 {
-    return QDir(_dir.path()).filePath(QStringLiteral("loto6.parquet"));
+    return QDir(_folder.path()).filePath(QStringLiteral("loto6.parquet"));
 }
 
 toolkit::TextField* AppFixture::field(const char* id) const

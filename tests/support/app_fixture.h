@@ -23,6 +23,22 @@ class DataGrid;
 
 namespace app_test {
 
+// A fresh temporary folder that is the working folder while this object lives; the previous
+// working folder comes back when it goes, also when a test fails.
+class WorkingFolder {
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    QString path() const { return _dir.path(); }
+
+private:
+    QString _previous;
+    QTemporaryDir _dir;
+};
+
 // A draw with every value derived from its number, for filling tables.
 DrawRecord sample_draw(quint32 times);
 
@@ -39,7 +55,7 @@ public:
     // Builds and shows the window (constructing the screens loads the data file).
     void open();
 
-    QString dir() const { return _dir.path(); }
+    QString dir() const { return _folder.path(); }
     QString data_path() const;
     SharedVars& vars() { return _vars; }
     QWidget* window() const { return _window.get(); }
@@ -64,8 +80,7 @@ public:
     void fill(const QStringList& values);
 
 private:
-    QString _previous_dir;
-    QTemporaryDir _dir;
+    WorkingFolder _folder;
     SharedVars _vars;
     std::unique_ptr<QWidget> _window;
     RootWidget* _root = nullptr;
