@@ -1,6 +1,5 @@
 #include "app/screen_parts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,21 +10,9 @@ namespace screen_parts {
 
 QWidget* add_centred_content(QWidget* screen, double width_share, double height_share)
 {
-    auto* outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    const double height_gap = (1.0 - height_share) / 2;
-    toolkit::add_share_gap(outer, height_gap);
-    outer->addLayout(middle, toolkit::share_stretch(height_share));
-    toolkit::add_share_gap(outer, height_gap);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
-    const double width_gap = (1.0 - width_share) / 2;
-    toolkit::add_share_gap(middle, width_gap);
-    toolkit::add_share(middle, content, width_share);
-    toolkit::add_share_gap(middle, width_gap);
+    toolkit::centre_in(screen, content, width_share, height_share);
     return content;
 }
 

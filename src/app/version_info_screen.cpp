@@ -9,6 +9,7 @@
 
 #include "app/constants.h"
 #include "app/helper.h"
+#include "app/screen_parts.h"
 #include "toolkit/font_follows_width.h"
 #include "toolkit/image.h"
 #include "toolkit/layout_share.h"
@@ -17,11 +18,10 @@
 
 namespace {
 
+// A centred label whose font size is its width divided by `font_divisor`.
 QLabel* make_title_label(const QString& id, const QString& text, double font_divisor)
 {
-    auto* label = new QLabel(text);
-    label->setObjectName(id);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel* label = screen_parts::new_caption(text, id);
     toolkit::font_follows_width(label, font_divisor);
     return label;
 }
@@ -44,14 +44,10 @@ qsizetype link_start(QStringView line)
 VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     : toolkit::Screen(name, parent)
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-
-    auto* box = new QWidget;
+    QWidget* box = screen_parts::add_centred_content(this, 0.9, 0.9);
     auto* halves = new QVBoxLayout(box);
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(20);
-    root->addWidget(toolkit::centred(box, 0.9, 0.9));
 
     // Upper half: the image at the left, the name, version and copyright at the right.
     auto* upper = new QWidget;

@@ -30,28 +30,33 @@ void add_share_gap(QBoxLayout* box, double share)
     box->addStretch(share_stretch(share));
 }
 
-namespace {
-
-// Puts `inner` in the middle of `box` with `share` of its length and equal gaps around it.
-void add_centred(QBoxLayout* box, QWidget* inner, double share)
+void centre_in(QWidget* container, QWidget* inner, double width_share, double height_share)
 {
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    if (share < 1.0)
-        add_share_gap(box, (1.0 - share) / 2);
-    add_share(box, inner, share);
-    if (share < 1.0)
-        add_share_gap(box, (1.0 - share) / 2);
+    auto* down = new QVBoxLayout(container);
+    down->setContentsMargins(0, 0, 0, 0);
+    down->setSpacing(0);
+    auto* across = new QHBoxLayout;
+    across->setSpacing(0);
+    // The inner widget's own height hint is ignored too, so that both shares are exact.
+    QSizePolicy policy = inner->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Ignored);
+    inner->setSizePolicy(policy);
+    if (height_share < 1.0)
+        add_share_gap(down, (1.0 - height_share) / 2);
+    down->addLayout(across, share_stretch(height_share));
+    if (height_share < 1.0)
+        add_share_gap(down, (1.0 - height_share) / 2);
+    if (width_share < 1.0)
+        add_share_gap(across, (1.0 - width_share) / 2);
+    add_share(across, inner, width_share);
+    if (width_share < 1.0)
+        add_share_gap(across, (1.0 - width_share) / 2);
 }
-
-}  // namespace
 
 QWidget* centred(QWidget* inner, double width_share, double height_share)
 {
-    auto* column = new QWidget;
-    add_centred(new QVBoxLayout(column), inner, height_share);
     auto* container = new QWidget;
-    add_centred(new QHBoxLayout(container), column, width_share);
+    centre_in(container, inner, width_share, height_share);
     return container;
 }
 

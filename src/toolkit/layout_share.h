@@ -17,8 +17,12 @@ void add_share(QBoxLayout* box, QWidget* widget, double share);
 // Adds an empty gap taking `share` of the box's length.
 void add_share_gap(QBoxLayout* box, double share);
 
-// A new container that centres `inner` (which it takes), giving it `width_share` of its own width
-// and `height_share` of its own height.
+// Lays `container` (which must not have a layout yet) out around `inner`, centred, giving it
+// `width_share` of the container's width and `height_share` of its height; `inner` becomes a
+// child of `container`.
+void centre_in(QWidget* container, QWidget* inner, double width_share, double height_share);
+
+// A new container that centres `inner` as centre_in() does.
 QWidget* centred(QWidget* inner, double width_share, double height_share);
 
 }  // namespace toolkit
