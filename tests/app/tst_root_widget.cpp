@@ -23,7 +23,7 @@ using toolkit::SlideDirection;
 namespace {
 
 const QStringList kScreens{"main_screen", "ball_sets_screen", "by_ball_set_screen",
-                           "version_info_screen"};
+                           "number_analysis_screen", "version_info_screen"};
 
 std::vector<DrawRecord> draws(quint32 first, quint32 count)
 {
@@ -37,8 +37,9 @@ std::vector<DrawRecord> draws(quint32 first, quint32 count)
 QString button_states(const MyActionBar* bar)
 {
     QString states;
-    for (const QPushButton* b : {bar->main_screen_button(), bar->ball_set_button(),
-                                 bar->occurrence_rate_button(), bar->write_csv_button()})
+    for (const QPushButton* b :
+         {bar->main_screen_button(), bar->ball_set_button(), bar->occurrence_rate_button(),
+          bar->number_analysis_button(), bar->write_csv_button()})
         states += b->isEnabled() ? u'1' : u'0';
     return states;
 }
@@ -114,9 +115,9 @@ void TestRootWidget::screens_in_order_and_the_start_state()
     QCOMPARE(app.root()->main_screen(), manager->get_screen("main_screen"));
     QCOMPARE(app.vars().df->row_count(), 30);
 
-    // "データ管理画面" disabled, the other three enabled, the icon always enabled.
+    // "データ管理画面" disabled, the other buttons enabled, the icon always enabled.
     MyActionBar* bar = app.root()->actionbar();
-    QCOMPARE(button_states(bar), QString("0111"));
+    QCOMPARE(button_states(bar), QString("01111"));
     QVERIFY(bar->app_icon()->isEnabled());
     QCOMPARE(bar->main_screen_button()->text(), QString("データ管理画面"));
     QCOMPARE(bar->ball_set_button()->text(), QString("セット球情報画面"));
@@ -127,33 +128,37 @@ void TestRootWidget::screens_in_order_and_the_start_state()
 void TestRootWidget::navigation_data()
 {
     // Each step is "action>screen:buttons:slide[:recomputed]": the action (a press on the icon,
-    // a click on one of the four buttons, or "draw" to add ten draws to the table), then the
+    // a click on one of the buttons, or "draw" to add ten draws to the table), then the
     // current screen, the enabled buttons, the slide direction ("none": no switch) and whether the
     // incoming screen's grids were recomputed.
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("the icon from the data management screen and back")
-        << QStringList{"icon>version_info_screen:1110:left", "icon>main_screen:0111:right"};
+        << QStringList{"icon>version_info_screen:11110:left", "icon>main_screen:01111:right"};
     QTest::newRow("the data management button on the version screen")
-        << QStringList{"icon>version_info_screen:1110:left", "main>main_screen:0111:up"};
+        << QStringList{"icon>version_info_screen:11110:left", "main>main_screen:01111:up"};
     QTest::newRow("CSV export keeps the screen and the buttons")
-        << QStringList{"csv>main_screen:0111:none"};
+        << QStringList{"csv>main_screen:01111:none"};
     QTest::newRow("from the ball-set screen, the icon there and back recomputes it") << QStringList{
-        "ball_sets>ball_sets_screen:1010:down", "draw>ball_sets_screen:1010:none",
-        "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1010:right:recomputed"};
+        "ball_sets>ball_sets_screen:10110:down", "draw>ball_sets_screen:10110:none",
+        "icon>version_info_screen:11110:left", "icon>ball_sets_screen:10110:right:recomputed"};
     QTest::newRow("on the version screen, the by-ball-set button slides in from the top")
-        << QStringList{"icon>version_info_screen:1110:left",
-                       "by_ball_set>by_ball_set_screen:1100:down"};
+        << QStringList{"icon>version_info_screen:11110:left",
+                       "by_ball_set>by_ball_set_screen:11010:down"};
     QTest::newRow("every screen in turn") << QStringList{
-        "ball_sets>ball_sets_screen:1010:down", "by_ball_set>by_ball_set_screen:1100:down",
-        "main>main_screen:0111:up", "by_ball_set>by_ball_set_screen:1100:down",
-        "ball_sets>ball_sets_screen:1010:down"};
+        "ball_sets>ball_sets_screen:10110:down", "by_ball_set>by_ball_set_screen:11010:down",
+        "main>main_screen:01111:up", "by_ball_set>by_ball_set_screen:11010:down",
+        "ball_sets>ball_sets_screen:10110:down"};
     QTest::newRow("a button on the version screen keeps the way back; the icon then renews it")
-        << QStringList{"icon>version_info_screen:1110:left", "ball_sets>ball_sets_screen:1010:down",
-                       "icon>version_info_screen:1110:left", "icon>ball_sets_screen:1010:right"};
+        << QStringList{"icon>version_info_screen:11110:left",
+                       "ball_sets>ball_sets_screen:10110:down",
+                       "icon>version_info_screen:11110:left", "icon>ball_sets_screen:10110:right"};
+    QTest::newRow("the number analysis screen, the icon there and back") << QStringList{
+        "number_analysis>number_analysis_screen:11100:down", "icon>version_info_screen:11110:left",
+        "icon>number_analysis_screen:11100:right", "main>main_screen:01111:up"};
     QTest::newRow("the by-ball-set screen recomputes on the way in") << QStringList{
-        "by_ball_set>by_ball_set_screen:1100:down", "main>main_screen:0111:up",
-        "draw>main_screen:0111:none", "by_ball_set>by_ball_set_screen:1100:down:recomputed"};
+        "by_ball_set>by_ball_set_screen:11010:down", "main>main_screen:01111:up",
+        "draw>main_screen:01111:none", "by_ball_set>by_ball_set_screen:11010:down:recomputed"};
 }
 
 void TestRootWidget::navigation()
@@ -196,10 +201,11 @@ void TestRootWidget::navigation()
                 added.push_back(app_test::sample_draw(next_times++));
             app.vars().df = app.vars().df->merged(added);
         } else {
-            QPushButton* button = action == "main"          ? bar->main_screen_button()
-                                  : action == "ball_sets"   ? bar->ball_set_button()
-                                  : action == "by_ball_set" ? bar->occurrence_rate_button()
-                                                            : bar->write_csv_button();
+            QPushButton* button = action == "main"              ? bar->main_screen_button()
+                                  : action == "ball_sets"       ? bar->ball_set_button()
+                                  : action == "by_ball_set"     ? bar->occurrence_rate_button()
+                                  : action == "number_analysis" ? bar->number_analysis_button()
+                                                                : bar->write_csv_button();
             QVERIFY2(button->isEnabled(), qPrintable(step));
             app.click(button);
         }
