@@ -424,12 +424,18 @@ void TestVersionInfoScreen::render_to_png()
         w.bar()->setValue(gui_test::anchor_point(label, "0").y() - label->font().pixelSize() * 6);
         const QImage image = w.window->grab().toImage();
         QCOMPARE(image.size(), size * w.window->devicePixelRatio());
-        const QString path =
-            QStringLiteral(ORVINDA_BINARY_DIR "/screenshots/version_info_screen_%1x%2.png")
-                .arg(size.width())
-                .arg(size.height());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QVERIFY(image.save(path));
+        // What was drawn: the violet link on the dark licence background, the image's blue.
+        const QPoint at = label->mapTo(w.window.get(), gui_test::anchor_point(label, "0"));
+        const QRect link_area(at - QPoint(200, 12), QSize(400, 24));
+        QVERIFY(gui_test::has_hue_in(image, link_area, 245, 265));
+        const QPoint corner = w.scroll()->mapTo(w.window.get(), QPoint(4, 4));
+        QCOMPARE(image.pixel(corner), QColor::fromRgbF(0.13f, 0.13f, 0.13f).rgb());
+        auto* picture = w.screen->findChild<toolkit::Image*>("image");
+        const QRect picture_area(picture->mapTo(w.window.get(), picture->picture_rect().topLeft()),
+                                 picture->picture_rect().size());
+        QVERIFY(gui_test::has_hue_in(image, picture_area, 220, 260));
+        QVERIFY(image.save(gui_test::screenshot_path(
+            QStringLiteral("version_info_screen_%1x%2.png").arg(size.width()).arg(size.height()))));
     }
 }
 
