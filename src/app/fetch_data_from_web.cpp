@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 
 #include "app/constants.h"
 #include "draws/whole_number.h"
@@ -180,7 +181,8 @@ std::expected<std::vector<DrawRecord>, Error> read_rows(xmlNode* tbody)
 // ---- Network
 // -------------------------------------------------------------------------------------
 
-std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& limits)
+std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& limits,
+                                          std::stop_token stop)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -190,6 +192,7 @@ std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& li
     // transfer; when it runs out the reply ends with OperationCanceledError.
     request.setTransferTimeout(int(limits.timeout.count()));
 
+    bool cancelled = false;  // declared before the reply: a posted abort may refer to it
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
     // The manager reads the socket on a thread of its own; without a bound on what it buffers for
     // us, a fast server could pour far more than the limit into memory before our check below runs.
@@ -210,9 +213,29 @@ std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& li
     });
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    {
+        // A stop request aborts the download at once, whatever the server does. The callback runs
+        // on the requesting thread (or here, when the request came first) and only posts the abort
+        // to this thread; destroying the callback waits for a call in progress, and a posted abort
+        // still pending when the reply is deleted is dropped with it.
+        const std::stop_callback abort_on_stop(stop, [&] {
+            QMetaObject::invokeMethod(
+                reply.get(),
+                [&] {
+                    cancelled = true;
+                    reply->abort();
+                },
+                Qt::QueuedConnection);
+        });
+        if (!reply->isFinished())
+            loop.exec();
+    }
 
+    if (cancelled) {
+        return std::unexpected(
+            Error{ErrorKind::Cancelled,
+                  QStringLiteral("the download from %1 was stopped").arg(url.toDisplayString())});
+    }
     const auto body_too_large = [&] {
         return std::unexpected(
             Error{ErrorKind::TooLarge, QStringLiteral("the answer from %1 is larger than %2 bytes")
@@ -281,7 +304,8 @@ QString decode_utf8_dropping_invalid(QByteArrayView bytes)
     return QString::fromUtf8(valid);
 }
 
-std::expected<QString, Error> _get_response_text(const QString& url, const FetchLimits& limits)
+std::expected<QString, Error> _get_response_text(const QString& url, const FetchLimits& limits,
+                                                 std::stop_token stop)
 {
     const QUrl address(url, QUrl::StrictMode);
     // Only the web: the network manager would also read local files (file:, qrc:).
@@ -291,7 +315,7 @@ std::expected<QString, Error> _get_response_text(const QString& url, const Fetch
                   QStringLiteral("'%1' is not an http or https address").arg(url)});
     }
 
-    const std::expected<QByteArray, Error> body = download(address, limits);
+    const std::expected<QByteArray, Error> body = download(address, limits, std::move(stop));
 
     // Objects that the network code handed to deleteLater() in this thread would never be deleted
     // on a worker without an event loop of its own; delete them now that the manager is gone. Not
@@ -358,10 +382,10 @@ std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web()
     return fetch_data_from_web(results_page_url());
 }
 
-std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web(const QString& url,
-                                                                  const FetchLimits& limits)
+std::expected<std::vector<DrawRecord>, Error>
+fetch_data_from_web(const QString& url, const FetchLimits& limits, std::stop_token stop)
 {
-    const std::expected<QString, Error> text = _get_response_text(url, limits);
+    const std::expected<QString, Error> text = _get_response_text(url, limits, std::move(stop));
     if (!text)
         return std::unexpected(text.error());
     return draws_from_page(*text);

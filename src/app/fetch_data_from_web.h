@@ -8,6 +8,7 @@
 #include <expected>
 #include <libxml/tree.h>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "draws/draw_record.h"
@@ -48,14 +49,16 @@ void init_html_parser();
 // Fails with what went wrong: BadAddress, Network, HttpStatus or TooLarge for the download (see
 // _get_response_text), NoTable or BadCell for the page (see draws_from_page).
 std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web();
-// The same for another address or other limits.
-std::expected<std::vector<DrawRecord>, Error> fetch_data_from_web(const QString& url,
-                                                                  const FetchLimits& limits = {});
+// The same for another address or other limits. A stop requested through `stop` aborts the
+// download at once, whatever the server does, and the fetch fails with Cancelled.
+std::expected<std::vector<DrawRecord>, Error>
+fetch_data_from_web(const QString& url, const FetchLimits& limits = {}, std::stop_token stop = {});
 
 // The page's text: the body with any content encoding undone, decoded as UTF-8 whatever charset
 // the answer declares, with invalid byte sequences dropped. Fails with BadAddress for anything but
 // an http or https address, HttpStatus for a status from 400 to 599, TooLarge past the body limit
-// and Network when no complete answer arrives (refused, timed out, reset, redirected in a loop).
+// and Network when no complete answer arrives (refused, timed out, reset, redirected in a loop);
+// Cancelled when `stop` is requested first.
 std::expected<QString, Error> _get_response_text(const QString& url,
                                                  const FetchLimits& limits = {});
 

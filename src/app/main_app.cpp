@@ -1,12 +1,16 @@
 #include "app/main_app.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QSessionManager>
 #include <QVBoxLayout>
 
 #include "app/constants.h"
 #include "app/fetch_data_from_web.h"
 #include "app/helper.h"
+#include "app/quit_signals.h"
 #include "app/root_widget.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
@@ -70,17 +74,25 @@ QWidget* MainApp::build()
 void MainApp::on_stop()
 {
     const QString path = QString::fromUtf8(constants::PARQUET_PATH);
-    const std::expected<data_file::SaveReport, Error> saved =
-        data_file::save(path, *_shared_vars->df);
-    if (!saved) {
-        // A table without columns was never loaded nor added to: there is nothing to keep.
-        if (saved.error().kind != ErrorKind::NoColumns)
-            print_stdout_line(saved.error().detail);
+    const DrawTable& table = *_shared_vars->df;
+    const std::expected<data_file::SaveReport, Error> saved = data_file::save(path, table);
+    if (saved) {
+        if (!saved->moved_aside_to.isEmpty())
+            print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.")
+                                  .arg(path, saved->moved_aside_to));
         return;
     }
-    if (!saved->moved_aside_to.isEmpty())
-        print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.")
-                              .arg(path, saved->moved_aside_to));
+    // A table without columns was never loaded nor added to: there is nothing to keep.
+    if (saved.error().kind == ErrorKind::NoColumns)
+        return;
+    print_stdout_line(saved.error().detail);
+    // The session's edits live only in memory: keep them where the user will find them.
+    const std::expected<QString, Error> kept =
+        data_file::save_unsaved_copy(QDir::homePath(), QFileInfo(path).fileName(), table);
+    if (kept)
+        print_stdout_line(QStringLiteral("The table was saved as '%1' instead.").arg(*kept));
+    else
+        print_stdout_line(kept.error().detail + QStringLiteral("; the table was not kept."));
 }
 
 QWidget* MainApp::open_window()
@@ -101,6 +113,16 @@ QWidget* MainApp::open_window()
 int MainApp::run()
 {
     open_window();
+    // A terminate, interrupt or hang-up signal closes the window as the user would, so the table
+    // is saved exactly as at any close.
+    QuitSignals quit_signals;
+    QObject::connect(&quit_signals, &QuitSignals::received, _window.get(), &QWidget::close);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session is ending (logout, shutdown; on Windows the end-of-session message):
+    // the process may be ended before the window closes, so save now.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, _window.get(),
+                     [this](QSessionManager&) { on_stop(); });
+#endif
     const int code = QApplication::exec();
     on_stop();
     return code;

@@ -18,12 +18,14 @@ public:
 
     // Creates the window's content. Called once by run().
     QWidget* build();
-    // Writes the draw table to the data file. Called once by run(), after the window has closed.
+    // Writes the draw table to the data file. Called by run() after the window has closed, and when
+    // the desktop session ends. When the file cannot be written, the table goes to a new file in
+    // the home folder (loto6.parquet.unsaved-...); standard output says where.
     void on_stop();
     // Creates the window with its content (build()) and shows it.
     QWidget* open_window();
-    // Opens the window and runs the event loop until the window is closed, then on_stop(); returns
-    // the exit code.
+    // Opens the window and runs the event loop until the window is closed (by the user, or on a
+    // terminate, interrupt or hang-up signal), then on_stop(); returns the exit code.
     int run();
 
     SharedVars& shared_vars() { return *_shared_vars; }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <system_error>
+
 #include "app/constants.h"
 #include "app/datagrid_main_row.h"
 #include "app/draw_grid_data.h"
@@ -90,6 +92,10 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
 
 MainScreen::~MainScreen()
 {
+    // What a fetch would merge now is never saved: stop every download at once, whatever the
+    // servers do, then wait for the workers, which end promptly.
+    for (auto& [id, worker] : _workers)
+        worker.request_stop();
     for (auto& [id, worker] : _workers) {
         if (worker.joinable())
             worker.join();
@@ -429,12 +435,21 @@ void MainScreen::on_fetch_button_click()
     // The row count is noted on this thread, where the table changes, just before the download.
     const qsizetype row_count = _shared_vars.df->row_count();
     const int id = _next_worker_id++;
-    _workers.emplace(id, std::thread(&MainScreen::_sub_thread, this, id, row_count, _results_url));
+    try {
+        _workers.emplace(
+            id, std::jthread([this, id, row_count, url = _results_url](std::stop_token stop) {
+                _sub_thread(std::move(stop), id, row_count, url);
+            }));
+    } catch (const std::system_error&) {
+        // No thread could be started (the system is out of threads or memory): the fetch fails
+        // as any other would, and the application carries on.
+        _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
+    }
 }
 
-void MainScreen::_sub_thread(int worker_id, qsizetype row_count, QString url)
+void MainScreen::_sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url)
 {
-    FetchResult fetched = fetch_data_from_web::fetch_data_from_web(url);
+    FetchResult fetched = fetch_data_from_web::fetch_data_from_web(url, {}, std::move(stop));
     // The merge and the widgets belong to the GUI thread: hand the result over. If the screen is
     // gone by then, Qt drops the call.
     QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,7 @@ class MainScreen : public toolkit::Screen {
 public:
     MainScreen(SharedVars& shared_vars, const QString& name = QStringLiteral("main_screen"),
                QWidget* parent = nullptr);
-    // Waits for running fetches: the process must not end under them.
+    // Stops running fetches and waits for their workers, which end at once.
     ~MainScreen() override;
 
     void on_pre_enter() override;
@@ -95,7 +96,7 @@ private:
     void _append_record(const DrawRecord& record);
     void delete_record(qint64 times);
     // Body of one fetch worker; `row_count` is the table's row count when the fetch started.
-    void _sub_thread(int worker_id, qsizetype row_count, QString url);
+    void _sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url);
     using FetchResult = std::expected<std::vector<DrawRecord>, Error>;
     void _finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched);
 
@@ -115,6 +116,6 @@ private:
     DataGrid* _datagrid = nullptr;
 
     QString _results_url;
-    std::map<int, std::thread> _workers;
+    std::map<int, std::jthread> _workers;
     int _next_worker_id = 0;
 };

@@ -5,7 +5,7 @@
 
 #include <expected>
 
-// Replacing a file as a whole or not at all, for the data file and the CSV export.
+// Writing a file as a whole or not at all, for the data file and the CSV export.
 namespace atomic_file {
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`,
@@ -14,5 +14,10 @@ namespace atomic_file {
 // path that names a folder fails without touching it. On failure returns the reason, one line of
 // English for a message. Prints nothing.
 std::expected<void, QString> replace(const QString& path, QByteArrayView bytes);
+
+// Writes `bytes` to a new file named `path`, or `path` followed by "-2", "-3" and so on when that
+// name is taken, never replacing a file: the bytes go to a temporary file beside it, are flushed to
+// disk and then take a free name. Gives the path written, or the reason it could not be.
+std::expected<QString, QString> create_new(const QString& path, QByteArrayView bytes);
 
 }  // namespace atomic_file

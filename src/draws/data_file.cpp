@@ -110,12 +110,32 @@ Error write_failed(const QString& path, const QString& reason)
                  QStringLiteral("Could not save '%1': %2").arg(path, reason)};
 }
 
+// `path` + "." + `tag` + "-YYYYMMDD-HHMMSS" in local time, the form of the names of kept files.
+QString stamped(const QString& path, const char* tag)
+{
+    return QStringLiteral("%1.%2-%3")
+        .arg(path, QLatin1StringView(tag),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+// The table as the file's bytes; a table that does not fit the file's types fails with WriteFailed.
+std::expected<std::vector<uint8_t>, Error> file_bytes(const QString& path, const DrawTable& table)
+{
+    if (!table.has_columns())
+        return std::unexpected(
+            Error{ErrorKind::NoColumns, QStringLiteral("the table has no columns to save")});
+    try {
+        return parquet::write_buffer(to_parquet(table));
+    } catch (const std::exception& e) {
+        return std::unexpected(write_failed(path, QString::fromUtf8(e.what())));
+    }
+}
+
 // Moves an unreadable data file to a new name beside it, never over another file; returns that
 // name.
 std::expected<QString, Error> move_aside(const QString& path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    const QString base = stamped(path, "unreadable");
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
@@ -232,17 +252,10 @@ std::expected<DrawTablePtr, Error> load(const QString& path)
 
 std::expected<SaveReport, Error> save(const QString& path, const DrawTable& table)
 {
-    // Nothing was loaded and nothing was added: leave whatever is on disk alone.
-    if (!table.has_columns())
-        return std::unexpected(
-            Error{ErrorKind::NoColumns, QStringLiteral("the table has no columns to save")});
-
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = parquet::write_buffer(to_parquet(table));
-    } catch (const std::exception& e) {
-        return std::unexpected(write_failed(path, QString::fromUtf8(e.what())));
-    }
+    // Nothing was loaded and nothing was added (no columns): whatever is on disk stays.
+    const std::expected<std::vector<uint8_t>, Error> bytes = file_bytes(path, table);
+    if (!bytes)
+        return std::unexpected(bytes.error());
 
     SaveReport report;
     {
@@ -260,11 +273,27 @@ std::expected<SaveReport, Error> save(const QString& path, const DrawTable& tabl
         }
     }
 
-    const std::expected<void, QString> written = atomic_file::replace(
-        path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const std::expected<void, QString> written =
+        atomic_file::replace(path, QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                                                  qsizetype(bytes->size())));
     if (!written)
         return std::unexpected(write_failed(path, written.error()));
     return report;
+}
+
+std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QString& file_name,
+                                                const DrawTable& table)
+{
+    const QString path = stamped(QDir(folder).filePath(file_name), "unsaved");
+    const std::expected<std::vector<uint8_t>, Error> bytes = file_bytes(path, table);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    const std::expected<QString, QString> written =
+        atomic_file::create_new(path, QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                                                     qsizetype(bytes->size())));
+    if (!written)
+        return std::unexpected(write_failed(path, written.error()));
+    return *written;
 }
 
 }  // namespace data_file

@@ -32,6 +32,13 @@ std::expected<DrawTablePtr, Error> load(const QString& path);
 // nothing) and with WriteFailed when the file or the move could not be made. Prints nothing.
 std::expected<SaveReport, Error> save(const QString& path, const DrawTable& table);
 
+// Writes `table` to a new file in `folder` named `file_name` + ".unsaved-YYYYMMDD-HHMMSS" (local
+// time; "-2", "-3" and so on appended when that is taken), never over an existing file: where a
+// session's table goes when its own file cannot be written. Gives the path written. Fails with
+// NoColumns for the table without columns and with WriteFailed. Prints nothing.
+std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QString& file_name,
+                                                const DrawTable& table);
+
 // Conversions between the draw table and the file's columns. The reader accepts integer columns of
 // any width or signedness whose values fit, in any order, and derives missing list columns;
 // anything it cannot take without loss throws parquet::Error.

@@ -16,6 +16,7 @@ enum class ErrorKind {
     TooLarge,        // the answer's body is larger than the fetch accepts
     NoTable,         // the page has no table of draws, or the table holds no complete row
     BadCell,         // a cell of the table does not give a value of its column's type
+    Cancelled,       // the caller asked the download to stop (the window is closing)
 };
 
 struct Error {

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The line that says where a table went that could not be saved in its place.
+const QString kUnsavedInHome = QStringLiteral(
+    "^The table was saved as '.+/loto6\\.parquet\\.unsaved-\\d{8}-\\d{6}' instead\\.$");
+
 QJsonObject read_json(const QString& path)
 {
     QFile f(path);
@@ -85,6 +89,8 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> _dir;
     QString _previous;
+    std::unique_ptr<QTemporaryDir> _home;
+    QByteArray _previous_home;
 };
 
 void TestMainApp::init()
@@ -92,11 +98,16 @@ void TestMainApp::init()
     _dir = std::make_unique<QTemporaryDir>();
     _previous = QDir::currentPath();
     QDir::setCurrent(_dir->path());
+    // Tables that cannot be saved go to the home folder: a scratch one, never the real one.
+    _home = std::make_unique<QTemporaryDir>();
+    _previous_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(_home->path()));
 }
 
 void TestMainApp::cleanup()
 {
     QDir::setCurrent(_previous);
+    qputenv("HOME", _previous_home);
 }
 
 void TestMainApp::window_settings()
@@ -340,30 +351,56 @@ void TestMainApp::console_reports_data_file_trouble_data()
 {
     QTest::addColumn<QByteArray>("file_bytes");  // what loto6.parquet holds at start; null: absent
     QTest::addColumn<bool>("add_draw");          // whether a draw is added before closing
-    QTest::addColumn<bool>("remove_folder");  // whether the working folder vanishes before closing
+    QTest::addColumn<QString>(
+        "folder_fate");                 // the working folder before closing: kept when empty,
+                                        // "removed", or "file" (replaced by a regular file)
+    QTest::addColumn<QString>("home");  // the home folder: the scratch one when empty
     QTest::addColumn<QStringList>("line_patterns");
 
     const QString reason = QStringLiteral("^file is too short to be a Parquet file$");
     const QString kept = QStringLiteral("^The unreadable file 'loto6\\.parquet' was kept as "
                                         "'loto6\\.parquet\\.unreadable-\\d{8}-\\d{6}'\\.$");
     const QString not_saved = QStringLiteral("^Could not save 'loto6\\.parquet': .+$");
+    const QString in_home = kUnsavedInHome;
+    const QString lost = QStringLiteral(
+        "^Could not save '.+/loto6\\.parquet\\.unsaved-\\d{8}-\\d{6}': .+; the table was not "
+        "kept\\.$");
+    const QString kept_folder;
 
-    QTest::newRow("no file, nothing added") << QByteArray() << false << false << QStringList();
-    QTest::newRow("no file, a draw added") << QByteArray() << true << false << QStringList();
+    QTest::newRow("no file, nothing added")
+        << QByteArray() << false << kept_folder << QString() << QStringList();
+    QTest::newRow("no file, a draw added")
+        << QByteArray() << true << kept_folder << QString() << QStringList();
     QTest::newRow("unreadable file, nothing added")
-        << QByteArray("junk") << false << false << QStringList{reason};
+        << QByteArray("junk") << false << kept_folder << QString() << QStringList{reason};
     QTest::newRow("unreadable file, a draw added")
-        << QByteArray("junk") << true << false << QStringList{reason, kept};
-    QTest::newRow("working folder removed before the save")
-        << QByteArray() << true << true << QStringList{not_saved};
+        << QByteArray("junk") << true << kept_folder << QString() << QStringList{reason, kept};
+    QTest::newRow("working folder removed: the table goes home")
+        << QByteArray() << true << "removed" << QString() << QStringList{not_saved, in_home};
+    QTest::newRow("working folder replaced by a file: the table goes home")
+        << QByteArray() << true << "file" << QString() << QStringList{not_saved, in_home};
+    QTest::newRow("working folder removed, nothing added")
+        << QByteArray() << false << "removed" << QString() << QStringList();
+    QTest::newRow("home unusable too: said, nothing kept")
+        << QByteArray() << true << "file"
+        << "/proc/version/home" << QStringList{not_saved, lost};
 }
 
 void TestMainApp::console_reports_data_file_trouble()
 {
     QFETCH(QByteArray, file_bytes);
     QFETCH(bool, add_draw);
-    QFETCH(bool, remove_folder);
+    QFETCH(QString, folder_fate);
+    QFETCH(QString, home);
     QFETCH(QStringList, line_patterns);
+
+    if (!home.isEmpty())
+        qputenv("HOME", QFile::encodeName(home));
+    // A file made in the working folder's place goes with the test, also when it fails.
+    const auto remove_stand_in = qScopeGuard([this] {
+        if (QFileInfo(_dir->path()).isFile())
+            QFile::remove(_dir->path());
+    });
 
     if (!file_bytes.isNull()) {
         QFile file("loto6.parquet");
@@ -376,8 +413,15 @@ void TestMainApp::console_reports_data_file_trouble()
         if (add_draw)
             app.shared_vars().df =
                 app.shared_vars().df->appended(DrawRecord{7, 1, 2, 3, 4, 5, 6, 7, "A"});
-        if (remove_folder)
+        if (!folder_fate.isEmpty()) {
+            // The process keeps the removed folder as its working folder: nothing can be made in
+            // it.
             QVERIFY(_dir->remove());
+            if (folder_fate == u"file") {
+                QFile file(_dir->path());
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
         app.window()->close();
         app.on_stop();
     });
@@ -386,10 +430,24 @@ void TestMainApp::console_reports_data_file_trouble()
     for (qsizetype i = 0; i < lines.size(); ++i)
         QVERIFY2(QRegularExpression(line_patterns[i]).match(lines[i]).hasMatch(),
                  qPrintable(lines[i]));
-    if (add_draw && !remove_folder) {
+    if (add_draw && folder_fate.isEmpty()) {
         const std::expected<DrawTablePtr, Error> saved = data_file::load("loto6.parquet");
         QVERIFY(saved);
         QVERIFY((*saved)->has_times(7));
+    }
+    // A table that could not be saved in its place is in the home folder, whole.
+    const QStringList unsaved =
+        QDir(_home->path()).entryList({"loto6.parquet.unsaved-*"}, QDir::Files);
+    const bool went_home = line_patterns.contains(kUnsavedInHome);
+    QCOMPARE(unsaved.size(), went_home ? 1 : 0);
+    if (went_home) {
+        QVERIFY2(lines.last().contains(QDir(_home->path()).filePath(unsaved.first())),
+                 qPrintable(lines.last()));
+        const std::expected<DrawTablePtr, Error> kept =
+            data_file::load(QDir(_home->path()).filePath(unsaved.first()));
+        QVERIFY(kept);
+        QCOMPARE((*kept)->row_count(), 1);
+        QVERIFY((*kept)->has_times(7));
     }
 }
 

@@ -54,7 +54,7 @@ private slots:
     void failures_change_nothing();
     void two_fetches_at_once();
     void a_selection_survives_a_fetch();
-    void closing_waits_for_a_running_fetch();
+    void closing_stops_a_running_fetch();
 };
 
 void TestMainScreenFetch::initTestCase()
@@ -197,7 +197,7 @@ void TestMainScreenFetch::a_selection_survives_a_fetch()
     QCOMPARE(app.field("text_2nd_num")->text(), QString("40"));
 }
 
-void TestMainScreenFetch::closing_waits_for_a_running_fetch()
+void TestMainScreenFetch::closing_stops_a_running_fetch()
 {
     // The site runs on its own thread here, since closing blocks this one until the worker ends.
     QThread site_thread;
@@ -210,34 +210,36 @@ void TestMainScreenFetch::closing_waits_for_a_running_fetch()
         &site_context,
         [&] {
             server = new TestHttpServer;
-            CannedAnswer slow{http_answer(200, standard_page(sample_draws(50, 900)).toUtf8())};
-            slow.delivery = CannedAnswer::Delivery::Trickle;
-            slow.pieces = 20;
-            slow.gap_ms = 25;
-            server->serve(kPath, slow);
+            // A byte of the body every 200 ms: the page would take longer than the test may run.
+            server->serve(
+                kPath, trickling_body(
+                           http_answer(200, standard_page(sample_draws(50, 900)).toUtf8()), 200));
             url = server->url(QString::fromLatin1(kPath));
         },
         Qt::BlockingQueuedConnection);
+    const auto requests = [&] {
+        int count = 0;
+        QMetaObject::invokeMethod(
+            &site_context, [&] { count = int(server->requested_paths().size()); },
+            Qt::BlockingQueuedConnection);
+        return count;
+    };
 
     auto app = std::make_unique<AppFixture>();
     app->open();
     app->screen()->set_results_url(url);
     app->click(app->button("button_fetch"));
     QCOMPARE(app->status()->text(), kFetching);
-    // Tearing the window down joins the worker; its late result is dropped with the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(requests(), 1, 15000);
+    // Tearing the window down stops the download and joins the worker at once; its result is
+    // dropped with the screen.
     app.reset();
 
-    int requests = 0;
+    QCOMPARE(requests(), 1);
     QMetaObject::invokeMethod(
-        &site_context,
-        [&] {
-            requests = int(server->requested_paths().size());
-            delete server;
-        },
-        Qt::BlockingQueuedConnection);
+        &site_context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     site_thread.quit();
     site_thread.wait();
-    QCOMPARE(requests, 1);
 }
 
 QTEST_MAIN(TestMainScreenFetch)

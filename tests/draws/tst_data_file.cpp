@@ -118,6 +118,8 @@ private slots:
     void failed_save_reports_and_keeps_the_old_file();
     void save_replaces_the_file_instead_of_writing_over_it();
     void kill_during_save_never_tears_the_file();
+    void unsaved_copy_data();
+    void unsaved_copy();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -371,6 +373,85 @@ void TestDataFile::kill_during_save_never_tears_the_file()
         QVERIFY2(n == 1 || n == rows || n == rows + 1,
                  qPrintable(where + QStringLiteral(": %1 rows").arg(n)));
     }
+}
+
+// Where a table goes that cannot be saved in its place: a new file beside the others in a folder,
+// never over one of them.
+void TestDataFile::unsaved_copy_data()
+{
+    QTest::addColumn<QString>("folder");  // relative to the scratch folder
+    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<bool>(
+        "names_taken");  // files already hold every name the copy could take first
+    QTest::addColumn<bool>("with_columns");
+    QTest::addColumn<int>("error");  // -1: written
+
+    QTest::newRow("free name") << "home"
+                               << "loto6.parquet" << false << true << -1;
+    QTest::newRow("names taken: the next free one") << "home"
+                                                    << "loto6.parquet" << true << true << -1;
+    QTest::newRow("missing folder")
+        << "no such folder"
+        << "loto6.parquet" << false << true << int(ErrorKind::WriteFailed);
+    QTest::newRow("folder through a regular file")
+        << "plain file/home"
+        << "loto6.parquet" << false << true << int(ErrorKind::WriteFailed);
+    QTest::newRow("name too long")
+        << "home" << QString(300, u'x') << false << true << int(ErrorKind::WriteFailed);
+    QTest::newRow("table without columns")
+        << "home"
+        << "loto6.parquet" << false << false << int(ErrorKind::NoColumns);
+}
+
+void TestDataFile::unsaved_copy()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file_name);
+    QFETCH(bool, names_taken);
+    QFETCH(bool, with_columns);
+    QFETCH(int, error);
+
+    const QDir scratch(_dir->path());
+    QVERIFY(scratch.mkdir("home"));
+    write_bytes(scratch.filePath("plain file"), "not a folder");
+    const QString folder_path = scratch.filePath(folder);
+    // The copy's name carries the time to the second: take the names of the seconds around now.
+    QStringList taken;
+    if (names_taken) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = -1; s <= 5; ++s) {
+            taken << QDir(folder_path)
+                         .filePath(file_name + ".unsaved-"
+                                   + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
+            write_bytes(taken.last(), "someone's file");
+        }
+    }
+    const DrawTablePtr table = with_columns ? sample_table() : DrawTable::without_columns();
+    std::expected<QString, Error> kept;
+    const QString out = capture_stdout(
+        [&] { kept = data_file::save_unsaved_copy(folder_path, file_name, *table); });
+    QVERIFY2(out.isEmpty(), qPrintable(out));
+    for (const QString& path : taken)
+        QCOMPARE(read_bytes(path), QByteArray("someone's file"));
+    if (error >= 0) {
+        QVERIFY(!kept);
+        QCOMPARE(int(kept.error().kind), error);
+        QVERIFY(!kept.error().detail.contains(u'\n'));
+        // Nothing is left behind, not even a temporary file.
+        QCOMPARE(QDir(folder_path).entryList(QDir::Files).size(), taken.size());
+        return;
+    }
+    QVERIFY(kept);
+    QVERIFY(!taken.contains(*kept));
+    QCOMPARE(QFileInfo(*kept).absolutePath(), QFileInfo(folder_path).absoluteFilePath());
+    QVERIFY2(QRegularExpression("^loto6\\.parquet\\.unsaved-\\d{8}-\\d{6}(-\\d+)?$")
+                 .match(QFileInfo(*kept).fileName())
+                 .hasMatch(),
+             qPrintable(*kept));
+    QCOMPARE(QDir(folder_path).entryList(QDir::Files).size(), taken.size() + 1);
+    const std::expected<DrawTablePtr, Error> back = data_file::load(*kept);
+    QVERIFY(back);
+    compare_tables(**back, *table);
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

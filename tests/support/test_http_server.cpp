@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <zlib.h>
 
@@ -124,9 +125,12 @@ void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
         break;
     }
     case Delivery::Trickle: {
-        const qsizetype piece = (canned.bytes.size() + canned.pieces - 1) / canned.pieces;
+        socket->write(canned.bytes.left(canned.stall_after));
+        const qsizetype rest =
+            canned.bytes.size() - std::min(canned.stall_after, canned.bytes.size());
+        const qsizetype piece = (rest + canned.pieces - 1) / canned.pieces;
         auto* timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
+        auto sent = std::make_shared<qsizetype>(canned.bytes.size() - rest);
         connect(timer, &QTimer::timeout, socket, [socket, timer, canned, piece, sent] {
             socket->write(canned.bytes.mid(*sent, piece));
             *sent += piece;
@@ -139,4 +143,11 @@ void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
         break;
     }
     }
+}
+
+CannedAnswer trickling_body(const QByteArray& answer, int gap_ms)
+{
+    const qsizetype head = answer.indexOf("\r\n\r\n") + 4;
+    return CannedAnswer{answer, CannedAnswer::Delivery::Trickle, head, int(answer.size() - head),
+                        gap_ms};
 }

@@ -16,7 +16,8 @@ struct CannedAnswer {
         Whole,        // all bytes at once, then the connection is closed
         Silent,       // the connection is accepted and nothing is ever sent
         StallAfter,   // the first `stall_after` bytes, then nothing more
-        Trickle,      // in `pieces` pieces `gap_ms` apart, then the connection is closed
+        Trickle,      // the first `stall_after` bytes at once, then the rest in `pieces` pieces
+                      // `gap_ms` apart, then the connection is closed
         CloseAtOnce,  // the connection is closed without an answer
         Endless,  // `bytes`, then filler while the client reads, closing after ENDLESS_CAP bytes
     };
@@ -27,6 +28,11 @@ struct CannedAnswer {
     int gap_ms = 0;
 };
 Q_DECLARE_METATYPE(CannedAnswer)
+
+// `answer` with its head (status line and headers) at once and then its body one byte every
+// `gap_ms`: each byte restarts a client's transfer time-out, so the answer lasts as long as its
+// body is long, whatever the client waits for.
+CannedAnswer trickling_body(const QByteArray& answer, int gap_ms);
 
 // Where an "endless" answer gives up, so that a client that never stops reading still ends.
 inline constexpr qint64 ENDLESS_CAP = 256 * 1024 * 1024;

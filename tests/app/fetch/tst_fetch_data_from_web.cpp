@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <libxml/tree.h>
+#include <stop_token>
 #include <thread>
 
 #include "app/fetch_data_from_web.h"
@@ -46,8 +47,8 @@ auto on_worker(Work work) -> decltype(work())
 QStringList failed(ErrorKind kind)
 {
     static const char* const names[] = {
-        "MissingFile", "UnreadableFile", "NoColumns", "WriteFailed", "BadAddress",
-        "Network",     "HttpStatus",     "TooLarge",  "NoTable",     "BadCell"};
+        "MissingFile", "UnreadableFile", "NoColumns", "WriteFailed", "BadAddress", "Network",
+        "HttpStatus",  "TooLarge",       "NoTable",   "BadCell",     "Cancelled"};
     return {QStringLiteral("failed: ") + QLatin1StringView(names[int(kind)])};
 }
 
@@ -127,6 +128,8 @@ private slots:
     void decodes_utf8_dropping_invalid_bytes_data();
     void decodes_utf8_dropping_invalid_bytes();
     void runs_several_fetches_at_once();
+    void a_stop_request_aborts_the_download_data();
+    void a_stop_request_aborts_the_download();
     void corpus_replays_data();
     void corpus_replays();
 
@@ -586,6 +589,42 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
     QCOMPARE(server.requested_paths().size(), workers);
     for (const auto& result : results)
         QCOMPARE(outcome_text(result), records_text(fifty));
+}
+
+void FetchDataFromWebTest::a_stop_request_aborts_the_download_data()
+{
+    QTest::addColumn<bool>("stop_first");
+    QTest::newRow("stop requested before the fetch") << true;
+    QTest::newRow("stop requested while the page trickles in") << false;
+}
+
+// A page whose body arrives one byte every half second would take minutes; a stop request ends the
+// fetch at once, whatever the server does.
+void FetchDataFromWebTest::a_stop_request_aborts_the_download()
+{
+    QFETCH(bool, stop_first);
+    const QByteArray answer = http_answer(200, utf8(standard_page(sample_draws(3, 2001))));
+    TestHttpServer server;
+    server.serve(PAGE_PATH, trickling_body(answer, 500));
+    std::stop_source stop;
+    if (stop_first)
+        stop.request_stop();
+    std::atomic<bool> done = false;
+    std::expected<std::vector<DrawRecord>, Error> outcome;
+    std::thread worker([&, url = server.url(PAGE_PATH)] {
+        outcome = fetch::fetch_data_from_web(url, {}, stop.get_token());
+        done = true;
+    });
+    const auto join = qScopeGuard([&] {
+        stop.request_stop();
+        worker.join();
+    });
+    if (!stop_first) {
+        QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 1, 15000);
+        stop.request_stop();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 15000);
+    QCOMPARE(outcome_text(outcome), failed(ErrorKind::Cancelled));
 }
 
 void FetchDataFromWebTest::corpus_replays_data()
