@@ -22,25 +22,10 @@
 
 #include "app/main_app.h"
 #include "app/main_screen.h"
+#include "support/gui_test.h"
 #include "toolkit/text_field.h"
 
 namespace {
-
-void click(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(top, widget->rect().center()));
-}
-
-void type(QWidget* window, const char* id, const QString& text)
-{
-    auto* field = window->findChild<toolkit::TextField*>(QString::fromLatin1(id));
-    click(field);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // From here on this thread, and any it starts, can start no thread: clone3 is refused as unknown
 // (so the C library falls back to clone) and clone with CLONE_THREAD as out of resources, which
@@ -82,19 +67,23 @@ int main(int argc, char* argv[])
         if (!QTest::qWaitForWindowExposed(window))
             std::exit(3);
         if (action == u"add") {
-            type(window, "text_times", argument);
+            const auto type = [window](const char* id, const QString& text) {
+                gui_test::replace_text(
+                    window->findChild<toolkit::TextField*>(QString::fromLatin1(id)), text);
+            };
+            type("text_times", argument);
             const char* const ids[] = {"text_1st_num",  "text_2nd_num", "text_3rd_num",
                                        "text_4th_num",  "text_5th_num", "text_6th_num",
                                        "text_bonus_num"};
             for (int i = 0; i < 7; ++i)
-                type(window, ids[i], QString::number(i + 1));
-            type(window, "text_ball_set", QStringLiteral("A"));
-            click(window->findChild<QPushButton*>(QStringLiteral("button_modify")));
+                type(ids[i], QString::number(i + 1));
+            type("text_ball_set", QStringLiteral("A"));
+            gui_test::click(window->findChild<QPushButton*>(QStringLiteral("button_modify")));
         } else {
             window->findChild<MainScreen*>()->set_results_url(argument);
             if (action == u"fetch-without-threads" && !forbid_threads())
                 std::exit(4);
-            click(window->findChild<QPushButton*>(QStringLiteral("button_fetch")));
+            gui_test::click(window->findChild<QPushButton*>(QStringLiteral("button_fetch")));
             if (action == u"fetch-without-threads") {
                 const auto* status = window->findChild<QLabel*>(QStringLiteral("label_status"));
                 std::puts(status->text().toUtf8().constData());
