@@ -19,6 +19,7 @@
 #include "draws/whole_number.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/yes_no_box.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/text_field.h"
 
@@ -102,10 +103,12 @@ MainScreen::~MainScreen()
     }
 }
 
-toolkit::TextField* MainScreen::_make_entry_field(const char* id)
+toolkit::TextField* MainScreen::_make_entry_field(const char* id, const QString& accessible_name)
 {
     auto* field = new toolkit::TextField;
     field->setObjectName(QString::fromLatin1(id));
+    // The short labels beside the fields ("第", "1:", ...) say little to a screen-reader user.
+    field->setAccessibleName(accessible_name);
     connect(field, &toolkit::TextField::validate, this, [this, field] { on_text_validate(field); });
     return field;
 }
@@ -116,7 +119,7 @@ QLayout* MainScreen::_build_times_line()
     QWidget* times_row = nullptr;
     QHBoxLayout* times_box = new_row(times_row, 48, 8, 4);
     add_share(times_box, make_label(QStringLiteral("第"), Qt::AlignRight), 0.15);
-    add_share(times_box, _make_entry_field("text_times"), 0.7);
+    add_share(times_box, _make_entry_field("text_times", QStringLiteral("抽選回")), 0.7);
     add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
 
     auto* times_line = new QHBoxLayout;
@@ -136,11 +139,15 @@ QWidget* MainScreen::_build_numbers_row()
     for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
         const QString label = QLatin1StringView(kNumberFieldNames[i]) + u':';
         add_share(numbers_box, make_label(label, Qt::AlignRight), kLabelShare);
-        add_share(numbers_box, _make_entry_field(kNumberFieldIds[i]), kFieldShare);
+        const QString accessible_name = i + 1 < DrawRecord::kNumberCount
+                                            ? QStringLiteral("第%1数字").arg(i + 1)
+                                            : QStringLiteral("ボーナス数字");
+        add_share(numbers_box, _make_entry_field(kNumberFieldIds[i], accessible_name), kFieldShare);
     }
     // The longer label takes what the shares above leave, so that the row adds up to 1.
     add_share(numbers_box, make_label(QStringLiteral("セット球:"), Qt::AlignRight), 0.115);
-    add_share(numbers_box, _make_entry_field("text_ball_set"), kFieldShare);
+    add_share(numbers_box, _make_entry_field("text_ball_set", QStringLiteral("セット球")),
+              kFieldShare);
     return numbers_row;
 }
 
@@ -182,6 +189,7 @@ QWidget* MainScreen::_build_grid()
     auto* grid = new DataGrid;
     grid->setObjectName(QStringLiteral("datagrid"));
     grid->set_viewclass(QString::fromLatin1(DataGridMainRow::class_name));
+    grid->setAccessibleName(QStringLiteral("抽選データ"));
     return grid;
 }
 
@@ -268,8 +276,13 @@ void MainScreen::_display_data()
 
 void MainScreen::_display_status(const QString& message)
 {
-    if (_label_status)
-        _label_status->setText(message);
+    if (!_label_status)
+        return;
+    // Readers are told every message, a repeated one too, so that the outcome of an action reaches
+    // a user who cannot see the line. The name comes first: the label then sends no event of its
+    // own.
+    toolkit::announce_name(_label_status, message);
+    _label_status->setText(message);
 }
 
 void MainScreen::_on_select_change(DataGrid*, RowItem* row)

@@ -70,7 +70,7 @@ private:
     QWidget* _build_grid();
     QWidget* _build_status_line();
     // A text field with the id `id` whose Enter calls on_text_validate.
-    toolkit::TextField* _make_entry_field(const char* id);
+    toolkit::TextField* _make_entry_field(const char* id, const QString& accessible_name);
     void _setup_widget_references();
     // Writes the draw table held now to `file_path` as CSV; a failure is handed back unchanged.
     std::expected<void, Error> _write_csv(const QString& file_path);

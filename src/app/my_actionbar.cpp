@@ -39,6 +39,8 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
 
     _app_icon = new QToolButton;
     _app_icon->setObjectName(QStringLiteral("app_icon"));
+    // The icon has no text: a reader names it by what it opens.
+    _app_icon->setAccessibleName(QStringLiteral("バージョン情報"));
     _app_icon->setIcon(QIcon(toolkit::resource_find(QStringLiteral("image_256.png"))));
     _app_icon->setIconSize(QSize(32, 32));
     _app_icon->setFocusPolicy(Qt::NoFocus);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "datagrid/grid_accessibility.h"
+
 DataLabel::DataLabel(QWidget* parent)
     : QWidget(parent)
     , _default_bg_color(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0))
@@ -11,6 +13,7 @@ DataLabel::DataLabel(QWidget* parent)
     , _current_bg_color(_default_bg_color)
     , _current_text_color(_default_text_color)
 {
+    datagrid::install_accessibility();
     // Cells share a row by the width shares of their row, not by their text.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAttribute(Qt::WA_OpaquePaintEvent);

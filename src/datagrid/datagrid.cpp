@@ -4,11 +4,18 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
+#include "datagrid/data_label.h"
+#include "datagrid/grid_accessibility.h"
+#include "datagrid/header_label.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
+    datagrid::install_accessibility();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -27,7 +34,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     _box_layout = _recycle_view->box_layout();
     _box_layout->setObjectName(QStringLiteral("box_layout"));
     connect(_box_layout, &SelectableRecycleBoxLayout::selected_row_changed, this,
-            &DataGrid::selected_row_changed);
+            &DataGrid::_on_selected_row_changed);
 
     // The header's cells line up with the rows' cells: while the scroll bar takes room beside the
     // rows, the header leaves the same room free.
@@ -59,6 +66,10 @@ void DataGrid::set_viewclass(const QString& viewclass)
     if (viewclass == _box_layout->viewclass())
         return;
     _box_layout->set_viewclass(viewclass);
+    delete _formatter;
+    _formatted_index = -1;
+    _announced_selection = -1;
+    datagrid::announce_reset(this);
     emit viewclass_changed(viewclass);
 }
 
@@ -72,6 +83,8 @@ void DataGrid::set_data(const GridData& data)
     if (same_grid_data(data, _box_layout->data()))
         return;
     _box_layout->set_data(data);
+    _announced_selection = -1;
+    datagrid::announce_reset(this);
     emit data_changed();
 }
 
@@ -98,6 +111,7 @@ void DataGrid::set_header_item(HeaderItem* header)
         old->deleteLater();
     }
     _set_header();
+    datagrid::announce_reset(this);
     emit header_item_changed(header);
 }
 
@@ -160,4 +174,139 @@ void DataGrid::scroll_to_top()
 void DataGrid::scroll_to_bottom()
 {
     _recycle_view->scroll_to_bottom();
+}
+
+void DataGrid::_on_selected_row_changed(RowItem* row)
+{
+    const int previous = _announced_selection;
+    _announced_selection = _box_layout->selected_index();
+    if (previous != _announced_selection)
+        datagrid::announce_selection(this, previous, _announced_selection);
+    emit selected_row_changed(row);
+}
+
+int DataGrid::row_count() const
+{
+    return _box_layout->item_count();
+}
+
+int DataGrid::column_count() const
+{
+    const RowItem* row = _formatted_row(-1);
+    return row ? int(row->cells().size()) : 0;
+}
+
+RowItem* DataGrid::_formatted_row(int row) const
+{
+    if (!_formatter) {
+        RowItem* formatter = RowItem::create(_box_layout->viewclass());
+        if (!formatter)
+            return nullptr;
+        formatter->setParent(const_cast<DataGrid*>(this));
+        formatter->setObjectName(QStringLiteral("formatter_row"));
+        // Never shown: it only lends the row class's formatting.
+        formatter->hide();
+        _formatter = formatter;
+        _formatted_index = -1;
+    }
+    if (row >= 0 && (row != _formatted_index || _formatted_data != _box_layout->data())) {
+        _formatter->apply_keys(_box_layout->data()->row(row));
+        _formatted_index = row;
+        _formatted_data = _box_layout->data();
+    }
+    return _formatter;
+}
+
+QString DataGrid::cell_text(int row, int column) const
+{
+    if (row < 0 || row >= row_count())
+        return {};
+    const RowItem* formatter = _formatted_row(row);
+    if (!formatter)
+        return {};
+    const QList<DataLabel*> cells = formatter->cells();
+    return column >= 0 && column < cells.size() ? cells.at(column)->text() : QString();
+}
+
+QStringList DataGrid::column_titles() const
+{
+    QStringList titles;
+    if (_header_item) {
+        for (const HeaderLabel* cell : _header_item->cells())
+            titles.append(cell->text());
+    }
+    return titles;
+}
+
+int DataGrid::selected_index() const
+{
+    return _box_layout->selected_index();
+}
+
+QList<std::pair<int, int>> DataGrid::_column_edges() const
+{
+    // Row cells and header cells line up; a row in view is laid out even without a header.
+    QList<QWidget*> cells;
+    const QList<RowItem*> rows = _box_layout->visible_rows();
+    if (!rows.isEmpty()) {
+        for (DataLabel* cell : rows.first()->cells())
+            cells.append(cell);
+    } else if (_header_item) {
+        for (HeaderLabel* cell : _header_item->cells())
+            cells.append(cell);
+    }
+    QList<std::pair<int, int>> edges;
+    for (const QWidget* cell : cells) {
+        const QPoint left = cell->mapTo(this, QPoint(0, 0));
+        edges.append({left.x(), left.x() + cell->width()});
+    }
+    return edges;
+}
+
+QRect DataGrid::cell_geometry(int row, int column) const
+{
+    const QList<std::pair<int, int>> edges = _column_edges();
+    if (column < 0 || column >= edges.size())
+        return {};
+    const auto [left, right] = edges.at(column);
+    if (row < 0)
+        return QRect(left, _header_anchor->y(), right - left, _header_anchor->height());
+    const int height = _box_layout->row_height();
+    const qint64 top = qint64(row) * height - _box_layout->scroll_offset();
+    const QPoint origin = _box_layout->mapTo(this, QPoint(0, 0));
+    // Far rows of a long table lie beyond what a rectangle holds; they stay far out of view.
+    constexpr qint64 kFar = std::numeric_limits<int>::max() / 2;
+    return QRect(left, int(std::clamp<qint64>(origin.y() + top, -kFar, kFar)), right - left,
+                 height);
+}
+
+bool DataGrid::is_row_in_view(int row) const
+{
+    if (row < 0 || row >= row_count())
+        return false;
+    const qint64 top = qint64(row) * _box_layout->row_height() - _box_layout->scroll_offset();
+    return top + _box_layout->row_height() > 0 && top < _box_layout->height()
+           && _box_layout->isVisible();
+}
+
+std::pair<int, int> DataGrid::cell_at(const QPoint& pos) const
+{
+    const QList<std::pair<int, int>> edges = _column_edges();
+    int column = -1;
+    for (int i = 0; i < edges.size(); ++i) {
+        if (pos.x() >= edges[i].first && pos.x() < edges[i].second)
+            column = i;
+    }
+    if (column < 0)
+        return {-2, -1};
+    if (_header_item && _header_anchor->geometry().contains(pos))
+        return {-1, column};
+    const QPoint in_list = _box_layout->mapFrom(this, pos);
+    if (!_box_layout->rect().contains(in_list))
+        return {-2, -1};
+    const qint64 row =
+        (qint64(in_list.y()) + _box_layout->scroll_offset()) / _box_layout->row_height();
+    if (row >= row_count())
+        return {-2, -1};
+    return {int(row), column};
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 #include "datagrid/grid_data.h"
 #include "datagrid/header_item.h"
@@ -67,6 +70,26 @@ public:
     void scroll_to_top();
     void scroll_to_bottom();
 
+    // What a reader of the grid (assistive technology) is told: every row of the data, in view or
+    // not, with the row class's cells as columns, each cell's text exactly as a row widget of that
+    // class draws it. The texts come from a spare row widget that is never shown, so a recycled
+    // row widget can never lend a row another row's values.
+    int row_count() const;
+    int column_count() const;
+    QString cell_text(int row, int column) const;
+    // Titles of the header's cells, left to right; empty while no header is set.
+    QStringList column_titles() const;
+    // Index of the selected item, or -1.
+    int selected_index() const;
+    // Where cell (`row`, `column`) is, in the grid's coordinates; row -1 is the header. Rows out of
+    // view lie above or below the list.
+    QRect cell_geometry(int row, int column) const;
+    // Whether any part of `row` is in view.
+    bool is_row_in_view(int row) const;
+    // The cell at `pos` (grid coordinates) as {row, column}, row -1 for the header; {-2, -1} when
+    // no cell is there.
+    std::pair<int, int> cell_at(const QPoint& pos) const;
+
     QWidget* header_anchor() const { return _header_anchor; }
     RecycleView* recycle_view() const { return _recycle_view; }
     SelectableRecycleBoxLayout* box_layout() const { return _box_layout; }
@@ -87,6 +110,11 @@ protected:
 private:
     // Strip height: `header_height` while a header is set, else 0; the header is its only child.
     void _set_header();
+    // The spare row that formats cells for readers, showing item `row`; null without a row class.
+    RowItem* _formatted_row(int row) const;
+    // The left and right edges of each column, in grid coordinates.
+    QList<std::pair<int, int>> _column_edges() const;
+    void _on_selected_row_changed(RowItem* row);
 
     QWidget* _header_anchor;
     QHBoxLayout* _header_box;
@@ -94,4 +122,9 @@ private:
     SelectableRecycleBoxLayout* _box_layout;
     HeaderItem* _header_item = nullptr;
     int _header_height = 30;
+
+    mutable QPointer<RowItem> _formatter;
+    mutable GridData _formatted_data;
+    mutable int _formatted_index = -1;
+    int _announced_selection = -1;
 };

@@ -28,3 +28,13 @@ void HeaderItem::add_cell(QWidget* cell, double width_share)
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     _box->addWidget(cell, toolkit::share_stretch(width_share));
 }
+
+QList<HeaderLabel*> HeaderItem::cells() const
+{
+    QList<HeaderLabel*> cells;
+    for (int i = 0; i < _box->count(); ++i) {
+        if (auto* cell = qobject_cast<HeaderLabel*>(_box->itemAt(i)->widget()))
+            cells.append(cell);
+    }
+    return cells;
+}

@@ -17,6 +17,9 @@ public:
     HeaderLabel* add_cell(const QString& text, double width_share, const QString& object_name = {});
     void add_cell(QWidget* cell, double width_share);
 
+    // The header's HeaderLabel cells, left to right.
+    QList<HeaderLabel*> cells() const;
+
 private:
     QHBoxLayout* _box;
 };

@@ -2,8 +2,11 @@
 
 #include <QPainter>
 
+#include "datagrid/grid_accessibility.h"
+
 HeaderLabel::HeaderLabel(const QString& text, QWidget* parent) : QWidget(parent)
 {
+    datagrid::install_accessibility();
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _text.set_text(text);

@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 
 #include "datagrid/data_label.h"
+#include "datagrid/grid_accessibility.h"
 #include "datagrid/grid_cell.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "toolkit/layout_share.h"
@@ -21,6 +22,7 @@ QHash<QString, RowItem::Factory>& registry()
 
 RowItem::RowItem(bool is_dummy, QWidget* parent) : QWidget(parent), _is_dummy(is_dummy)
 {
+    datagrid::install_accessibility();
     if (_is_dummy)
         return;
     _box = new QHBoxLayout(this);
@@ -67,11 +69,11 @@ void RowItem::bind_item(SelectableRecycleBoxLayout* layout, int index, const QVa
         _update_selection_state(false);
     _layout = layout;
     _index = index;
-    _apply_keys(row);
+    apply_keys(row);
     layout->apply_selection(index, this);
 }
 
-void RowItem::_apply_keys(const QVariantMap& row)
+void RowItem::apply_keys(const QVariantMap& row)
 {
     // Only properties a row class declares take values: a key such as "visible" or "width" must
     // not reach QWidget's own properties.
@@ -85,6 +87,16 @@ void RowItem::_apply_keys(const QVariantMap& row)
         if (property.isWritable())
             property.write(this, it.value());
     }
+}
+
+QList<DataLabel*> RowItem::cells() const
+{
+    QList<DataLabel*> cells;
+    for (int i = 0; _box && i < _box->count(); ++i) {
+        if (auto* cell = qobject_cast<DataLabel*>(_box->itemAt(i)->widget()))
+            cells.append(cell);
+    }
+    return cells;
 }
 
 bool RowItem::handle_touch(const QPoint& pos)

@@ -45,6 +45,13 @@ public:
     // colours come last.
     void bind_item(SelectableRecycleBoxLayout* layout, int index, const QVariantMap& row);
 
+    // Writes each key of `row` to the property of that name that the row class declares; other
+    // keys are skipped. Binding uses it; so does the grid to format a row that no widget shows.
+    void apply_keys(const QVariantMap& row);
+
+    // The row's DataLabel cells, left to right.
+    QList<DataLabel*> cells() const;
+
     // A click at `pos` (row coordinates) that no cell took: selects the row's item through its
     // layout. Answers whether the row handled it.
     bool handle_touch(const QPoint& pos);
@@ -64,8 +71,6 @@ signals:
     void selectable_changed(bool selectable);
 
 private:
-    void _apply_keys(const QVariantMap& row);
-
     QHBoxLayout* _box = nullptr;
     SelectableRecycleBoxLayout* _layout = nullptr;
     int _index = -1;

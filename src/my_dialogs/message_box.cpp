@@ -5,6 +5,20 @@
 
 namespace my_dialogs {
 
+namespace {
+
+// The dialog's name for assistive technology, by its icon kind.
+QString kind_name(const QString& icon)
+{
+    if (icon == QLatin1String("warning"))
+        return QStringLiteral("警告");
+    if (icon == QLatin1String("error"))
+        return QStringLiteral("エラー");
+    return QStringLiteral("情報");
+}
+
+}  // namespace
+
 MsgBoxLayout::MsgBoxLayout(std::function<void()> button_close_click, const QString& message,
                            const QString& icon, QWidget* parent)
     : MessageLayoutBase(message,
@@ -48,6 +62,14 @@ MessageBox::MessageBox(const QString& message, const QString& icon, std::functio
     , _layout(new MsgBoxLayout([this] { _close(); }, message, icon))
 {
     _view->set_content(_layout);
+    // A reader announces the box as a dialog named by its kind, with the message as description.
+    const auto describe = [this] {
+        if (_view)
+            _view->set_accessible_text(kind_name(_layout->icon()), _layout->message());
+    };
+    describe();
+    connect(_layout, &MessageLayoutBase::message_changed, this, describe);
+    connect(_layout, &MsgBoxLayout::icon_changed, this, describe);
 }
 
 void MessageBox::_close()

@@ -24,6 +24,8 @@ void MessageLabel::set_text(const QString& text)
     if (text == _text)
         return;
     _text = text;
+    // Drawn by hand, so readers are given the text as the widget's name.
+    setAccessibleName(text);
     rebuild();
 }
 

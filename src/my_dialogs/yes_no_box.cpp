@@ -54,6 +54,13 @@ YesNoBox::YesNoBox(const QString& message, std::function<void()> on_yes_callback
     , _layout(new _YesNoBoxLayout([this] { _yes(); }, [this] { _no(); }, message))
 {
     _view->set_content(_layout);
+    // A reader announces the box as a confirmation dialog, with the question as description.
+    const auto describe = [this] {
+        if (_view)
+            _view->set_accessible_text(QStringLiteral("確認"), _layout->message());
+    };
+    describe();
+    connect(_layout, &MessageLayoutBase::message_changed, this, describe);
 }
 
 void YesNoBox::_yes()

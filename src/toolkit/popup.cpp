@@ -1,5 +1,6 @@
 #include "toolkit/popup.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "toolkit/accessibility.h"
 
 namespace toolkit {
 
@@ -45,6 +48,39 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
 };
+
+// The panel as assistive technology sees it: a dialog named by its accessible name or else the
+// popup's title, described by its accessible description.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    PanelAccessible(QWidget* panel, QLabel* title)
+        : QAccessibleWidget(panel, QAccessible::Dialog)
+        , _title(title)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && _title)
+            return _title->text();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QPointer<QLabel> _title;
+};
+
+QAccessibleInterface* panel_interface_factory(const QString& class_name, QObject* object)
+{
+    // The panel has no class of its own: it is told by its place, the panel of a popup.
+    if (class_name != QLatin1String("QWidget") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* popup = qobject_cast<Popup*>(object->parent());
+    if (!popup || object->objectName() != QLatin1String("popup_panel"))
+        return nullptr;
+    return new PanelAccessible(
+        static_cast<QWidget*>(object),
+        popup->findChild<QLabel*>(QStringLiteral("popup_title"), Qt::FindDirectChildrenOnly));
+}
 
 QWidget* default_window()
 {
@@ -95,6 +131,11 @@ Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
     , _size_hint(size_hint)
     , _size(size)
 {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(panel_interface_factory);
+        return true;
+    }();
+    Q_UNUSED(factory_installed);
     setObjectName(QStringLiteral("popup"));
     _panel->setObjectName(QStringLiteral("popup_panel"));
     // Clicking the panel's free space takes the focus from a text field in the content.
@@ -165,6 +206,12 @@ QString Popup::title() const
     return _title->text();
 }
 
+void Popup::set_accessible_text(const QString& name, const QString& description)
+{
+    _panel->setAccessibleName(name);
+    _panel->setAccessibleDescription(description);
+}
+
 bool Popup::open(QWidget* window)
 {
     if (_open)
@@ -192,6 +239,8 @@ bool Popup::open(QWidget* window)
         _focus_widget->setFocus(Qt::OtherFocusReason);
     else
         focus_panel();
+    QAccessibleEvent event(_panel, QAccessible::DialogStart);
+    send_accessibility_event(event);
     emit opened();
     return true;
 }
@@ -211,6 +260,8 @@ void Popup::dismiss()
         else
             focused->clearFocus();
     }
+    QAccessibleEvent event(_panel, QAccessible::DialogEnd);
+    send_accessibility_event(event);
     hide();
     if (_window)
         _window->removeEventFilter(this);

@@ -59,6 +59,10 @@ public:
     void set_title(const QString& title);
     QString title() const;
 
+    // What assistive technology announces for the panel, a dialog: its name (the title when none
+    // is given) and its description, usually the dialog's message.
+    void set_accessible_text(const QString& name, const QString& description);
+
     // Opens the popup over `window` (a top-level widget); without one, over the active window, else
     // over the first visible top-level window. Returns false when there is no window to open over.
     bool open(QWidget* window = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+
+class DataGrid;
+
+namespace datagrid {
+
+// Makes the grid readable by assistive technology (screen readers): a DataGrid shows itself as a
+// table of every row of its data, whatever rows are in view, with the header's cells as column
+// headers and each cell's text as the row class draws it; the selected row is reported selected.
+// Row widgets, which the grid recycles, never speak for a row they no longer show.
+//
+// Installs the interface factory once; the grid's widgets call it from their constructors, so it is
+// in place before anything asks for their interfaces.
+void install_accessibility();
+
+// Tells readers that the grid's rows, columns or headers were replaced.
+void announce_reset(DataGrid* grid);
+// Tells readers that the selected row changed from `previous` to `current` (-1 for none).
+void announce_selection(DataGrid* grid, int previous, int current);
+
+}  // namespace datagrid

@@ -1,0 +1,280 @@
+// The application's screens as a screen reader meets them, through Qt's accessibility interfaces
+// in-process: every control's role and name, the draw grid as a table whose cells read as they are
+// drawn, the status line's messages announced, and the delete confirmation announced as a dialog.
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "app/datagrid_main_row.h"
+#include "datagrid/data_label.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "my_dialogs/my_dialogs.h"
+#include "support/accessibility_events.h"
+#include "support/app_fixture.h"
+#include "toolkit/popup.h"
+
+using app_test::AppFixture;
+
+namespace {
+
+std::vector<DrawRecord> draws(quint32 first, quint32 count)
+{
+    std::vector<DrawRecord> out;
+    for (quint32 t = first; t < first + count; ++t)
+        out.push_back(app_test::sample_draw(t));
+    return out;
+}
+
+// A draw's cells as the grid draws them.
+QStringList drawn(const DrawRecord& r)
+{
+    return {QString::number(r.times), number_text(r.first_num),  number_text(r.second_num),
+            number_text(r.third_num), number_text(r.fourth_num), number_text(r.fifth_num),
+            number_text(r.sixth_num), number_text(r.bonus_num),  r.ball_set};
+}
+
+QStringList row_names(DataGrid* grid, int row)
+{
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    QStringList names;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        names << (cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>"));
+    }
+    return names;
+}
+
+// Every control a user acts on, under `root`, that a reader would announce without a name.
+QStringList unnamed_controls(QWidget* root)
+{
+    QStringList unnamed;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                             || qobject_cast<QComboBox*>(w);
+        if (!control || !w->isVisibleTo(root))
+            continue;
+        if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName() + QStringLiteral(" (") + w->metaObject()->className()
+                           + QLatin1Char(')');
+    }
+    return unnamed;
+}
+
+}  // namespace
+
+class TestScreenAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void main_screen_controls_data();
+    void main_screen_controls();
+    void every_control_is_named();
+    void draw_grid_reads_as_drawn();
+    void draw_grid_follows_changes();
+    void status_line_is_announced_data();
+    void status_line_is_announced();
+    void delete_confirmation_is_a_dialog();
+};
+
+void TestScreenAccessibility::initTestCase()
+{
+    gui_test::use_application_font();
+    my_dialogs::init();
+}
+
+void TestScreenAccessibility::main_screen_controls_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
+        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
+    };
+    row("app_icon", QAccessible::PushButton, "バージョン情報");
+    row("main_screen_button", QAccessible::PushButton, "データ管理画面");
+    row("ball_set_button", QAccessible::PushButton, "セット球情報画面");
+    row("occurrence_rate_button", QAccessible::PushButton, "セット球別集計画面");
+    row("write_csv_button", QAccessible::PushButton, "CSV ファイル出力");
+    row("text_times", QAccessible::EditableText, "抽選回");
+    row("text_1st_num", QAccessible::EditableText, "第1数字");
+    row("text_2nd_num", QAccessible::EditableText, "第2数字");
+    row("text_3rd_num", QAccessible::EditableText, "第3数字");
+    row("text_4th_num", QAccessible::EditableText, "第4数字");
+    row("text_5th_num", QAccessible::EditableText, "第5数字");
+    row("text_6th_num", QAccessible::EditableText, "第6数字");
+    row("text_bonus_num", QAccessible::EditableText, "ボーナス数字");
+    row("text_ball_set", QAccessible::EditableText, "セット球");
+    row("button_fetch", QAccessible::PushButton, "データを取得");
+    row("button_modify", QAccessible::PushButton, "追加・更新");
+    row("button_delete", QAccessible::PushButton, "削除");
+    row("datagrid", QAccessible::Table, "抽選データ");
+    row("label_status", QAccessible::StaticText, "'loto6.parquet' が見つかりません。");
+}
+
+void TestScreenAccessibility::main_screen_controls()
+{
+    QFETCH(QString, id);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    AppFixture app;
+    app.open();
+    auto* widget = app.root()->findChild<QWidget*>(id);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestScreenAccessibility::every_control_is_named()
+{
+    AppFixture app;
+    app.open();
+    const QStringList unnamed = unnamed_controls(app.root());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestScreenAccessibility::draw_grid_reads_as_drawn()
+{
+    const auto stored = draws(1, 300);
+    AppFixture app(&stored);
+    app.open();
+    DataGrid* grid = app.grid();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
+    QAccessibleTableInterface* table = iface->tableInterface();
+    QCOMPARE(table->rowCount(), 300);
+    QCOMPARE(table->columnCount(), 9);
+    const QStringList titles{"抽選回", "第 1", "第 2",     "第 3",    "第 4",
+                             "第 5",   "第 6", "ボーナス", "セット球"};
+    for (int column = 0; column < 9; ++column) {
+        QCOMPARE(iface->child(column)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(iface->child(column)->text(QAccessible::Name), titles[column]);
+    }
+    // The screen shows the last rows; the first rows, out of view, read as they would be drawn.
+    QTRY_VERIFY(app.last_row_in_view());
+    for (int row : {0, 4, 150, 299})
+        QCOMPARE(row_names(grid, row), drawn(stored[size_t(row)]));
+    QVERIFY(row_names(grid, 0).at(1).size() == 2);  // numbers zero-padded, as drawn
+
+    // Scrolled to the top, the recycled rows now show the first draws; the cells still read right.
+    grid->scroll_to_top();
+    QTRY_VERIFY(grid->box_layout()->row_for_index(0));
+    for (RowItem* row : grid->box_layout()->visible_rows()) {
+        QStringList texts;
+        for (DataLabel* cell : row->cells())
+            texts << cell->text();
+        QCOMPARE(row_names(grid, row->index()), texts);
+    }
+    QCOMPARE(row_names(grid, 299), drawn(stored[299]));
+}
+
+void TestScreenAccessibility::draw_grid_follows_changes()
+{
+    const auto stored = draws(1, 40);
+    AppFixture app(&stored);
+    app.open();
+    DataGrid* grid = app.grid();
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(grid)->tableInterface();
+
+    // Selecting a draw reports its row selected.
+    QTRY_VERIFY(app.last_row_in_view());
+    QVERIFY(app.click_row(39));
+    QCOMPARE(table->selectedRows(), QList<int>{39});
+    QVERIFY(table->cellAt(39, 0)->state().selected);
+
+    // Adding a draw: the table grows, the new row reads as typed, the selection is gone.
+    accessibility_test::EventLog log;
+    app.fill({"5000", "5", "12", "19", "28", "33", "41", "7", "c"});
+    app.click(app.button("button_modify"));
+    QCOMPARE(table->rowCount(), 41);
+    QCOMPARE(row_names(grid, 40),
+             (QStringList{"5000", "05", "12", "19", "28", "33", "41", "07", "C"}));
+    QCOMPARE(table->selectedRows(), QList<int>{});
+    QVERIFY(log.count(grid, QAccessible::TableModelChanged) >= 1);
+
+    // Deleting it again.
+    QTRY_VERIFY(app.last_row_in_view());
+    QVERIFY(app.click_row(40));
+    app.press_delete();
+    toolkit::Popup* popup = toolkit::Popup::top_popup(app.window());
+    QVERIFY(popup);
+    gui_test::click(popup->findChild<QPushButton*>(QStringLiteral("button_yes")));
+    QCOMPARE(table->rowCount(), 40);
+    QCOMPARE(row_names(grid, 39), drawn(stored[39]));
+}
+
+void TestScreenAccessibility::status_line_is_announced_data()
+{
+    QTest::addColumn<QStringList>("values");  // the nine fields, then "+" clicks 追加・更新
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("invalid draw number")
+        << QStringList{"x", "5", "12", "19", "28", "33", "41", "7", "C", "+"}
+        << QStringList{"'抽選回' が正しくありません。"};
+    QTest::newRow("the same error twice is told twice")
+        << QStringList{"1", "5", "12", "19", "28", "33", "41", "7", "K", "+", "+"}
+        << QStringList{"'セット球' が正しくありません。", "'セット球' が正しくありません。"};
+    QTest::newRow("added") << QStringList{"2001", "5", "12", "19", "28", "33", "41", "7", "C", "+"}
+                           << QStringList{"'第 2001 回' のデータを追加しました。"};
+}
+
+void TestScreenAccessibility::status_line_is_announced()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, messages);
+
+    AppFixture app;
+    app.open();
+    QLabel* status = app.status();
+    app.fill(values.mid(0, 9));
+    accessibility_test::EventLog log;
+    for (const QString& step : values.mid(9)) {
+        QCOMPARE(step, QStringLiteral("+"));
+        app.click(app.button("button_modify"));
+    }
+    // Each message once, with the text the line now shows.
+    QCOMPARE(log.names(status, QAccessible::NameChanged), messages);
+    QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),
+             messages.last());
+    QCOMPARE(status->text(), messages.last());
+}
+
+void TestScreenAccessibility::delete_confirmation_is_a_dialog()
+{
+    const auto stored = draws(1, 20);
+    AppFixture app(&stored);
+    app.open();
+    QTRY_VERIFY(app.last_row_in_view());
+    QVERIFY(app.click_row(19));
+    accessibility_test::EventLog log;
+    app.press_delete();
+    toolkit::Popup* popup = toolkit::Popup::top_popup(app.window());
+    QVERIFY(popup);
+    auto* panel = popup->findChild<QWidget*>(QStringLiteral("popup_panel"));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(panel);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("確認"));
+    const QString question = QStringLiteral("'第 20 回' のデータを削除しますか？");
+    QCOMPARE(dialog->text(QAccessible::Description), question);
+    QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
+    // The focus is inside the dialog, so a reader reads it out.
+    QVERIFY(panel == QApplication::focusWidget()
+            || panel->isAncestorOf(QApplication::focusWidget()));
+
+    gui_test::click(popup->findChild<QPushButton*>(QStringLiteral("button_yes")));
+    QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
+    QCOMPARE(log.names(app.status(), QAccessible::NameChanged).last(),
+             QStringLiteral("'第 20 回' のデータを削除しました。"));
+}
+
+QTEST_MAIN(TestScreenAccessibility)
+#include "tst_screen_accessibility.moc"

@@ -1,0 +1,51 @@
+#include "support/accessibility_events.h"
+
+#include <algorithm>
+
+namespace accessibility_test {
+
+EventLog::EventLog()
+    : _observer(std::make_unique<toolkit::AccessibilityObserver>(
+        [this](QAccessibleEvent& event) { _record(event); }))
+{ }
+
+void EventLog::_record(QAccessibleEvent& event)
+{
+    Event record{event.object(),
+                 event.type(),
+                 event.child(),
+                 {},
+                 {},
+                 QAccessible::NoRole,
+                 QAccessibleTableModelChangeEvent::ModelReset};
+    QAccessibleInterface* iface = event.accessibleInterface();
+    if (iface && event.child() >= 0)
+        iface = iface->child(event.child());
+    if (iface) {
+        record.name = iface->text(QAccessible::Name);
+        record.description = iface->text(QAccessible::Description);
+        record.role = iface->role();
+    }
+    if (event.type() == QAccessible::TableModelChanged)
+        record.model_change =
+            static_cast<QAccessibleTableModelChangeEvent&>(event).modelChangeType();
+    _events.append(record);
+}
+
+int EventLog::count(const QObject* object, QAccessible::Event type) const
+{
+    return int(std::count_if(_events.cbegin(), _events.cend(),
+                             [&](const Event& e) { return e.object == object && e.type == type; }));
+}
+
+QStringList EventLog::names(const QObject* object, QAccessible::Event type) const
+{
+    QStringList names;
+    for (const Event& e : _events) {
+        if (e.object == object && e.type == type)
+            names << e.name;
+    }
+    return names;
+}
+
+}  // namespace accessibility_test

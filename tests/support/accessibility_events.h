@@ -1,0 +1,46 @@
+#pragma once
+
+// Records the accessibility events the application sends to assistive technology, for tests that
+// check what a screen reader is told. Qt passes events to a platform bridge only while a reader
+// listens, which never happens on the offscreen platform; the log observes the application's own
+// sending instead (toolkit/accessibility.h).
+
+#include <QAccessible>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+#include "toolkit/accessibility.h"
+
+namespace accessibility_test {
+
+struct Event {
+    const QObject* object;  // the object the event is about; only compared, it may be gone
+    QAccessible::Event type;
+    int child;     // the child index the event names, -1 for the object itself
+    QString name;  // the object's (or child's) accessible name when it was sent
+    QString description;
+    QAccessible::Role role;
+    QAccessibleTableModelChangeEvent::ModelChangeType model_change;
+};
+
+class EventLog {
+public:
+    EventLog();
+
+    const QList<Event>& events() const { return _events; }
+    void clear() { _events.clear(); }
+    // How many events of `type` were sent about `object` (which may be gone since).
+    int count(const QObject* object, QAccessible::Event type) const;
+    // The names sent with the events of `type` about `object`, in order.
+    QStringList names(const QObject* object, QAccessible::Event type) const;
+
+private:
+    void _record(QAccessibleEvent& event);
+
+    QList<Event> _events;
+    std::unique_ptr<toolkit::AccessibilityObserver> _observer;
+};
+
+}  // namespace accessibility_test
