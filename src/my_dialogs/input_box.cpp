@@ -126,6 +126,17 @@ InputBox::InputBox(const QString& message, std::function<void(const QString&)> o
     _view->set_content(_layout);
     // The field takes the focus, and with it the window keyboard, as the popup opens.
     _view->set_focus_widget(_layout->text_input());
+    // A reader announces an input dialog with the message as description, and names the field
+    // after the message, which says what to type.
+    const auto describe = [this] {
+        const QString message = _layout->message();
+        if (_view)
+            _view->set_accessible_text(QStringLiteral("入力"), message);
+        _layout->text_input()->setAccessibleName(message.isEmpty() ? QStringLiteral("入力")
+                                                                   : message);
+    };
+    describe();
+    connect(_layout, &detail::InputBoxLayout::message_changed, this, describe);
 }
 
 void InputBox::_ok(const QString& text)

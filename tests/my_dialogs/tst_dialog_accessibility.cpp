@@ -2,9 +2,11 @@
 // description, every button named, and the events a reader is sent as a dialog opens and closes.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
+#include "my_dialogs/input_box.h"
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/message_label.h"
 #include "my_dialogs/my_dialogs.h"
@@ -33,6 +35,8 @@ private slots:
     void message_box();
     void yes_no_box_data();
     void yes_no_box();
+    void input_box_data();
+    void input_box();
     void changed_message_changes_the_description();
 
 private:
@@ -157,6 +161,57 @@ void TestDialogAccessibility::yes_no_box()
     }
 
     gui_test::click(box->content()->findChild<QPushButton*>(click));
+    QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
+}
+
+void TestDialogAccessibility::input_box_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("ok_text");
+    QTest::addColumn<QString>("field_name");
+
+    QTest::newRow("folder name") << "新しいフォルダの名前を入力してください。"
+                                 << "作成"
+                                 << "新しいフォルダの名前を入力してください。";
+    QTest::newRow("no message") << ""
+                                << "OK"
+                                << "入力";
+}
+
+void TestDialogAccessibility::input_box()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, ok_text);
+    QFETCH(QString, field_name);
+
+    accessibility_test::EventLog log;
+    auto* box = new my_dialogs::InputBox(message, {}, {}, ok_text);
+    box->show(_window.get());
+    QWidget* panel = panel_of(box);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(panel);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("入力"));
+    QCOMPARE(dialog->text(QAccessible::Description), message);
+    QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
+
+    const struct {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+    } controls[] = {
+        {box->content()->text_input(), QAccessible::EditableText, field_name},
+        {box->content()->button_ok(), QAccessible::PushButton, ok_text},
+        {box->content()->button_cancel(), QAccessible::PushButton, QStringLiteral("キャンセル")},
+    };
+    for (const auto& control : controls) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control.widget);
+        QCOMPARE(iface->role(), control.role);
+        QCOMPARE(iface->text(QAccessible::Name), control.name);
+    }
+    // The field has the focus as the box opens, so a reader starts there.
+    QCOMPARE(QApplication::focusWidget(), box->content()->text_input());
+
+    gui_test::click(box->content()->button_cancel());
     QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
 }
 
