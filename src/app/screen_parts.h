@@ -17,7 +17,8 @@ QWidget* add_centred_content(QWidget* screen, double width_share, double height_
 // A label with its text centred; `id`, when given, becomes its object name.
 QLabel* new_caption(const QString& text, const QString& id = {});
 
-// A column of `caption` over `body`: the caption takes 10 % of the height, the body the rest.
+// A column of `caption` over `body`: the caption takes 10 % of the height, the body the rest. Grids
+// in `body` are named after the caption for screen readers.
 QWidget* new_caption_column(QLabel* caption, QWidget* body);
 
 // A grid named `id` whose rows are of the row class registered as `row_class`.

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "app/ball_sets_screen.h"
 #include "app/datagrid_main_row.h"
+#include "app/my_actionbar.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/selectable_recycle_box_layout.h"
@@ -17,6 +19,7 @@
 #include "support/accessibility_events.h"
 #include "support/app_fixture.h"
 #include "toolkit/popup.h"
+#include "toolkit/screen_manager.h"
 
 using app_test::AppFixture;
 
@@ -33,9 +36,10 @@ std::vector<DrawRecord> draws(quint32 first, quint32 count)
 // A draw's cells as the grid draws them.
 QStringList drawn(const DrawRecord& r)
 {
-    return {QString::number(r.times), number_text(r.first_num),  number_text(r.second_num),
-            number_text(r.third_num), number_text(r.fourth_num), number_text(r.fifth_num),
-            number_text(r.sixth_num), number_text(r.bonus_num),  r.ball_set};
+    QStringList texts{QString::number(r.times)};
+    for (int number : r.numbers)
+        texts << number_text(number);
+    return texts << r.ball_set;
 }
 
 QStringList row_names(DataGrid* grid, int row)
@@ -80,6 +84,8 @@ private slots:
     void status_line_is_announced_data();
     void status_line_is_announced();
     void delete_confirmation_is_a_dialog();
+    void ball_sets_screen_data();
+    void ball_sets_screen();
 };
 
 void TestScreenAccessibility::initTestCase()
@@ -274,6 +280,48 @@ void TestScreenAccessibility::delete_confirmation_is_a_dialog()
     QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
     QCOMPARE(log.names(app.status(), QAccessible::NameChanged).last(),
              QStringLiteral("'第 20 回' のデータを削除しました。"));
+}
+
+void TestScreenAccessibility::ball_sets_screen_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<QStringList>>("rows");  // every row as a reader reads it
+
+    QTest::newRow("usage counts") << "datagrid_ball_sets"
+                                  << "各セット球の選出回数"
+                                  << QList<QStringList>{{"A", "1", "33.3%"}, {"B", "2", "66.7%"}};
+    QTest::newRow("recent run") << "datagrid_recently"
+                                << "最近のセット球の選出状況"
+                                << QList<QStringList>{{"2", "B"}, {"3", "A"}};
+}
+
+void TestScreenAccessibility::ball_sets_screen()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QList<QStringList>, rows);
+
+    std::vector<DrawRecord> stored = draws(1, 3);
+    stored[0].ball_set = stored[1].ball_set = QStringLiteral("B");
+    stored[2].ball_set = QStringLiteral("A");
+    AppFixture app(&stored);
+    app.open();
+    app.click(app.root()->actionbar()->ball_set_button());
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    QTRY_VERIFY(manager->current() == QStringLiteral("ball_sets_screen")
+                && !manager->is_transition_running());
+
+    auto* grid = manager->findChild<DataGrid*>(id);
+    QVERIFY(grid);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->tableInterface()->rowCount(), rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        QCOMPARE(row_names(grid, row), rows[row]);
+    const QStringList unnamed = unnamed_controls(app.root());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestScreenAccessibility)
