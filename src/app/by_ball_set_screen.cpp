@@ -71,6 +71,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     auto* spinner_ball_set = new toolkit::Spinner(
         QStringLiteral("A"), {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
     spinner_ball_set->setObjectName(QStringLiteral("spinner_ball_set"));
+    spinner_ball_set->setAccessibleName(QStringLiteral("セット球"));
     spinner_ball_set->setFixedSize(kBallSetSpinnerWidth, kSpinnerHeight);
     holder_box->addWidget(spinner_ball_set, 0, Qt::AlignCenter);
     top_box->addWidget(ball_set_holder);
@@ -88,6 +89,8 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     bonus_box->setSpacing(0);
     auto* spinner_include_bonus = new toolkit::Spinner(kWithoutBonus, {kWithoutBonus, kWithBonus});
     spinner_include_bonus->setObjectName(QStringLiteral("spinner_include_bonus"));
+    // Its entries say what it does; the name says what it is about.
+    spinner_include_bonus->setAccessibleName(QStringLiteral("ボーナス数字"));
     spinner_include_bonus->setFixedHeight(kSpinnerHeight);
     add_share_gap(bonus_box, 0.3);
     add_share(bonus_box, spinner_include_bonus, 0.4);

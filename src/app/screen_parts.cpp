@@ -33,11 +33,11 @@ QWidget* new_caption_column(QLabel* caption, QWidget* body)
     box->setSpacing(0);
     toolkit::add_share(box, caption, 0.1);
     toolkit::add_share(box, body, 0.9);
-    QList<DataGrid*> grids = body->findChildren<DataGrid*>();
-    if (auto* grid = qobject_cast<DataGrid*>(body))
-        grids.append(grid);
-    for (DataGrid* grid : grids)
-        grid->setAccessibleName(caption->text());
+    auto* grid = qobject_cast<DataGrid*>(body);
+    if (!grid)
+        grid = body->findChild<DataGrid*>();
+    if (grid)
+        caption->setBuddy(grid);
     return column;
 }
 

@@ -18,7 +18,8 @@ QWidget* add_centred_content(QWidget* screen, double width_share, double height_
 QLabel* new_caption(const QString& text, const QString& id = {});
 
 // A column of `caption` over `body`: the caption takes 10 % of the height, the body the rest. Grids
-// in `body` are named after the caption for screen readers.
+// in `body` are named after the caption for screen readers (the caption is their buddy), also as
+// the caption's text changes.
 QWidget* new_caption_column(QLabel* caption, QWidget* body);
 
 // A grid named `id` whose rows are of the row class registered as `row_class`.

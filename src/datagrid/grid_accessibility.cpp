@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QWindow>
 
@@ -120,6 +121,21 @@ public:
     ~GridAccessible() override { _forget_cells(); }
 
     DataGrid* grid() const { return static_cast<DataGrid*>(widget()); }
+
+    // Without a name of its own, a grid is named by the label whose buddy it is (a caption above
+    // it), whose text may change.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && grid()->accessibleName().isEmpty()) {
+            for (QWidget* up = grid()->parentWidget(); up; up = up->parentWidget()) {
+                for (const QLabel* label : up->findChildren<QLabel*>()) {
+                    if (label->buddy() == grid())
+                        return label->text();
+                }
+            }
+        }
+        return QAccessibleWidget::text(t);
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

@@ -70,6 +70,35 @@ QStringList unnamed_controls(QWidget* root)
     return unnamed;
 }
 
+// Presses an action-bar button and waits until `screen` has slid in.
+bool enter(AppFixture& app, QPushButton* button, const QString& screen)
+{
+    app.click(button);
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    return QTest::qWaitFor(
+        [&] { return manager->current() == screen && !manager->is_transition_running(); });
+}
+
+// Every row of `grid` in view: what a reader is told equals what the row widget draws. Empty when
+// so, else the first difference.
+QString reader_and_drawing_differ(DataGrid* grid)
+{
+    const QList<RowItem*> rows = grid->box_layout()->visible_rows();
+    if (rows.isEmpty())
+        return QStringLiteral("no rows in view");
+    for (RowItem* row : rows) {
+        QStringList texts;
+        for (DataLabel* cell : row->cells())
+            texts << cell->text();
+        const QStringList told = row_names(grid, row->index());
+        if (told != texts)
+            return QStringLiteral("row %1: drawn %2, told %3")
+                .arg(row->index())
+                .arg(texts.join(u'|'), told.join(u'|'));
+    }
+    return {};
+}
+
 }  // namespace
 
 class TestScreenAccessibility : public QObject {
@@ -86,6 +115,9 @@ private slots:
     void delete_confirmation_is_a_dialog();
     void ball_sets_screen_data();
     void ball_sets_screen();
+    void by_ball_set_screen_controls_data();
+    void by_ball_set_screen_controls();
+    void by_ball_set_grids_read_as_drawn();
 };
 
 void TestScreenAccessibility::initTestCase()
@@ -307,12 +339,10 @@ void TestScreenAccessibility::ball_sets_screen()
     stored[2].ball_set = QStringLiteral("A");
     AppFixture app(&stored);
     app.open();
-    app.click(app.root()->actionbar()->ball_set_button());
-    toolkit::ScreenManager* manager = app.root()->screen_manager();
-    QTRY_VERIFY(manager->current() == QStringLiteral("ball_sets_screen")
-                && !manager->is_transition_running());
+    QVERIFY(
+        enter(app, app.root()->actionbar()->ball_set_button(), QStringLiteral("ball_sets_screen")));
 
-    auto* grid = manager->findChild<DataGrid*>(id);
+    auto* grid = app.root()->findChild<DataGrid*>(id);
     QVERIFY(grid);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
     QCOMPARE(iface->role(), QAccessible::Table);
@@ -322,6 +352,91 @@ void TestScreenAccessibility::ball_sets_screen()
         QCOMPARE(row_names(grid, row), rows[row]);
     const QStringList unnamed = unnamed_controls(app.root());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestScreenAccessibility::by_ball_set_screen_controls_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
+        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
+    };
+    row("spinner_ball_set", QAccessible::ComboBox, "セット球");
+    row("spinner_include_bonus", QAccessible::ComboBox, "ボーナス数字");
+    row("datagrid_frequency_count", QAccessible::Table, "各数字の出現状況");
+    row("datagrid_co_occurrence", QAccessible::Table, "'01' と同時に出現している数字");
+    row("label_stats", QAccessible::StaticText, "各数字の出現回数の 平均: 0.00,  標準偏差: 1.00");
+}
+
+void TestScreenAccessibility::by_ball_set_screen_controls()
+{
+    QFETCH(QString, id);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    AppFixture app;
+    app.open();
+    QVERIFY(enter(app, app.root()->actionbar()->occurrence_rate_button(),
+                  QStringLiteral("by_ball_set_screen")));
+    auto* widget = app.root()->findChild<QWidget*>(id);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(iface->role(), role);
+    if (role == QAccessible::ComboBox) {
+        // Qt on Unix gives a drop-down's current entry as its name and value; what it is about
+        // is its accessible name.
+        QCOMPARE(widget->accessibleName(), name);
+        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
+    } else {
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+    const QStringList unnamed = unnamed_controls(app.root());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestScreenAccessibility::by_ball_set_grids_read_as_drawn()
+{
+    std::vector<DrawRecord> stored = draws(1, 60);
+    for (DrawRecord& draw : stored)
+        draw.ball_set = QStringLiteral("A");
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(enter(app, app.root()->actionbar()->occurrence_rate_button(),
+                  QStringLiteral("by_ball_set_screen")));
+    auto* frequencies =
+        app.root()->findChild<DataGrid*>(QStringLiteral("datagrid_frequency_count"));
+    auto* co_occurrences =
+        app.root()->findChild<DataGrid*>(QStringLiteral("datagrid_co_occurrence"));
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(frequencies)->tableInterface();
+    QCOMPARE(table->rowCount(), 43);
+    QString fault = reader_and_drawing_differ(frequencies);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // A row out of view reads in the row's own formats: a padded number, a count, a share with
+    // one decimal and a CDF value with five.
+    QVERIFY(!frequencies->box_layout()->row_for_index(42));
+    const QStringList last = row_names(frequencies, 42);
+    const QRegularExpression formats[] = {
+        QRegularExpression(QStringLiteral("^\\d{2}$")),
+        QRegularExpression(QStringLiteral("^\\d+$")),
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d%$")),
+        QRegularExpression(QStringLiteral("^(\\d\\.\\d{5}|nan)$"))};
+    QCOMPARE(last.size(), 4);
+    for (int column = 0; column < 4; ++column)
+        QVERIFY2(formats[column].match(last[column]).hasMatch(), qPrintable(last.join(u'|')));
+
+    // Selecting a number: the co-occurrence grid's caption, and so its name, follow.
+    RowItem* row = frequencies->box_layout()->row_for_index(1);
+    QVERIFY(row);
+    app.click(row);
+    QTRY_COMPARE(table->selectedRows(), QList<int>{1});
+    const QString number = row_names(frequencies, 1).value(0);
+    QCOMPARE(QAccessible::queryAccessibleInterface(co_occurrences)->text(QAccessible::Name),
+             QStringLiteral("'%1' と同時に出現している数字").arg(number));
+    fault = reader_and_drawing_differ(co_occurrences);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestScreenAccessibility)
