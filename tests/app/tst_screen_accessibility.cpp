@@ -342,7 +342,10 @@ void TestScreenAccessibility::ball_sets_screen()
     QVERIFY(
         enter(app, app.root()->actionbar()->ball_set_button(), QStringLiteral("ball_sets_screen")));
 
-    auto* grid = app.root()->findChild<DataGrid*>(id);
+    auto* grid = app.root()
+                     ->screen_manager()
+                     ->get_screen(QStringLiteral("ball_sets_screen"))
+                     ->findChild<DataGrid*>(id);
     QVERIFY(grid);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
     QCOMPARE(iface->role(), QAccessible::Table);
@@ -380,7 +383,10 @@ void TestScreenAccessibility::by_ball_set_screen_controls()
     app.open();
     QVERIFY(enter(app, app.root()->actionbar()->occurrence_rate_button(),
                   QStringLiteral("by_ball_set_screen")));
-    auto* widget = app.root()->findChild<QWidget*>(id);
+    auto* widget = app.root()
+                       ->screen_manager()
+                       ->get_screen(QStringLiteral("by_ball_set_screen"))
+                       ->findChild<QWidget*>(id);
     QVERIFY(widget);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     QCOMPARE(iface->role(), role);
@@ -405,10 +411,10 @@ void TestScreenAccessibility::by_ball_set_grids_read_as_drawn()
     app.open();
     QVERIFY(enter(app, app.root()->actionbar()->occurrence_rate_button(),
                   QStringLiteral("by_ball_set_screen")));
-    auto* frequencies =
-        app.root()->findChild<DataGrid*>(QStringLiteral("datagrid_frequency_count"));
-    auto* co_occurrences =
-        app.root()->findChild<DataGrid*>(QStringLiteral("datagrid_co_occurrence"));
+    QWidget* screen =
+        app.root()->screen_manager()->get_screen(QStringLiteral("by_ball_set_screen"));
+    auto* frequencies = screen->findChild<DataGrid*>(QStringLiteral("datagrid_frequency_count"));
+    auto* co_occurrences = screen->findChild<DataGrid*>(QStringLiteral("datagrid_co_occurrence"));
     QAccessibleTableInterface* table =
         QAccessible::queryAccessibleInterface(frequencies)->tableInterface();
     QCOMPARE(table->rowCount(), 43);
