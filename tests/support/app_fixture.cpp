@@ -10,6 +10,7 @@
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
 #include "support/gui_test.h"
+#include "toolkit/resources.h"
 
 namespace app_test {
 
@@ -57,6 +58,8 @@ AppFixture::~AppFixture()
 
 void AppFixture::open()
 {
+    // The action bar's icon, as the application finds it among its resources.
+    toolkit::resource_add_path(QStringLiteral(ORVINDA_BINARY_DIR "/resources/images"));
     _window = std::make_unique<QWidget>();
     auto* box = new QVBoxLayout(_window.get());
     box->setContentsMargins(0, 0, 0, 0);
