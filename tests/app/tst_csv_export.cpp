@@ -12,6 +12,7 @@
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/my_dialogs.h"
 #include "support/app_fixture.h"
+#include "support/file_bytes.h"
 #include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_field.h"
@@ -25,19 +26,6 @@ const QString kFailed = QStringLiteral("CSV ファイルを出力できません
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kHeader =
     "times,first_num,second_num,third_num,fourth_num,fifth_num,sixth_num,bonus_num,ball_set\n";
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The CSV lines of draws made by app_test::sample_draw.
 QByteArray lines_of(std::initializer_list<quint32> draws)
@@ -169,9 +157,9 @@ void TestCsvExport::exports()
     AppFixture app(table == "no data file" ? nullptr : &draws);
     const QString path = QDir(app.dir()).filePath(file);
     if (!before.isEmpty())
-        write_bytes(path, before);
+        file_bytes::write(path, before);
     if (name.contains("plain.txt"))
-        write_bytes(QDir(app.dir()).filePath("plain.txt"), "plain");
+        file_bytes::write(QDir(app.dir()).filePath("plain.txt"), "plain");
     app.open();
     if (table == "emptied") {
         QVERIFY(app.click_row(0));
@@ -213,7 +201,7 @@ void TestCsvExport::exports()
     QTRY_VERIFY(!popup || !popup->is_open());
     QCOMPARE(app.status()->text(), status.isEmpty() ? status_before : status);
     QCOMPARE(QFileInfo::exists(path), !after.isEmpty());
-    QCOMPARE(read_bytes(path), after);
+    QCOMPARE(file_bytes::read(path), after);
     // Nothing else appeared in the working folder (no temporary file, no stray name).
     QStringList expected_files = {"loto6.parquet", file};
     if (after.isEmpty())
@@ -236,7 +224,7 @@ void TestCsvExport::table_taken_when_the_user_decides()
     app.vars().df = app.vars().df->merged({app_test::sample_draw(5), app_test::sample_draw(4)});
     type_name_and_enter(app, "later");
     QTRY_COMPARE(app.status()->text(), kWritten);
-    QCOMPARE(read_bytes(QDir(app.dir()).filePath("later.csv")),
+    QCOMPARE(file_bytes::read(QDir(app.dir()).filePath("later.csv")),
              kBom + kHeader + lines_of({1, 4, 5}));
 }
 

@@ -18,6 +18,7 @@
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "draws/data_file.h"
 #include "support/app_fixture.h"
+#include "support/file_bytes.h"
 #include "support/node_tools.h"
 #include "support/results_page.h"
 #include "support/stdout_capture.h"
@@ -35,12 +36,6 @@ QJsonObject read_json(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The application's window, shown and active, with its data management screen.
@@ -259,7 +254,7 @@ void TestMainApp::edits_in_the_window_are_written_at_close()
         }
         QVERIFY(data_file::save("loto6.parquet", *DrawTable::from_records(records)));
     }
-    const QByteArray before = read_bytes("loto6.parquet");
+    const QByteArray before = file_bytes::read("loto6.parquet");
     {
         MainApp app;
         MainScreen* screen = open_main_screen(app);
@@ -276,7 +271,7 @@ void TestMainApp::edits_in_the_window_are_written_at_close()
         QCOMPARE(status_text(screen), status);
         QCOMPARE(table_text(*app.shared_vars().df), expected);
         // Nothing is written while the window is open.
-        QCOMPARE(read_bytes("loto6.parquet"), before);
+        QCOMPARE(file_bytes::read("loto6.parquet"), before);
         app.window()->close();
         app.on_stop();
     }
@@ -300,14 +295,14 @@ void TestMainApp::unreadable_data_file_is_kept_aside_at_close()
         QCOMPARE(status_text(screen), QString("'loto6.parquet' の読み込みに失敗しました。"));
         submit_draw(screen, {"2001", "5", "12", "19", "28", "33", "41", "7", "C"});
         QCOMPARE(status_text(screen), QString("'第 2001 回' のデータを追加しました。"));
-        QCOMPARE(read_bytes("loto6.parquet"), junk);
+        QCOMPARE(file_bytes::read("loto6.parquet"), junk);
         app.window()->close();
         app.on_stop();
     }
     const QStringList aside =
         QDir::current().entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(read_bytes(aside.first()), junk);
+    QCOMPARE(file_bytes::read(aside.first()), junk);
     const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
     QVERIFY(back);
     QCOMPARE(table_text(**back), QStringList{"2001 5 12 19 28 33 41 7 C"});

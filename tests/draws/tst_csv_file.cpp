@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "draws/csv_file.h"
+#include "support/file_bytes.h"
 #include "support/node_tools.h"
 
 namespace {
@@ -34,19 +35,6 @@ DrawTablePtr entered(const QStringList& draws)
     for (const QString& spec : draws)
         table = table->replaced(draw(spec));
     return table;
-}
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QStringList listing(const QString& dir)
@@ -147,11 +135,11 @@ void TestCsvFile::writes_the_text()
     QFETCH(QStringList, draws);
     const QString path = _dir->filePath("output.csv");
     if (!before.isEmpty())
-        write_bytes(path, before);
+        file_bytes::write(path, before);
     const DrawTablePtr table = entered(draws);
     const std::expected<void, Error> written = csv_file::write(path, *table);
     QVERIFY2(written, written ? "" : qPrintable(written.error().detail));
-    QCOMPARE(read_bytes(path), csv_file::text(*table).value());
+    QCOMPARE(file_bytes::read(path), csv_file::text(*table).value());
     QCOMPARE(listing(_dir->path()), QStringList{"output.csv"});
 }
 
@@ -167,7 +155,7 @@ void TestCsvFile::table_without_columns_changes_nothing()
     QFETCH(bool, existing);
     const QString path = _dir->filePath("output.csv");
     if (existing)
-        write_bytes(path, "times\n1\n");
+        file_bytes::write(path, "times\n1\n");
     const std::expected<QByteArray, Error> text = csv_file::text(*DrawTable::without_columns());
     QVERIFY(!text);
     QCOMPARE(text.error().kind, ErrorKind::NoColumns);
@@ -176,7 +164,7 @@ void TestCsvFile::table_without_columns_changes_nothing()
     QCOMPARE(written.error().kind, ErrorKind::NoColumns);
     QCOMPARE(QFileInfo::exists(path), existing);
     if (existing)
-        QCOMPARE(read_bytes(path), QByteArray("times\n1\n"));
+        QCOMPARE(file_bytes::read(path), QByteArray("times\n1\n"));
     QCOMPARE(listing(_dir->path()), existing ? QStringList{"output.csv"} : QStringList{});
 }
 
@@ -193,8 +181,8 @@ void TestCsvFile::failures_leave_no_file()
 {
     QFETCH(QString, path);
     QVERIFY(QDir(_dir->path()).mkdir("folder"));
-    write_bytes(_dir->filePath("folder/inside.csv"), "kept");
-    write_bytes(_dir->filePath("file.txt"), "plain");
+    file_bytes::write(_dir->filePath("folder/inside.csv"), "kept");
+    file_bytes::write(_dir->filePath("file.txt"), "plain");
     const QStringList before = listing(_dir->path());
 
     const QString full = _dir->filePath(path);
@@ -207,8 +195,8 @@ void TestCsvFile::failures_leave_no_file()
     // Nothing new beside it, no temporary file left, and what stood there untouched.
     QCOMPARE(listing(_dir->path()), before);
     QCOMPARE(listing(_dir->filePath("folder")), QStringList{"inside.csv"});
-    QCOMPARE(read_bytes(_dir->filePath("folder/inside.csv")), QByteArray("kept"));
-    QCOMPARE(read_bytes(_dir->filePath("file.txt")), QByteArray("plain"));
+    QCOMPARE(file_bytes::read(_dir->filePath("folder/inside.csv")), QByteArray("kept"));
+    QCOMPARE(file_bytes::read(_dir->filePath("file.txt")), QByteArray("plain"));
 }
 
 void TestCsvFile::disk_filling_up_keeps_the_old_file()
@@ -217,14 +205,14 @@ void TestCsvFile::disk_filling_up_keeps_the_old_file()
     // the good file that stood there is kept as it was and no temporary file is left.
     const QString path = _dir->filePath("output.csv");
     const QByteArray good = csv_file::text(*entered({"2001 5 12 19 28 33 41 7 C"})).value();
-    write_bytes(path, good);
+    file_bytes::write(path, good);
     QProcess child;
     child.start(EXPORT_CHILD_PATH, {path, "20000", "65536"});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 1);
     QVERIFY(child.readAllStandardOutput().contains("output.csv"));
-    QCOMPARE(read_bytes(path), good);
+    QCOMPARE(file_bytes::read(path), good);
     QCOMPARE(listing(_dir->path()), QStringList{"output.csv"});
 
     // With room enough the same export replaces the file.
@@ -232,7 +220,7 @@ void TestCsvFile::disk_filling_up_keeps_the_old_file()
     roomy.start(EXPORT_CHILD_PATH, {path, "20000", "10000000"});
     QVERIFY(roomy.waitForFinished(60000));
     QCOMPARE(roomy.exitCode(), 0);
-    const QByteArray written = read_bytes(path);
+    const QByteArray written = file_bytes::read(path);
     QVERIFY(written.startsWith(kBom + kHeader + "1,1,2,3,4,5,6,7,A\n"));
     QVERIFY(written.endsWith("\n20000,1,2,3,4,5,6,7,A\n"));
     QCOMPARE(written.count('\n'), 20001);
@@ -255,7 +243,7 @@ void TestCsvFile::polars_reads_it_back()
     const QString error = node_tools::run_node_tool("read_csv.mjs", {"--file", path, "--out", out});
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    const QJsonObject seen = QJsonDocument::fromJson(read_bytes(out)).object();
+    const QJsonObject seen = QJsonDocument::fromJson(file_bytes::read(out)).object();
     QStringList names;
     for (const QJsonValue& v : seen["names"].toArray())
         names << v.toString();

@@ -11,6 +11,7 @@
 #include "draws/data_file.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/file_bytes.h"
 #include "support/stdout_capture.h"
 
 namespace {
@@ -76,19 +77,6 @@ parquet::Table variant(const QString& change)
         column("numbers").ints[0] = 300;
     }
     return t;
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray read_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void compare_tables(const DrawTable& a, const DrawTable& b)
@@ -168,7 +156,7 @@ void TestDataFile::unreadable_files()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error_part);
-    write_bytes(_path, bytes);
+    file_bytes::write(_path, bytes);
     std::expected<DrawTablePtr, Error> result;
     const QString out = capture_stdout([&] { result = data_file::load(_path); });
     QVERIFY(!result);
@@ -223,9 +211,9 @@ void TestDataFile::round_trip_keeps_every_value()
     QVERIFY(result);
     compare_tables(**result, *table);
     // Saving the same table again gives the same bytes.
-    const QByteArray first = read_bytes(_path);
+    const QByteArray first = file_bytes::read(_path);
     QVERIFY(data_file::save(_path, **result));
-    QCOMPARE(read_bytes(_path), first);
+    QCOMPARE(file_bytes::read(_path), first);
 }
 
 void TestDataFile::empty_table_round_trip()
@@ -246,17 +234,17 @@ void TestDataFile::table_without_columns_writes_nothing()
     QCOMPARE(saved.error().kind, ErrorKind::NoColumns);
     QVERIFY(out.isEmpty());
     QVERIFY(!QFile::exists(_path));
-    write_bytes(_path, "keep me");
+    file_bytes::write(_path, "keep me");
     saved = data_file::save(_path, *DrawTable::without_columns());
     QVERIFY(!saved);
     QCOMPARE(saved.error().kind, ErrorKind::NoColumns);
-    QCOMPARE(read_bytes(_path), QByteArray("keep me"));
+    QCOMPARE(file_bytes::read(_path), QByteArray("keep me"));
 }
 
 void TestDataFile::unreadable_file_is_moved_aside_before_saving()
 {
     const QByteArray junk("this is not a parquet file, but it may be someone's data");
-    write_bytes(_path, junk);
+    file_bytes::write(_path, junk);
     QCOMPARE(data_file::load(_path).error().kind, ErrorKind::UnreadableFile);
 
     std::expected<data_file::SaveReport, Error> saved;
@@ -266,7 +254,7 @@ void TestDataFile::unreadable_file_is_moved_aside_before_saving()
     const QStringList aside =
         QDir(_dir->path()).entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(read_bytes(QDir(_dir->path()).filePath(aside.first())), junk);
+    QCOMPARE(file_bytes::read(QDir(_dir->path()).filePath(aside.first())), junk);
     QCOMPARE(QFileInfo(saved->moved_aside_to).absoluteFilePath(),
              QDir(_dir->path()).filePath(aside.first()));
     QVERIFY(data_file::load(_path));
@@ -285,13 +273,13 @@ void TestDataFile::unreadable_file_that_cannot_be_moved_aside_is_not_overwritten
     // adds: the file loads (and fails to parse), but no name beside it can take it.
     const QString path = QDir(_dir->path()).filePath(QString(240, u'd'));
     const QByteArray junk("this is not a parquet file, but it may be someone's data");
-    write_bytes(path, junk);
+    file_bytes::write(path, junk);
     QCOMPARE(data_file::load(path).error().kind, ErrorKind::UnreadableFile);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::expected<data_file::SaveReport, Error> saved =
             data_file::save(path, *sample_table());
-        QCOMPARE(read_bytes(path), junk);
+        QCOMPARE(file_bytes::read(path), junk);
         QVERIFY(!saved);
         QCOMPARE(saved.error().kind, ErrorKind::WriteFailed);
         QVERIFY2(saved.error().detail.contains(path), qPrintable(saved.error().detail));
@@ -304,7 +292,7 @@ void TestDataFile::failed_save_reports_and_keeps_the_old_file()
 {
     // A directory in the file's place cannot be replaced by the save.
     QVERIFY(QDir(_dir->path()).mkdir("loto6.parquet"));
-    write_bytes(_path + "/inside", "old");
+    file_bytes::write(_path + "/inside", "old");
     std::expected<data_file::SaveReport, Error> saved;
     const QString out = capture_stdout([&] { saved = data_file::save(_path, *sample_table()); });
     QVERIFY(!saved);
@@ -312,7 +300,7 @@ void TestDataFile::failed_save_reports_and_keeps_the_old_file()
     QVERIFY(saved.error().detail.contains("loto6.parquet"));
     QVERIFY(!saved.error().detail.contains(u'\n'));
     QVERIFY(out.isEmpty());
-    QCOMPARE(read_bytes(_path + "/inside"), QByteArray("old"));
+    QCOMPARE(file_bytes::read(_path + "/inside"), QByteArray("old"));
 }
 
 void TestDataFile::save_replaces_the_file_instead_of_writing_over_it()
@@ -320,7 +308,7 @@ void TestDataFile::save_replaces_the_file_instead_of_writing_over_it()
     // A second name for the old file's inode: a save that wrote into the file in place would
     // change what it holds, and a reader holding the old file open would see a torn table.
     QVERIFY(data_file::save(_path, *sample_table()));
-    const QByteArray old_bytes = read_bytes(_path);
+    const QByteArray old_bytes = file_bytes::read(_path);
     const QString link = QDir(_dir->path()).filePath("old-inode");
     QCOMPARE(::link(QFile::encodeName(_path).constData(), QFile::encodeName(link).constData()), 0);
     auto inode = [](const QString& path) {
@@ -333,7 +321,7 @@ void TestDataFile::save_replaces_the_file_instead_of_writing_over_it()
 
     const DrawTablePtr changed = sample_table()->deleted(1000);
     QVERIFY(data_file::save(_path, *changed));
-    QCOMPARE(read_bytes(link), old_bytes);
+    QCOMPARE(file_bytes::read(link), old_bytes);
     QVERIFY(inode(_path) != 0);
     QVERIFY(inode(_path) != old_inode);
     const std::expected<DrawTablePtr, Error> result = data_file::load(_path);
@@ -413,7 +401,7 @@ void TestDataFile::unsaved_copy()
 
     const QDir scratch(_dir->path());
     QVERIFY(scratch.mkdir("home"));
-    write_bytes(scratch.filePath("plain file"), "not a folder");
+    file_bytes::write(scratch.filePath("plain file"), "not a folder");
     const QString folder_path = scratch.filePath(folder);
     // The copy's name carries the time to the second: take the names of the seconds around now.
     QStringList taken;
@@ -423,7 +411,7 @@ void TestDataFile::unsaved_copy()
             taken << QDir(folder_path)
                          .filePath(file_name + ".unsaved-"
                                    + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
-            write_bytes(taken.last(), "someone's file");
+            file_bytes::write(taken.last(), "someone's file");
         }
     }
     const DrawTablePtr table = with_columns ? sample_table() : DrawTable::without_columns();
@@ -432,7 +420,7 @@ void TestDataFile::unsaved_copy()
         [&] { kept = data_file::save_unsaved_copy(folder_path, file_name, *table); });
     QVERIFY2(out.isEmpty(), qPrintable(out));
     for (const QString& path : taken)
-        QCOMPARE(read_bytes(path), QByteArray("someone's file"));
+        QCOMPARE(file_bytes::read(path), QByteArray("someone's file"));
     if (error >= 0) {
         QVERIFY(!kept);
         QCOMPARE(int(kept.error().kind), error);
