@@ -16,6 +16,7 @@
 #include "datagrid/datagrid.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/message_box.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/spinner.h"
 
 const QString NumberAnalysisScreen::kAllBallSets = QStringLiteral("すべて");
@@ -158,10 +159,13 @@ QWidget* NumberAnalysisScreen::_build_grid_column()
     auto* box = new QVBoxLayout(holder);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);
-    box->addWidget(screen_parts::new_caption(QStringLiteral("各数字の統計")));
-    box->addWidget(
-        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name),
-        1);
+    QLabel* caption = screen_parts::new_caption(QStringLiteral("各数字の統計"));
+    DataGrid* grid =
+        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name);
+    // A reader names the grid by its caption.
+    caption->setBuddy(grid);
+    box->addWidget(caption);
+    box->addWidget(grid, 1);
     return holder;
 }
 
@@ -250,7 +254,12 @@ void NumberAnalysisScreen::_calculation()
     if (_analysis.draws == 0)
         rows.clear();
     _datagrid_number_analysis->set_data(rows);
-    _label_verdict->setText(verdict_text(_analysis));
+    const QString verdict = verdict_text(_analysis);
+    // A changed verdict is the outcome of the user's choice: readers are told it, as they are
+    // told the status line's messages.
+    if (verdict != _label_verdict->text())
+        toolkit::announce_name(_label_verdict, verdict);
+    _label_verdict->setText(verdict);
 }
 
 void NumberAnalysisScreen::on_save_image_button_click()

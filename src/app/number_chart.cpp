@@ -1,12 +1,16 @@
 #include "app/number_chart.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+
+#include "toolkit/accessibility.h"
 
 const QColor NumberChart::kInsideColor = QColor::fromRgbF(0.33, 0.52, 0.85);
 const QColor NumberChart::kOutsideColor = QColor::fromRgbF(0.86, 0.30, 0.25);
@@ -32,10 +36,163 @@ double tick_step(double range)
     return 10 * power;
 }
 
+QString padded(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+// One bar of the chart as a reader meets it: its number and count, as the pointer's tip shows
+// them, and whether it lies outside the fair band (drawn in red). Named by its number, it reads
+// the chart's figures afresh on every request.
+class BarAccessible : public QAccessibleInterface {
+public:
+    BarAccessible(NumberChart* chart, int number) : _chart(chart), _number(number) { }
+
+    NumberChart* chart() const { return _chart; }
+    int number() const { return _number; }
+
+    bool isValid() const override
+    {
+        return _chart && _chart->analysis().draws > 0 && _number >= 1
+               && _number <= number_analysis::kNumberCount;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _chart ? _chart->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return _chart ? QAccessible::queryAccessibleInterface(_chart) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return NumberChart::bar_text(_chart->analysis(), _number);
+        if (t == QAccessible::Description && _stats().outside_band)
+            return QStringLiteral("95% の範囲外");
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        return _chart->bar_rect(_number).toAlignedRect().translated(
+            _chart->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            state.invalid = true;
+        else if (!_chart->isVisible())
+            state.invisible = true;
+        return state;
+    }
+
+private:
+    const number_analysis::NumberStats& _stats() const
+    {
+        return _chart->analysis().numbers[size_t(_number - 1)];
+    }
+
+    QPointer<NumberChart> _chart;
+    const int _number;
+};
+
+// The chart: named by its accessible name, described by what it shows, with a bar per number
+// while it shows draws.
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(NumberChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
+    ~ChartAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(_bars))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    NumberChart* chart() const { return static_cast<NumberChart*>(widget()); }
+
+    int childCount() const override
+    {
+        return chart()->analysis().draws > 0 ? number_analysis::kNumberCount : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (_bars.size() <= index)
+            _bars.append(QAccessible::registerAccessibleInterface(
+                new BarAccessible(chart(), int(_bars.size()) + 1)));
+        return QAccessible::accessibleInterface(_bars.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* bar = dynamic_cast<const BarAccessible*>(child);
+        return bar && bar->chart() == chart() && bar->isValid() ? bar->number() - 1 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* bar = child(i);
+            if (bar->rect().contains(x, y))
+                return bar;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable QList<QAccessible::Id> _bars;
+};
+
+QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)
+{
+    if (class_name == QLatin1String("NumberChart") && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<NumberChart*>(object));
+    return nullptr;
+}
+
 }  // namespace
+
+QString NumberChart::bar_text(const number_analysis::Analysis& analysis, int number)
+{
+    return QStringLiteral("%1: %2 回")
+        .arg(padded(number))
+        .arg(analysis.numbers[size_t(number - 1)].count);
+}
+
+QString NumberChart::description(const number_analysis::Analysis& analysis)
+{
+    if (analysis.draws == 0)
+        return QStringLiteral("対象の抽選がありません");
+    QStringList outside;
+    for (const auto& s : analysis.numbers) {
+        if (s.outside_band)
+            outside << QStringLiteral("%1（%2 回）").arg(padded(s.number)).arg(s.count);
+    }
+    return QStringLiteral("対象 %1 回、期待値 %2 回、95% の範囲 %3〜%4 回。%5")
+        .arg(analysis.draws)
+        .arg(analysis.expected, 0, 'f', 1)
+        .arg(analysis.band_low)
+        .arg(analysis.band_high)
+        .arg(outside.isEmpty()
+                 ? QStringLiteral("範囲外の数字はありません。")
+                 : QStringLiteral("範囲外の数字: %1。").arg(outside.join(QStringLiteral("、"))));
+}
 
 NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
 {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(chart_interface_factory);
+        return true;
+    }();
+    Q_UNUSED(factory_installed);
     setObjectName(QStringLiteral("number_chart"));
     setMouseTracking(true);
     setMinimumHeight(120);
@@ -44,14 +201,14 @@ NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
 
 void NumberChart::set_analysis(const number_analysis::Analysis& analysis)
 {
+    const bool had_bars = _analysis.draws > 0;
     _analysis = analysis;
-    setAccessibleDescription(_analysis.draws == 0
-                                 ? QStringLiteral("対象の抽選がありません")
-                                 : QStringLiteral("対象 %1 回、期待値 %2 回、95%% の範囲 %3〜%4 回")
-                                       .arg(_analysis.draws)
-                                       .arg(_analysis.expected, 0, 'f', 1)
-                                       .arg(_analysis.band_low)
-                                       .arg(_analysis.band_high));
+    setAccessibleDescription(description(_analysis));
+    // The bars read the new figures by themselves; readers are told when bars come or go.
+    if (had_bars != (_analysis.draws > 0)) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        toolkit::send_accessibility_event(event);
+    }
     set_hover(0, {});
     update();
 }
@@ -128,8 +285,7 @@ void NumberChart::paintEvent(QPaintEvent*)
             p.setPen(QColor(60, 60, 60));
             p.drawText(QRectF(plot.left() + slot * (number - 1) - 6, plot.bottom() + 2, slot + 12,
                               kBottom - 4),
-                       Qt::AlignHCenter | Qt::AlignTop,
-                       QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+                       Qt::AlignHCenter | Qt::AlignTop, padded(number));
         }
     }
 
@@ -163,10 +319,7 @@ void NumberChart::leaveEvent(QEvent*)
 
 void NumberChart::set_hover(int number, const QPoint& global_pos)
 {
-    const QString text = number == 0 ? QString()
-                                     : QStringLiteral("%1: %2 回")
-                                           .arg(number, 2, 10, QLatin1Char('0'))
-                                           .arg(_analysis.numbers[size_t(number - 1)].count);
+    const QString text = number == 0 ? QString() : bar_text(_analysis, number);
     if (text == _hover_text)
         return;
     _hover_text = text;

@@ -21,6 +21,13 @@ public:
     // The bar of `number` (1..43) in widget coordinates, as drawn at the current size.
     QRectF bar_rect(int number) const;
 
+    // "{nn}: {count} 回" for the bar of `number` (1..43): the pointer's tip, and what a screen
+    // reader reads for the bar.
+    static QString bar_text(const number_analysis::Analysis& analysis, int number);
+    // What the chart shows, for a screen reader: the draws counted, the expected count, the fair
+    // band and the numbers outside it with their counts.
+    static QString description(const number_analysis::Analysis& analysis);
+
     static const QColor kInsideColor;
     static const QColor kOutsideColor;
     static const QColor kBandColor;

@@ -57,6 +57,8 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     auto* image = new toolkit::Image(QStringLiteral("image_256.png"));
     image->setObjectName(QStringLiteral("image"));
     image->set_allow_stretch(true);
+    // The picture is the application's mark: a reader names it so.
+    image->setAccessibleName(QString::fromUtf8(constants::PRODUCT_NAME));
     toolkit::add_share(upper_box, toolkit::centred(image, 0.8, 1.0), 0.35);
     auto* titles = new QWidget;
     auto* titles_box = new QVBoxLayout(titles);
@@ -93,6 +95,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     auto* scroll = new toolkit::ScrollView;
     scroll->setObjectName(QStringLiteral("scroll_license"));
     scroll->set_bar_width(16);
+    scroll->setAccessibleName(QStringLiteral("ライセンス"));
     scroll->set_content(license);
     auto* lower = new QWidget;
     auto* lower_box = new QVBoxLayout(lower);

@@ -175,6 +175,7 @@ QWidget* DialogLayout::make_tool_row()
     _spinner_drive->setFixedWidth(50);
     _spinner_drive->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     _spinner_drive->setEnabled(!unix_like);
+    _spinner_drive->setAccessibleName(QStringLiteral("ドライブ名"));
 
     _button_to_prev =
         make_button(QStringLiteral("< 戻る"), 80, QStringLiteral("button_to_prev"), row);
@@ -211,6 +212,7 @@ QWidget* DialogLayout::make_location_row()
     QWidget* row = make_row(this, kRowHeight, kRowPadding, 12, &box);
     box->addWidget(make_label(QStringLiteral("場所："), 60, QStringLiteral("label_location"), row));
     _text_current_dir = make_field(QStringLiteral("text_current_dir"), row);
+    _text_current_dir->setAccessibleName(QStringLiteral("場所"));
     box->addWidget(_text_current_dir, 1);
     return row;
 }
@@ -222,6 +224,9 @@ QWidget* DialogLayout::make_browser_row()
     box->setContentsMargins(kRowPadding);
     _filechooser = new FileBrowser(row);
     _filechooser->set_multiselect(_options.multiselect);
+    _filechooser->set_accessible_name(_options.type == FileDialogType::Folder
+                                          ? QStringLiteral("フォルダの一覧")
+                                          : QStringLiteral("ファイルの一覧"));
     box->addWidget(_filechooser);
     return row;
 }
@@ -230,10 +235,11 @@ QWidget* DialogLayout::make_name_row()
 {
     QBoxLayout* box = nullptr;
     QWidget* row = make_row(this, kRowHeight, kRowPadding, 0, &box);
-    const QString label = _options.type == FileDialogType::Folder ? QStringLiteral("フォルダ名：")
-                                                                  : QStringLiteral("ファイル名：");
-    box->addWidget(make_label(label, 140, QStringLiteral("label_filename"), row));
+    const QString name = _options.type == FileDialogType::Folder ? QStringLiteral("フォルダ名")
+                                                                 : QStringLiteral("ファイル名");
+    box->addWidget(make_label(name + u'：', 140, QStringLiteral("label_filename"), row));
     _text_filename = make_field(QStringLiteral("text_filename"), row);
+    _text_filename->setAccessibleName(name);
     if (_options.type != FileDialogType::Save) {
         // Disabled, the field still reads as a display of the chosen names: it keeps the colours
         // it has when enabled.
@@ -264,6 +270,7 @@ QWidget* DialogLayout::make_type_row()
     _spinner_type->set_text_alignment(Qt::AlignLeft | Qt::AlignVCenter);
     _spinner_type->set_text_padding(QMargins(16, 0, 16, 0));
     _spinner_type->setEnabled(enabled);
+    _spinner_type->setAccessibleName(QStringLiteral("ファイルの種類"));
     box->addWidget(_spinner_type, 1);
     return row;
 }

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "my_dialogs/file_list_accessibility.h"
+
 namespace my_dialogs {
 
 namespace {
@@ -198,6 +200,7 @@ FileBrowser::FileBrowser(QWidget* parent)
     , _list_view(make_view(View::List))
     , _icon_view(make_view(View::Icon))
 {
+    install_file_list_accessibility();
     setObjectName(QStringLiteral("filechooser"));
     _model->setReadOnly(true);
     _model->setIconProvider(_icons.get());
@@ -332,6 +335,12 @@ void FileBrowser::apply_filter()
     _model->setFilter(filters | QDir::Files);
     _model->setNameFilterDisables(false);
     _model->setNameFilters(_patterns);
+}
+
+void FileBrowser::set_accessible_name(const QString& name)
+{
+    _list_view->setAccessibleName(name);
+    _icon_view->setAccessibleName(name);
 }
 
 void FileBrowser::set_view(View view)

@@ -67,6 +67,9 @@ public:
     void set_folders_only();
     bool folders_only() const { return _folders_only; }
 
+    // What a screen reader calls the listing, in either view.
+    void set_accessible_name(const QString& name);
+
     View view() const { return _view; }
     // Switches views; entering the list view emits list_view_entered().
     void set_view(View view);

@@ -3,13 +3,16 @@
 #include <QPainter>
 
 #include "toolkit/resources.h"
+#include "toolkit/widget_accessibility.h"
 
 namespace toolkit {
 
 Image::Image(QWidget* parent) : QWidget(parent)
-{ }
+{
+    install_widget_accessibility();
+}
 
-Image::Image(const QString& source, QWidget* parent) : QWidget(parent)
+Image::Image(const QString& source, QWidget* parent) : Image(parent)
 {
     set_source(source);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "toolkit/widget_accessibility.h"
+
 namespace toolkit {
 
 namespace {
@@ -196,6 +198,7 @@ MarkupHtml markup_to_html(const QString& markup, const QColor& ref_color)
 
 MarkupLabel::MarkupLabel(QWidget* parent) : QLabel(parent)
 {
+    install_widget_accessibility();
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -204,9 +207,15 @@ MarkupLabel::MarkupLabel(QWidget* parent) : QLabel(parent)
     connect(this, &QLabel::linkActivated, this, [this](const QString& link) {
         bool ok = false;
         const int index = link.toInt(&ok);
-        if (ok && index >= 0 && index < _refs.size())
-            emit ref_press(_refs.at(index));
+        if (ok)
+            press_ref(index);
     });
+}
+
+void MarkupLabel::press_ref(int index)
+{
+    if (index >= 0 && index < _refs.size())
+        emit ref_press(_refs.at(index));
 }
 
 void MarkupLabel::set_markup(const QString& markup)

@@ -42,6 +42,9 @@ public:
     void set_line_height(double line_height);
     // The values of the references in the shown text, in order.
     QStringList refs() const { return _refs; }
+    // Acts as a click on the reference `index` (in the order of refs()) does; a screen reader
+    // activates links through this.
+    void press_ref(int index);
 
 signals:
     void markup_changed(const QString& markup);

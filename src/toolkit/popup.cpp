@@ -77,9 +77,10 @@ QAccessibleInterface* panel_interface_factory(const QString& class_name, QObject
     auto* popup = qobject_cast<Popup*>(object->parent());
     if (!popup || object->objectName() != QLatin1String("popup_panel"))
         return nullptr;
+    // The title label lies on the panel.
     return new PanelAccessible(
         static_cast<QWidget*>(object),
-        popup->findChild<QLabel*>(QStringLiteral("popup_title"), Qt::FindDirectChildrenOnly));
+        object->findChild<QLabel*>(QStringLiteral("popup_title"), Qt::FindDirectChildrenOnly));
 }
 
 QWidget* default_window()

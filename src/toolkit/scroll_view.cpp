@@ -4,10 +4,13 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "toolkit/widget_accessibility.h"
+
 namespace toolkit {
 
 ScrollView::ScrollView(QWidget* parent) : QScrollArea(parent)
 {
+    install_widget_accessibility();
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,19 +7,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/ball_sets_screen.h"
 #include "app/datagrid_main_row.h"
 #include "app/my_actionbar.h"
+#include "app/number_analysis_screen.h"
+#include "app/number_chart.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "my_dialogs/my_dialogs.h"
 #include "support/accessibility_events.h"
 #include "support/app_fixture.h"
+#include "support/gui_test.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_manager.h"
+#include "toolkit/spinner.h"
 
 using app_test::AppFixture;
 
@@ -71,7 +76,7 @@ QStringList unnamed_controls(QWidget* root)
 }
 
 // Presses an action-bar button and waits until `screen` has slid in.
-bool enter(AppFixture& app, QPushButton* button, const QString& screen)
+bool enter(AppFixture& app, QAbstractButton* button, const QString& screen)
 {
     app.click(button);
     toolkit::ScreenManager* manager = app.root()->screen_manager();
@@ -118,6 +123,13 @@ private slots:
     void by_ball_set_screen_controls_data();
     void by_ball_set_screen_controls();
     void by_ball_set_grids_read_as_drawn();
+    void version_info_screen_controls_data();
+    void version_info_screen_controls();
+    void number_analysis_screen_controls_data();
+    void number_analysis_screen_controls();
+    void number_chart_reads_its_figures();
+    void saved_picture_is_announced_data();
+    void saved_picture_is_announced();
 };
 
 void TestScreenAccessibility::initTestCase()
@@ -443,6 +455,219 @@ void TestScreenAccessibility::by_ball_set_grids_read_as_drawn()
              QStringLiteral("'%1' と同時に出現している数字").arg(number));
     fault = reader_and_drawing_differ(co_occurrences);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestScreenAccessibility::version_info_screen_controls_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
+        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
+    };
+    row("image", QAccessible::Graphic, "Orvinda");
+    row("label_name", QAccessible::StaticText, "Orvinda");
+    row("label_version", QAccessible::StaticText, "Version 1.0.1.0");
+    row("scroll_license", QAccessible::Pane, "ライセンス");
+}
+
+void TestScreenAccessibility::version_info_screen_controls()
+{
+    QFETCH(QString, id);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    AppFixture app;
+    app.open();
+    QVERIFY(enter(app, app.root()->actionbar()->app_icon(), QStringLiteral("version_info_screen")));
+    QWidget* screen =
+        app.root()->screen_manager()->get_screen(QStringLiteral("version_info_screen"));
+    auto* widget = screen->findChild<QWidget*>(id);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    const QStringList unnamed = unnamed_controls(screen);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestScreenAccessibility::number_analysis_screen_controls_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
+        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
+    };
+    row("spinner_ball_set", QAccessible::ComboBox, "セット球");
+    row("spinner_range", QAccessible::ComboBox, "期間");
+    row("spinner_include_bonus", QAccessible::ComboBox, "ボーナス数字の扱い");
+    row("button_save_image", QAccessible::PushButton, "画像を保存");
+    row("number_chart", QAccessible::Chart, "数字ごとの出現回数のグラフ");
+    row("datagrid_number_analysis", QAccessible::Table, "各数字の統計");
+    row("label_verdict", QAccessible::StaticText, "対象の抽選がありません。");
+}
+
+void TestScreenAccessibility::number_analysis_screen_controls()
+{
+    QFETCH(QString, id);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    AppFixture app;
+    app.open();
+    QVERIFY(enter(app, app.root()->actionbar()->number_analysis_button(),
+                  QStringLiteral("number_analysis_screen")));
+    QWidget* screen =
+        app.root()->screen_manager()->get_screen(QStringLiteral("number_analysis_screen"));
+    auto* widget = screen->findChild<QWidget*>(id);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(iface->role(), role);
+    if (role == QAccessible::ComboBox)
+        QCOMPARE(widget->accessibleName(), name);
+    else
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    const QStringList unnamed = unnamed_controls(screen);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// The chart's figures reach a reader: a bar per number read as the pointer's tip reads it, the
+// numbers outside the fair band listed in the description and marked on their bars, and the
+// verdict told when a choice changes it.
+void TestScreenAccessibility::number_chart_reads_its_figures()
+{
+    std::vector<DrawRecord> stored = draws(1, 400);
+    // Number 7 in every draw of ball set C: far outside a fair draw's band there.
+    for (DrawRecord& draw : stored) {
+        if (draw.ball_set == u"C"
+            && std::find(draw.numbers.begin(), draw.numbers.end(), 7) == draw.numbers.end())
+            draw.numbers[0] = 7;
+    }
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(enter(app, app.root()->actionbar()->number_analysis_button(),
+                  QStringLiteral("number_analysis_screen")));
+    auto* screen = qobject_cast<NumberAnalysisScreen*>(
+        app.root()->screen_manager()->get_screen(QStringLiteral("number_analysis_screen")));
+    QVERIFY(screen);
+    auto* chart = screen->findChild<NumberChart*>();
+    auto* verdict = screen->findChild<QLabel*>(QStringLiteral("label_verdict"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+
+    const auto check_figures = [&] {
+        const number_analysis::Analysis& a = screen->analysis();
+        QCOMPARE(iface->childCount(), 43);
+        QStringList outside;
+        for (int number = 1; number <= 43; ++number) {
+            const auto& s = a.numbers[size_t(number - 1)];
+            QAccessibleInterface* bar = iface->child(number - 1);
+            const QString name =
+                QStringLiteral("%1: %2 回").arg(number, 2, 10, QLatin1Char('0')).arg(s.count);
+            QCOMPARE(bar->text(QAccessible::Name), name);
+            QCOMPARE(bar->text(QAccessible::Description),
+                     s.outside_band ? QStringLiteral("95% の範囲外") : QString());
+            QCOMPARE(bar->parent(), iface);
+            QCOMPARE(iface->indexOfChild(bar), number - 1);
+            // Where the reader says the bar is, the chart draws it.
+            const QPoint centre = chart->mapToGlobal(chart->bar_rect(number).center().toPoint());
+            QVERIFY(bar->rect().contains(centre));
+            if (s.outside_band)
+                outside << QStringLiteral("%1（%2 回）")
+                               .arg(number, 2, 10, QLatin1Char('0'))
+                               .arg(s.count);
+        }
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(QStringLiteral("対象 %1 回、").arg(a.draws)),
+                 qPrintable(description));
+        QVERIFY2(description.contains(
+                     QStringLiteral("95% の範囲 %1〜%2 回").arg(a.band_low).arg(a.band_high)),
+                 qPrintable(description));
+        QVERIFY2(
+            description.endsWith(
+                outside.isEmpty()
+                    ? QStringLiteral("範囲外の数字はありません。")
+                    : QStringLiteral("範囲外の数字: %1。").arg(outside.join(QStringLiteral("、")))),
+            qPrintable(description));
+    };
+    check_figures();
+
+    // Choosing ball set C: the bars, the description and the verdict follow; the verdict is told.
+    accessibility_test::EventLog log;
+    auto* ball_set = screen->findChild<toolkit::Spinner*>(QStringLiteral("spinner_ball_set"));
+    QVERIFY(gui_test::choose_entry(ball_set, int(ball_set->values().indexOf(QStringLiteral("C")))));
+    QCOMPARE(screen->analysis().draws, 40);
+    QVERIFY(screen->analysis().numbers[6].outside_band);
+    check_figures();
+    QCOMPARE(iface->child(6)->text(QAccessible::Description), QStringLiteral("95% の範囲外"));
+    QCOMPARE(log.names(verdict, QAccessible::NameChanged), QStringList{verdict->text()});
+    QVERIFY(verdict->text().startsWith(QStringLiteral("対象 40 回。")));
+
+    // Entering the screen again with nothing changed tells nothing new.
+    log.clear();
+    QVERIFY(
+        enter(app, app.root()->actionbar()->main_screen_button(), QStringLiteral("main_screen")));
+    QVERIFY(enter(app, app.root()->actionbar()->number_analysis_button(),
+                  QStringLiteral("number_analysis_screen")));
+    QCOMPARE(log.count(verdict, QAccessible::NameChanged), 0);
+}
+
+void TestScreenAccessibility::saved_picture_is_announced_data()
+{
+    QTest::addColumn<QString>("file_name");  // typed into the save dialog
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("saved") << "chart.png"
+                           << "情報"
+                           << "画像を保存しました。";
+    QTest::newRow("folder is a regular file") << "plain/chart.png"
+                                              << "エラー"
+                                              << "画像を保存できませんでした。";
+    QTest::newRow("missing folder") << "missing/chart.png"
+                                    << "エラー"
+                                    << "画像を保存できませんでした。";
+}
+
+void TestScreenAccessibility::saved_picture_is_announced()
+{
+    QFETCH(QString, file_name);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    const auto stored = draws(1, 50);
+    AppFixture app(&stored);
+    app.open();
+    {
+        QFile plain(app.dir() + QStringLiteral("/plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(enter(app, app.root()->actionbar()->number_analysis_button(),
+                  QStringLiteral("number_analysis_screen")));
+    QWidget* screen =
+        app.root()->screen_manager()->get_screen(QStringLiteral("number_analysis_screen"));
+    app.click(screen->findChild<QPushButton*>(QStringLiteral("button_save_image")));
+    toolkit::Popup* dialog = toolkit::Popup::top_popup(app.window());
+    QVERIFY(dialog);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("text_filename"));
+    QVERIFY(name);
+    gui_test::replace_text(name, file_name);
+    accessibility_test::EventLog log;
+    app.click(dialog->findChild<QPushButton*>(QStringLiteral("button_decision")));
+
+    toolkit::Popup* box = toolkit::Popup::top_popup(app.window());
+    QVERIFY(box && box != dialog);
+    auto* panel = box->findChild<QWidget*>(QStringLiteral("popup_panel"));
+    QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(panel);
+    QCOMPARE(told->role(), QAccessible::Dialog);
+    QCOMPARE(told->text(QAccessible::Name), kind);
+    QCOMPARE(told->text(QAccessible::Description), message);
+    QCOMPARE(QFileInfo::exists(app.dir() + u'/' + file_name), kind == u"情報");
+    app.click(box->findChild<QPushButton*>(QStringLiteral("button_close")));
+    QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
 }
 
 QTEST_MAIN(TestScreenAccessibility)

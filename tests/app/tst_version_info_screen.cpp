@@ -1,5 +1,6 @@
 // The version information screen: the licence text read from LICENSE.TXT in the working folder,
 // its links, the layout at several window sizes, scrolling, and the screenshot for the README.
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,9 @@ private slots:
     void layout();
     void clicking_a_link_opens_it_data();
     void clicking_a_link_opens_it();
+    void reader_finds_and_activates_links_data();
+    void reader_finds_and_activates_links();
+    void reader_reads_the_license_as_text();
     void scrolling_data();
     void scrolling();
 
@@ -365,6 +369,99 @@ void TestVersionInfoScreen::clicking_a_link_opens_it()
     gui_test::click(label, at);
     QTRY_COMPARE(browser.opened.size(), 1);
     QCOMPARE(browser.opened.first(), QUrl(url));
+}
+
+// A screen reader meets every reference as a link child of the licence text: named by its text,
+// targeting its address, inside the label where it is drawn; its press action opens it as a click
+// does, also for a link scrolled out of view.
+void TestVersionInfoScreen::reader_finds_and_activates_links_data()
+{
+    clicking_a_link_opens_it_data();
+}
+
+void TestVersionInfoScreen::reader_finds_and_activates_links()
+{
+    QFETCH(int, index);
+    QFETCH(QString, url);
+
+    Browser browser;
+    ScreenWindow w(license_with_links());
+    toolkit::MarkupLabel* label = w.screen->label_license();
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(text);
+    QCOMPARE(text->childCount(), label->refs().size());
+    QAccessibleInterface* link = text->child(index);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), url);
+    QCOMPARE(link->text(QAccessible::Value), url);
+    QCOMPARE(link->parent(), text);
+    QCOMPARE(text->indexOfChild(link), index);
+    QAccessibleHyperlinkInterface* hyperlink = link->hyperlinkInterface();
+    QVERIFY(hyperlink);
+    QCOMPARE(hyperlink->anchorTarget(), url);
+    QCOMPARE(text->textInterface()->text(hyperlink->startIndex(), hyperlink->endIndex()), url);
+    // Where the reader says the link is, the label draws it.
+    const QPoint at = gui_test::anchor_point(label, QString::number(index));
+    QVERIFY(at.x() >= 0);
+    QVERIFY(link->rect().contains(label->mapToGlobal(at)));
+    QCOMPARE(text->childAt(label->mapToGlobal(at).x(), label->mapToGlobal(at).y()), link);
+
+    QAccessibleActionInterface* action = link->actionInterface();
+    QVERIFY(action);
+    QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(browser.opened.size(), 1);
+    QCOMPARE(browser.opened.first(), QUrl(url));
+}
+
+// The licence reads as the text it shows, links included, line by line; the picture above it is
+// named after the application, and the view that scrolls the licence is a named pane.
+void TestVersionInfoScreen::reader_reads_the_license_as_text()
+{
+    ScreenWindow w(license_with_links());
+    toolkit::MarkupLabel* label = w.screen->label_license();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    const QString shown = QString::fromUtf8(license_with_links());
+    QCOMPARE(text->text(0, text->characterCount()), shown);
+    QCOMPARE(iface->text(QAccessible::Name), shown);
+    const qsizetype second = shown.indexOf(u'\n') + 1;
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(int(second) + 3, QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("https://one.example/"));
+    QCOMPARE(start, int(second));
+    // A character the reader points at is where the label draws it.
+    QCOMPARE(text->offsetAtPoint(text->characterRect(0).center()), 0);
+
+    // Scrolling a far part into view, as a reader asks to, moves the view to it.
+    const int last = int(shown.lastIndexOf(QStringLiteral("https://five")));
+    QCOMPARE(w.bar()->value(), 0);
+    text->scrollToSubstring(last, last + 5);
+    QVERIFY(w.bar()->value() > 0);
+    QVERIFY(!iface->child(3)->state().offscreen);
+    QVERIFY(iface->child(0)->state().offscreen);
+
+    auto* image = w.screen->findChild<toolkit::Image*>(QStringLiteral("image"));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(image);
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Orvinda"));
+    QVERIFY(picture->imageInterface());
+    QCOMPARE(picture->imageInterface()->imageSize(), image->picture_rect().size());
+
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(w.scroll());
+    QCOMPARE(pane->role(), QAccessible::Pane);
+    QCOMPARE(pane->text(QAccessible::Name), QStringLiteral("ライセンス"));
+    // Inside the pane: the view of the licence (holding the text) and the bar.
+    QCOMPARE(pane->childCount(), 2);
+    QCOMPARE(pane->child(1)->role(), QAccessible::ScrollBar);
+    QAccessibleInterface* up = iface;
+    while (up && up != pane)
+        up = up->parent();
+    QCOMPARE(up, pane);
 }
 
 void TestVersionInfoScreen::scrolling_data()

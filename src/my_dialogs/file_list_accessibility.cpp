@@ -1,0 +1,200 @@
+#include "my_dialogs/file_list_accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPointer>
+#include <QWindow>
+
+#include "my_dialogs/file_browser.h"
+
+namespace my_dialogs {
+
+namespace {
+
+// The model rows a view lists, in view order: the entries of the directory it shows, less the
+// rows it hides.
+QList<int> listed_rows(const QListView* view)
+{
+    QList<int> rows;
+    const QModelIndex root = view->rootIndex();
+    if (!root.isValid() || !view->model())
+        return rows;
+    const int count = view->model()->rowCount(root);
+    for (int row = 0; row < count; ++row) {
+        if (!view->isRowHidden(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QModelIndex listed_index(const QListView* view, int place)
+{
+    const QList<int> rows = listed_rows(view);
+    if (place < 0 || place >= rows.size())
+        return {};
+    return view->model()->index(rows.at(place), 0, view->rootIndex());
+}
+
+// One entry of the listing as a reader meets it: named by its place in the listing (the same
+// place Qt's own events about the view name) and reading the entry at that place afresh on every
+// request, so that after a move it tells the new directory's entry.
+class EntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    EntryAccessible(QListView* view, int place) : _view(view), _place(place) { }
+
+    QListView* view() const { return _view; }
+    int place() const { return _place; }
+
+    bool isValid() const override { return _view && index().isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return _view ? QAccessible::queryAccessibleInterface(_view) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return index().data(Qt::DisplayRole).toString();
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = _view->visualRect(index());
+        return local.translated(_view->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const QModelIndex entry = index();
+        if (!entry.isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        if (!_view->isVisible())
+            state.invisible = true;
+        if (!_view->viewport()->rect().intersects(_view->visualRect(entry)))
+            state.offscreen = true;
+        if (entry.flags() & Qt::ItemIsSelectable) {
+            state.selectable = true;
+            state.selected = _view->selectionModel()->isSelected(entry);
+            state.multiSelectable = _view->selectionMode() == QAbstractItemView::ExtendedSelection;
+        }
+        state.focusable = true;
+        if (_view->hasFocus() && _view->currentIndex() == entry)
+            state.focused = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& action) override
+    {
+        const QModelIndex entry = index();
+        if (action != pressAction() || !entry.isValid())
+            return;
+        const auto* model = qobject_cast<const QFileSystemModel*>(entry.model());
+        if (model && model->isDir(entry))
+            emit _view->activated(entry);
+        else
+            _view->setCurrentIndex(entry);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QModelIndex index() const { return _view ? listed_index(_view, _place) : QModelIndex(); }
+
+    QPointer<QListView> _view;
+    const int _place;
+};
+
+// A view of the browser: a list named by its accessible name, whose children are its entries.
+class ListingAccessible : public QAccessibleWidget {
+public:
+    explicit ListingAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) { }
+    ~ListingAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(_entries))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QListView* view() const { return static_cast<QListView*>(widget()); }
+
+    int childCount() const override { return int(listed_rows(view()).size()); }
+    QAccessibleInterface* child(int place) const override
+    {
+        if (place < 0 || place >= childCount())
+            return nullptr;
+        while (_entries.size() <= place)
+            _entries.append(QAccessible::registerAccessibleInterface(
+                new EntryAccessible(view(), int(_entries.size()))));
+        return QAccessible::accessibleInterface(_entries.at(place));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* entry = dynamic_cast<const EntryAccessible*>(child);
+        if (!entry || entry->view() != view() || !entry->isValid())
+            return -1;
+        return entry->place();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        if (!at.isValid())
+            return nullptr;
+        return child(int(listed_rows(view()).indexOf(at.row())));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        if (!view()->hasFocus() || !current.isValid() || current.parent() != view()->rootIndex())
+            return nullptr;
+        return child(int(listed_rows(view()).indexOf(current.row())));
+    }
+
+private:
+    mutable QList<QAccessible::Id> _entries;
+};
+
+QAccessibleInterface* listing_interface_factory(const QString& class_name, QObject* object)
+{
+    // The views have no class of their own: they are told by their place, inside a browser.
+    if (class_name != QLatin1String("QListView") || !object || !object->isWidgetType()
+        || !qobject_cast<FileBrowser*>(object->parent()))
+        return nullptr;
+    return new ListingAccessible(static_cast<QListView*>(object));
+}
+
+}  // namespace
+
+void install_file_list_accessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(listing_interface_factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace my_dialogs

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace my_dialogs {
+
+// Makes the file browser's listing readable by assistive technology (screen readers): each of its
+// two views is a list whose items are the entries of the listed directory, in view order, each
+// named by its name as drawn and reported selected while it is. Qt's own interface for a list view
+// reads the model's top level and every column of an entry instead of the listed directory's
+// entries.
+//
+// An item's press action does what a double click does: it moves into a folder, and selects a file.
+//
+// Installs the interface factory once; the browser calls it from its constructor.
+void install_file_list_accessibility();
+
+}  // namespace my_dialogs

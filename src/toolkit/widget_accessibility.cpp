@@ -1,0 +1,402 @@
+#include "toolkit/widget_accessibility.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "toolkit/image.h"
+#include "toolkit/markup_label.h"
+#include "toolkit/scroll_view.h"
+
+namespace toolkit {
+
+namespace {
+
+// A reference of a label's markup as it lies in the label's text: the character range it covers
+// and the index of its value.
+struct LinkSpan {
+    int start = 0;
+    int end = 0;
+    int ref = -1;
+};
+
+// The document QLabel lays its rich text out in (it keeps one while links may be clicked), or
+// null.
+const QTextDocument* document_of(const QLabel* label)
+{
+    return label->findChild<QTextDocument*>();
+}
+
+// Where the document's origin lies in the label.
+QPointF document_origin(const QLabel* label)
+{
+    return QPointF(label->contentsRect().topLeft() + QPoint(label->margin(), label->margin()));
+}
+
+// The label's text as a reader takes it: one character per position of the laid-out document.
+QString plain_text(const QLabel* label)
+{
+    const QTextDocument* doc = document_of(label);
+    return doc ? doc->toPlainText() : QString();
+}
+
+QList<LinkSpan> link_spans(const QLabel* label)
+{
+    QList<LinkSpan> spans;
+    const QTextDocument* doc = document_of(label);
+    if (!doc)
+        return spans;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            bool ok = false;
+            const int ref = format.isAnchor() ? format.anchorHref().toInt(&ok) : -1;
+            if (!ok)
+                continue;
+            const int end = fragment.position() + fragment.length();
+            // A reference the document splits into several fragments (by format) stays one link.
+            if (!spans.isEmpty() && spans.back().ref == ref
+                && spans.back().end == fragment.position())
+                spans.back().end = end;
+            else
+                spans.append({fragment.position(), end, ref});
+        }
+    }
+    return spans;
+}
+
+// The area the characters from `start` to `end` take in the label, in the label's coordinates:
+// the bounding box of their pieces on every line they cover.
+QRect text_area(const QLabel* label, int start, int end)
+{
+    const QTextDocument* doc = document_of(label);
+    if (!doc || end <= start)
+        return {};
+    QRectF area;
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int line_start = block.position() + line.textStart();
+            const int line_end = line_start + line.textLength();
+            const int from = std::max(start, line_start);
+            const int to = std::min(end, line_end);
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from - block.position());
+            const double x2 = line.cursorToX(to - block.position());
+            area |= QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height())
+                        .translated(layout->position());
+        }
+    }
+    return area.translated(document_origin(label)).toAlignedRect();
+}
+
+// A reference of a MarkupLabel as a reader meets it: a link named by its text, whose target is the
+// reference's value, and which a reader activates with the press action. It is named by its place
+// among the label's references and reads afresh on every request.
+class LinkAccessible : public QAccessibleInterface,
+                       public QAccessibleActionInterface,
+                       public QAccessibleHyperlinkInterface {
+public:
+    LinkAccessible(MarkupLabel* label, int index) : _label(label), _index(index) { }
+
+    MarkupLabel* label() const { return _label; }
+    int index() const { return _index; }
+
+    bool isValid() const override { return span().ref >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _label ? _label->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return _label ? QAccessible::queryAccessibleInterface(_label) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return anchor();
+        case QAccessible::Value:
+            return anchorTarget();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const LinkSpan s = span();
+        return text_area(_label, s.start, s.end).translated(_label->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.linked = true;
+        if (!_label->isVisible())
+            state.invisible = true;
+        // A link scrolled out of its view is there but not on show.
+        const LinkSpan s = span();
+        if (!_label->visibleRegion().intersects(text_area(_label, s.start, s.end)))
+            state.offscreen = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::HyperlinkInterface)
+            return static_cast<QAccessibleHyperlinkInterface*>(this);
+        return nullptr;
+    }
+
+    // The action.
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && isValid())
+            _label->press_ref(span().ref);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // The link.
+    QString anchor() const override
+    {
+        const LinkSpan s = span();
+        return s.ref < 0 ? QString() : plain_text(_label).mid(s.start, s.end - s.start);
+    }
+    QString anchorTarget() const override
+    {
+        const LinkSpan s = span();
+        return s.ref < 0 ? QString() : _label->refs().value(s.ref);
+    }
+    int startIndex() const override { return span().start; }
+    int endIndex() const override { return span().end; }
+
+private:
+    LinkSpan span() const
+    {
+        if (!_label)
+            return {};
+        return link_spans(_label).value(_index);
+    }
+
+    QPointer<MarkupLabel> _label;
+    const int _index;
+};
+
+// A MarkupLabel: static text with a text interface over what it shows, and its references as link
+// children.
+class MarkupLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MarkupLabelAccessible(MarkupLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    { }
+    ~MarkupLabelAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(_links))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    MarkupLabel* label() const { return static_cast<MarkupLabel*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return plain_text(label());
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    int childCount() const override { return int(link_spans(label()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (_links.size() <= index)
+            _links.append(QAccessible::registerAccessibleInterface(
+                new LinkAccessible(label(), int(_links.size()))));
+        return QAccessible::accessibleInterface(_links.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* link = dynamic_cast<const LinkAccessible*>(child);
+        if (!link || link->label() != label() || !link->isValid())
+            return -1;
+        return link->index();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* link = child(i);
+            if (link && link->rect().contains(x, y))
+                return link;
+        }
+        return nullptr;
+    }
+
+    // The text: shown, not edited or selected.
+    void selection(int, int* start_offset, int* end_offset) const override
+    {
+        *start_offset = *end_offset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start_offset, int end_offset) const override
+    {
+        return plain_text(label()).mid(start_offset, end_offset - start_offset);
+    }
+    int characterCount() const override { return int(plain_text(label()).size()); }
+    QRect characterRect(int offset) const override
+    {
+        return text_area(label(), offset, offset + 1)
+            .translated(label()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QTextDocument* doc = document_of(label());
+        if (!doc)
+            return -1;
+        const QPointF in_doc = QPointF(label()->mapFromGlobal(point)) - document_origin(label());
+        return doc->documentLayout()->hitTest(in_doc, Qt::ExactHit);
+    }
+    void scrollToSubstring(int start_index, int end_index) override
+    {
+        // Inside a scroll view, the part is scrolled into view.
+        const QRect area = text_area(label(), start_index, end_index);
+        for (QWidget* up = label()->parentWidget(); up; up = up->parentWidget()) {
+            auto* view = qobject_cast<QScrollArea*>(up);
+            if (!view || !view->widget())
+                continue;
+            const QPoint at = label()->mapTo(view->widget(), area.center());
+            view->ensureVisible(at.x(), at.y(), area.width() / 2, area.height() / 2);
+            return;
+        }
+    }
+    QString attributes(int offset, int* start_offset, int* end_offset) const override
+    {
+        *start_offset = *end_offset = offset;
+        return {};
+    }
+
+private:
+    mutable QList<QAccessible::Id> _links;
+};
+
+// An Image: a graphic named by its accessible name.
+class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit ImageAccessible(Image* image) : QAccessibleWidget(image, QAccessible::Graphic) { }
+
+    Image* image() const { return static_cast<Image*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString imageDescription() const override { return text(QAccessible::Name); }
+    QSize imageSize() const override { return image()->picture_rect().size(); }
+    QPoint imagePosition() const override
+    {
+        return image()->mapToGlobal(image()->picture_rect().topLeft());
+    }
+};
+
+// A ScrollView: a pane named by its accessible name; inside it the view of its content and the
+// scroll bar while one is shown.
+class ScrollViewAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollViewAccessible(ScrollView* view) : QAccessibleWidget(view, QAccessible::Pane) { }
+
+    ScrollView* view() const { return static_cast<ScrollView*>(widget()); }
+
+    int childCount() const override { return int(_parts().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> parts = _parts();
+        return index >= 0 && index < parts.size()
+                   ? QAccessible::queryAccessibleInterface(parts[index])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(_parts().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget*> _parts() const
+    {
+        QList<QWidget*> parts{view()->viewport()};
+        for (QScrollBar* bar : {view()->verticalScrollBar(), view()->horizontalScrollBar()}) {
+            if (bar->isVisible())
+                parts.append(bar);
+        }
+        return parts;
+    }
+};
+
+QAccessibleInterface* widget_interface_factory(const QString& class_name, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (class_name == QLatin1String("toolkit::MarkupLabel"))
+        return new MarkupLabelAccessible(static_cast<MarkupLabel*>(object));
+    if (class_name == QLatin1String("toolkit::Image"))
+        return new ImageAccessible(static_cast<Image*>(object));
+    if (class_name == QLatin1String("toolkit::ScrollView"))
+        return new ScrollViewAccessible(static_cast<ScrollView*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void install_widget_accessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(widget_interface_factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace toolkit
