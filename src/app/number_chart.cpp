@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "toolkit/accessibility.h"
+#include "toolkit/widget_accessibility.h"
 
 const QColor NumberChart::kInsideColor = QColor::fromRgbF(0.33, 0.52, 0.85);
 const QColor NumberChart::kOutsideColor = QColor::fromRgbF(0.86, 0.30, 0.25);
@@ -111,11 +112,6 @@ private:
 class ChartAccessible : public QAccessibleWidget {
 public:
     explicit ChartAccessible(NumberChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
-    ~ChartAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(_bars))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     NumberChart* chart() const { return static_cast<NumberChart*>(widget()); }
 
@@ -127,10 +123,7 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        while (_bars.size() <= index)
-            _bars.append(QAccessible::registerAccessibleInterface(
-                new BarAccessible(chart(), int(_bars.size()) + 1)));
-        return QAccessible::accessibleInterface(_bars.at(index));
+        return _bars.at(index, [this](int place) { return new BarAccessible(chart(), place + 1); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -148,7 +141,7 @@ public:
     }
 
 private:
-    mutable QList<QAccessible::Id> _bars;
+    mutable toolkit::ChildInterfaces _bars;
 };
 
 QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)

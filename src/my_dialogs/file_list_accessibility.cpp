@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "my_dialogs/file_browser.h"
+#include "toolkit/widget_accessibility.h"
 
 namespace my_dialogs {
 
@@ -133,11 +134,6 @@ private:
 class ListingAccessible : public QAccessibleWidget {
 public:
     explicit ListingAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) { }
-    ~ListingAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(_entries))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     QListView* view() const { return static_cast<QListView*>(widget()); }
 
@@ -146,10 +142,7 @@ public:
     {
         if (place < 0 || place >= childCount())
             return nullptr;
-        while (_entries.size() <= place)
-            _entries.append(QAccessible::registerAccessibleInterface(
-                new EntryAccessible(view(), int(_entries.size()))));
-        return QAccessible::accessibleInterface(_entries.at(place));
+        return _entries.at(place, [this](int at) { return new EntryAccessible(view(), at); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -174,7 +167,7 @@ public:
     }
 
 private:
-    mutable QList<QAccessible::Id> _entries;
+    mutable toolkit::ChildInterfaces _entries;
 };
 
 QAccessibleInterface* listing_interface_factory(const QString& class_name, QObject* object)

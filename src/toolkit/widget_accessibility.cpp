@@ -220,11 +220,6 @@ public:
     explicit MarkupLabelAccessible(MarkupLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     { }
-    ~MarkupLabelAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(_links))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     MarkupLabel* label() const { return static_cast<MarkupLabel*>(widget()); }
 
@@ -247,10 +242,7 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        while (_links.size() <= index)
-            _links.append(QAccessible::registerAccessibleInterface(
-                new LinkAccessible(label(), int(_links.size()))));
-        return QAccessible::accessibleInterface(_links.at(index));
+        return _links.at(index, [this](int place) { return new LinkAccessible(label(), place); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -318,7 +310,7 @@ public:
     }
 
 private:
-    mutable QList<QAccessible::Id> _links;
+    mutable ChildInterfaces _links;
 };
 
 // An Image: a graphic named by its accessible name.
@@ -389,6 +381,21 @@ QAccessibleInterface* widget_interface_factory(const QString& class_name, QObjec
 }
 
 }  // namespace
+
+ChildInterfaces::~ChildInterfaces()
+{
+    for (const QAccessible::Id id : std::as_const(_ids))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface* ChildInterfaces::at(int place, const Make& make)
+{
+    if (place < 0)
+        return nullptr;
+    while (_ids.size() <= place)
+        _ids.append(QAccessible::registerAccessibleInterface(make(int(_ids.size()))));
+    return QAccessible::accessibleInterface(_ids.at(place));
+}
 
 void install_widget_accessibility()
 {
