@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "parquet/reader.h"
 #include "parquet/writer.h"
@@ -39,10 +40,13 @@ parquet::Table make_draws()
         col.type.bit_width = c == 0 ? 32 : 8;
         col.type.is_signed = false;
     }
+    // Each column in its own type, as the reader gives it back.
+    std::vector<uint32_t> times(kRows);
+    std::vector<std::vector<uint8_t>> numbers(8), lists(2);
     for (uint64_t r = 0; r < kRows; ++r) {
-        t.columns[0].ints.push_back(static_cast<int64_t>(r + 1));
+        times[r] = static_cast<uint32_t>(r + 1);
         for (int c = 1; c < 8; ++c)
-            t.columns[c].ints.push_back(next());
+            numbers[c].push_back(static_cast<uint8_t>(next()));
         t.columns[8].chars.push_back(static_cast<char>('A' + (state >> 40) % 10));
     }
     for (int c = 8; c < 11; ++c)
@@ -50,11 +54,17 @@ parquet::Table make_draws()
     for (uint64_t r = 0; r < kRows; ++r) {
         t.columns[8].offsets.push_back(r + 1);
         for (int c = 9; c < 11; ++c) {
+            std::vector<uint8_t>& list = lists[c - 9];
             for (int k = 1; k <= (c == 9 ? 6 : 7); ++k)
-                t.columns[c].ints.push_back(t.columns[k].ints[r]);
-            t.columns[c].offsets.push_back(t.columns[c].ints.size());
+                list.push_back(numbers[k][r]);
+            t.columns[c].offsets.push_back(list.size());
         }
     }
+    t.columns[0].ints = std::move(times);
+    for (int c = 1; c < 8; ++c)
+        t.columns[c].ints = std::move(numbers[c]);
+    for (int c = 9; c < 11; ++c)
+        t.columns[c].ints = std::move(lists[c - 9]);
     return t;
 }
 

@@ -27,7 +27,7 @@ public:
 
 private:
     const char* _chars;
-    const quint64* _offsets;
+    const uint64_t* _offsets;
 };
 
 // A value per distinct ball-set text. The application stores one-letter ball sets, so one-byte

@@ -9,8 +9,11 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <span>
+#include <type_traits>
 
 #include "draws/atomic_file.h"
+#include "parquet/integers.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
 
@@ -27,9 +30,9 @@ QString canonical_key(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-const parquet::Column* find_column(const parquet::Table& table, const char* name)
+parquet::Column* find_column(parquet::Table& table, const std::string& name)
 {
-    for (const parquet::Column& c : table.columns) {
+    for (parquet::Column& c : table.columns) {
         if (c.name == name)
             return &c;
     }
@@ -41,66 +44,71 @@ bool has_nulls(const std::vector<uint8_t>& valid)
     return std::find(valid.begin(), valid.end(), uint8_t(0)) != valid.end();
 }
 
+// The values of an integer column as T: taken over when the file holds them as T, else converted
+// with every value checked.
 template <typename T>
-std::vector<T> integers_that_fit(const std::vector<int64_t>& values, const char* name)
+std::vector<T> take_integers(parquet::IntegerArray& ints, const std::string& name)
 {
-    std::vector<T> out(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const int64_t v = values[i];
-        if (v < 0 || uint64_t(v) > std::numeric_limits<T>::max()) {
-            throw parquet::Error(std::string("column '") + name + "' holds " + std::to_string(v)
-                                 + ", which does not fit its type");
-        }
-        out[i] = T(v);
+    if (ints.holds<T>())
+        return std::move(ints.get<T>());
+    const parquet::IntegerRange range =
+        parquet::integer_range(int(sizeof(T) * 8), std::is_signed_v<T>);
+    const size_t bad = ints.visit([&]<typename S>(const std::vector<S>& values) {
+        return parquet::first_outside(std::span<const S>(values), range);
+    });
+    if (bad != ints.size()) {
+        throw parquet::Error("column '" + name + "' holds " + ints.text(bad)
+                             + ", which does not fit its type");
     }
-    return out;
+    return ints.visit(
+        [](const auto& values) { return std::vector<T>(values.begin(), values.end()); });
 }
 
-const parquet::Column& required_column(const parquet::Table& table, const char* name,
-                                       parquet::ColumnKind kind)
+parquet::Column& required_column(parquet::Table& table, const std::string& name,
+                                 parquet::ColumnKind kind)
 {
-    const parquet::Column* c = find_column(table, name);
+    parquet::Column* c = find_column(table, name);
     if (!c)
-        throw parquet::Error(std::string("column '") + name + "' is missing");
+        throw parquet::Error("column '" + name + "' is missing");
     if (c->type.kind != kind)
-        throw parquet::Error(std::string("column '") + name + "' has the wrong kind of values");
+        throw parquet::Error("column '" + name + "' has the wrong kind of values");
     if (has_nulls(c->valid))
-        throw parquet::Error(std::string("column '") + name + "' has missing values");
+        throw parquet::Error("column '" + name + "' has missing values");
     return *c;
 }
 
 // A list column as stored, or nothing when the file has no column of that name.
-bool take_list(const parquet::Table& table, const char* name, std::vector<quint8>& values,
-               std::vector<quint64>& offsets)
+bool take_list(parquet::Table& table, const std::string& name, std::vector<quint8>& values,
+               std::vector<uint64_t>& offsets)
 {
     if (!find_column(table, name))
         return false;
-    const parquet::Column& c = required_column(table, name, parquet::ColumnKind::IntegerList);
+    parquet::Column& c = required_column(table, name, parquet::ColumnKind::IntegerList);
     if (has_nulls(c.element_valid))
-        throw parquet::Error(std::string("column '") + name + "' has missing list elements");
-    values = integers_that_fit<quint8>(c.ints, name);
-    offsets.assign(c.offsets.begin(), c.offsets.end());
+        throw parquet::Error("column '" + name + "' has missing list elements");
+    values = take_integers<quint8>(c.ints, name);
+    offsets = std::move(c.offsets);
     return true;
 }
 
-parquet::Column integer_column(const char* name, int bit_width, std::vector<int64_t> values)
+parquet::Column integer_column(const char* name, parquet::IntegerArray values)
 {
     parquet::Column c;
     c.name = name;
     c.type.kind = parquet::ColumnKind::Integer;
     c.type.physical = parquet::PhysicalType::Int32;
-    c.type.bit_width = bit_width;
+    c.type.bit_width = values.bit_width();
     c.type.is_signed = false;
     c.ints = std::move(values);
     return c;
 }
 
 parquet::Column list_column(const char* name, const std::vector<quint8>& values,
-                            const std::vector<quint64>& offsets)
+                            const std::vector<uint64_t>& offsets)
 {
-    parquet::Column c = integer_column(name, 8, std::vector<int64_t>(values.begin(), values.end()));
+    parquet::Column c = integer_column(name, values);
     c.type.kind = parquet::ColumnKind::IntegerList;
-    c.offsets.assign(offsets.begin(), offsets.end());
+    c.offsets = offsets;
     return c;
 }
 
@@ -151,22 +159,20 @@ std::expected<QString, Error> move_aside(const QString& path)
 
 }  // namespace
 
-DrawTablePtr from_parquet(const parquet::Table& table)
+DrawTablePtr from_parquet(parquet::Table table)
 {
     DrawTable::Columns cols;
     const auto& names = DrawTable::base_column_names();
-    const parquet::Column& times = required_column(table, "times", parquet::ColumnKind::Integer);
-    cols.times = integers_that_fit<quint32>(times.ints, "times");
+    cols.times = take_integers<quint32>(
+        required_column(table, "times", parquet::ColumnKind::Integer).ints, "times");
     for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
         const std::string name = names[i + 1].toStdString();
-        const parquet::Column& c =
-            required_column(table, name.c_str(), parquet::ColumnKind::Integer);
-        cols.numbers[size_t(i)] = integers_that_fit<quint8>(c.ints, name.c_str());
+        cols.numbers[size_t(i)] = take_integers<quint8>(
+            required_column(table, name, parquet::ColumnKind::Integer).ints, name);
     }
-    const parquet::Column& ball_set =
-        required_column(table, "ball_set", parquet::ColumnKind::String);
-    cols.ball_set_chars = ball_set.chars;
-    cols.ball_set_offsets.assign(ball_set.offsets.begin(), ball_set.offsets.end());
+    parquet::Column& ball_set = required_column(table, "ball_set", parquet::ColumnKind::String);
+    cols.ball_set_chars = std::move(ball_set.chars);
+    cols.ball_set_offsets = std::move(ball_set.offsets);
 
     const size_t rows = cols.times.size();
     const bool has_numbers = take_list(table, "numbers", cols.numbers_values, cols.numbers_offsets);
@@ -208,20 +214,17 @@ parquet::Table to_parquet(const DrawTable& table)
     const auto& cols = table.columns();
     parquet::Table out;
     out.num_rows = uint64_t(table.row_count());
-    out.columns.push_back(
-        integer_column("times", 32, std::vector<int64_t>(cols.times.begin(), cols.times.end())));
+    out.columns.push_back(integer_column("times", cols.times));
     const auto& names = DrawTable::base_column_names();
-    for (int i = 0; i < DrawTable::kNumberColumns; ++i) {
-        const auto& values = cols.numbers[size_t(i)];
-        out.columns.push_back(integer_column(names[i + 1].toLatin1().constData(), 8,
-                                             std::vector<int64_t>(values.begin(), values.end())));
-    }
+    for (int i = 0; i < DrawTable::kNumberColumns; ++i)
+        out.columns.push_back(
+            integer_column(names[i + 1].toLatin1().constData(), cols.numbers[size_t(i)]));
     parquet::Column ball_set;
     ball_set.name = "ball_set";
     ball_set.type.kind = parquet::ColumnKind::String;
     ball_set.type.physical = parquet::PhysicalType::ByteArray;
     ball_set.chars = cols.ball_set_chars;
-    ball_set.offsets.assign(cols.ball_set_offsets.begin(), cols.ball_set_offsets.end());
+    ball_set.offsets = cols.ball_set_offsets;
     out.columns.push_back(std::move(ball_set));
     out.columns.push_back(list_column("numbers", cols.numbers_values, cols.numbers_offsets));
     out.columns.push_back(

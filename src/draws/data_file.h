@@ -41,8 +41,9 @@ std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QSt
 
 // Conversions between the draw table and the file's columns. The reader accepts integer columns of
 // any width or signedness whose values fit, in any order, and derives missing list columns;
-// anything it cannot take without loss throws parquet::Error.
-DrawTablePtr from_parquet(const parquet::Table& table);
+// anything it cannot take without loss throws parquet::Error. Columns already of the table's own
+// types are taken over, not copied.
+DrawTablePtr from_parquet(parquet::Table table);
 parquet::Table to_parquet(const DrawTable& table);
 
 }  // namespace data_file

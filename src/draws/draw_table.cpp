@@ -12,7 +12,7 @@ const char* const kNumberNames[DrawTable::kNumberColumns] = {
     "first_num", "second_num", "third_num", "fourth_num", "fifth_num", "sixth_num", "bonus_num",
 };
 
-bool offsets_consistent(const std::vector<quint64>& offsets, size_t rows, size_t values)
+bool offsets_consistent(const std::vector<uint64_t>& offsets, size_t rows, size_t values)
 {
     if (offsets.size() != rows + 1 || offsets.front() != 0 || offsets.back() != values)
         return false;
@@ -312,7 +312,7 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b,
 
     // A flat list-like column (strings or lists): values copied run by run, offsets rebased.
     auto gather_flat = [&](auto values_of, auto offsets_of, auto& out_values,
-                           std::vector<quint64>& out_offsets) {
+                           std::vector<uint64_t>& out_offsets) {
         size_t total = 0;
         for (const Run& run : runs) {
             const auto& offsets = offsets_of(*run.src);
@@ -333,14 +333,14 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b,
         }
     };
     gather_flat([](const Columns& c) -> const std::string& { return c.ball_set_chars; },
-                [](const Columns& c) -> const std::vector<quint64>& { return c.ball_set_offsets; },
+                [](const Columns& c) -> const std::vector<uint64_t>& { return c.ball_set_offsets; },
                 out.ball_set_chars, out.ball_set_offsets);
     gather_flat([](const Columns& c) -> const std::vector<quint8>& { return c.numbers_values; },
-                [](const Columns& c) -> const std::vector<quint64>& { return c.numbers_offsets; },
+                [](const Columns& c) -> const std::vector<uint64_t>& { return c.numbers_offsets; },
                 out.numbers_values, out.numbers_offsets);
     gather_flat(
         [](const Columns& c) -> const std::vector<quint8>& { return c.with_bonus_values; },
-        [](const Columns& c) -> const std::vector<quint64>& { return c.with_bonus_offsets; },
+        [](const Columns& c) -> const std::vector<uint64_t>& { return c.with_bonus_offsets; },
         out.with_bonus_values, out.with_bonus_offsets);
     return from_columns(std::move(out));
 }

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,12 +38,12 @@ public:
     struct Columns {
         std::vector<quint32> times;
         std::array<std::vector<quint8>, kNumberColumns> numbers;
-        std::string ball_set_chars;             // UTF-8, back to back
-        std::vector<quint64> ball_set_offsets;  // rows + 1
+        std::string ball_set_chars;              // UTF-8, back to back
+        std::vector<uint64_t> ball_set_offsets;  // rows + 1
         std::vector<quint8> numbers_values;
-        std::vector<quint64> numbers_offsets;  // rows + 1
+        std::vector<uint64_t> numbers_offsets;  // rows + 1
         std::vector<quint8> with_bonus_values;
-        std::vector<quint64> with_bonus_offsets;  // rows + 1
+        std::vector<uint64_t> with_bonus_offsets;  // rows + 1
 
         friend bool operator==(const Columns&, const Columns&) = default;
     };

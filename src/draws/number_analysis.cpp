@@ -116,7 +116,7 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
     const DrawTable::Columns& cols = table.columns();
     const std::vector<quint8>& values =
         selection.include_bonus ? cols.with_bonus_values : cols.numbers_values;
-    const std::vector<quint64>& offsets =
+    const std::vector<uint64_t>& offsets =
         selection.include_bonus ? cols.with_bonus_offsets : cols.numbers_offsets;
     std::array<int, 256> count{};
     std::array<int, 256> last;

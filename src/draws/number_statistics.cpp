@@ -23,7 +23,7 @@ using ValueCounts = std::array<quint64, 256>;
 
 struct ListColumnView {
     const quint8* values;
-    const quint64* offsets;  // rows + 1
+    const uint64_t* offsets;  // rows + 1
 };
 
 ListColumnView list_view(const DrawTable::Columns& columns, ListColumn list)
@@ -43,7 +43,7 @@ BallSetLists lists_of(const DrawTable& table, const QString& ball_set, ListColum
     const auto length = quint64(wanted.size());
     const size_t rows = columns.times.size();
     const char* chars = columns.ball_set_chars.data();
-    const quint64* offsets = columns.ball_set_offsets.data();
+    const uint64_t* offsets = columns.ball_set_offsets.data();
     BallSetLists lists;
     // Rows are picked a block at a time without a branch per row: the match decides only whether
     // the next slot moves on. Ball sets follow no pattern a branch predictor could learn.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "parquet/codecs.h"
 #include "parquet/delta_encoding.h"
@@ -64,6 +66,50 @@ void advise_huge_pages(const void* data, size_t bytes)
 #endif
 }
 
+// Calls `f` with a value of the type an integer column's stored bits stand for before they take
+// the column's own type: INT32 holds an unsigned 32-bit value's bits as an int32, INT64 an unsigned
+// 64-bit one's as an int64, and narrower types are held in the stored width.
+template <typename F>
+void with_stored_type(const ColumnType& type, F&& f)
+{
+    if (type.physical == PhysicalType::Int32) {
+        if (type.is_signed)
+            f(int32_t{});
+        else
+            f(uint32_t{});
+    } else if (!type.is_signed && type.bit_width == 64) {
+        f(uint64_t{});
+    } else {
+        f(int64_t{});
+    }
+}
+
+// Converts `count` values of type S, load(i) each, to T into `out`. Returns the index of the first
+// that T cannot hold, or `count`; values that all fit take one pass without branches.
+template <typename S, typename T, typename Load>
+size_t convert_integers(size_t count, T* out, Load load)
+{
+    if constexpr (std::in_range<T>(std::numeric_limits<S>::min())
+                  && std::in_range<T>(std::numeric_limits<S>::max())) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<T>(load(i));
+        return count;
+    } else {
+        bool bad = false;
+        for (size_t i = 0; i < count; ++i) {
+            const S v = load(i);
+            bad |= !std::in_range<T>(v);
+            out[i] = static_cast<T>(v);
+        }
+        if (!bad)
+            return count;
+        size_t i = 0;
+        while (std::in_range<T>(load(i)))
+            ++i;
+        return i;
+    }
+}
+
 std::string describe_encoding(int32_t e)
 {
     const char* name = encoding_name(e);
@@ -83,6 +129,10 @@ ColumnReader::ColumnReader(const LeafColumn& leaf, std::span<const uint8_t> file
 {
     _column.name = leaf.name;
     _column.type = leaf.type;
+    if (leaf.type.kind != ColumnKind::String) {
+        _column.ints = IntegerArray::of_type(leaf.type.bit_width, leaf.type.is_signed);
+        _dict_ints = _column.ints;
+    }
 }
 
 void ColumnReader::charge_up_to(uint64_t& charged, uint64_t bytes)
@@ -98,9 +148,12 @@ void ColumnReader::reserve(uint64_t values, uint64_t rows)
     // The counts are the file's claims: charging them first turns an absurd claim into an error
     // instead of an allocation.
     if (_leaf.type.kind != ColumnKind::String) {
-        charge_up_to(_charged_ints, values * 8);
-        _column.ints.reserve(static_cast<size_t>(values));
-        advise_huge_pages(_column.ints.data(), _column.ints.capacity() * 8);
+        _column.ints.visit([&](auto& ints) {
+            constexpr size_t kSize = sizeof(ints[0]);
+            charge_up_to(_charged_ints, values * kSize);
+            ints.reserve(static_cast<size_t>(values));
+            advise_huge_pages(ints.data(), ints.capacity() * kSize);
+        });
     }
     if (_leaf.type.kind != ColumnKind::Integer) {
         charge_up_to(_charged_offsets, (rows + 1) * 8);
@@ -232,8 +285,10 @@ void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const ui
             at += len;
         }
     } else {
-        _dict_ints.resize(count);
-        decode_integers(meta::kPlain, _page_buffer, count, _dict_ints.data());
+        _dict_ints.visit([&](auto& dict) {
+            dict.resize(count);
+            decode_integers(meta::kPlain, _page_buffer, count, dict.data());
+        });
     }
     _has_dictionary = true;
 }
@@ -308,6 +363,32 @@ void ColumnReader::decode_levels(std::span<const uint8_t> bytes, int max_level, 
     }
 }
 
+template <typename T>
+void ColumnReader::decode_integer_page(std::vector<T>& ints, int32_t encoding,
+                                       std::span<const uint8_t> values, size_t n, size_t present,
+                                       size_t slots, const uint8_t* def)
+{
+    const size_t base = ints.size();
+    charge_up_to(_charged_ints, (base + slots) * sizeof(T));
+    ints.resize(base + slots);
+    decode_integers(encoding, values, present, ints.data() + base);
+    if (present == slots)
+        return;
+    // Walk backwards so that each value moves to its slot without a second buffer; nulls hold
+    // zero.
+    const int max_def = _leaf.max_def;
+    size_t k = present;
+    const int threshold = _leaf.type.kind == ColumnKind::Integer ? 0 : _leaf.def_element;
+    size_t slot = slots;
+    for (size_t i = n; i-- > 0;) {
+        const int d = def ? def[i] : max_def;
+        if (d < threshold)
+            continue;
+        --slot;
+        ints[base + slot] = d == max_def ? ints[base + --k] : T(0);
+    }
+}
+
 void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
                                std::span<const uint8_t> rep_bytes,
                                std::span<const uint8_t> def_bytes, std::span<const uint8_t> values)
@@ -361,27 +442,10 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
         slots = 0;
         for (size_t i = 0; i < n; ++i)
             slots += def[i] >= _leaf.def_element;
-    } else if (_leaf.type.kind == ColumnKind::Integer) {
-        slots = n;
     }
     const size_t base = _column.ints.size();
-    charge_up_to(_charged_ints, (base + slots) * 8);
-    _column.ints.resize(base + slots);
-    decode_integers(encoding, values, present, _column.ints.data() + base);
-    if (present != slots) {
-        // Walk backwards so that each value moves to its slot without a second buffer; nulls hold
-        // zero.
-        size_t k = present;
-        const int threshold = _leaf.type.kind == ColumnKind::Integer ? 0 : _leaf.def_element;
-        size_t slot = slots;
-        for (size_t i = n; i-- > 0;) {
-            const int d = def_at(i);
-            if (d < threshold)
-                continue;
-            --slot;
-            _column.ints[base + slot] = d == max_def ? _column.ints[base + --k] : 0;
-        }
-    }
+    _column.ints.visit(
+        [&](auto& ints) { decode_integer_page(ints, encoding, values, n, present, slots, def); });
 
     if (_leaf.type.kind == ColumnKind::Integer) {
         for (size_t i = 0; i < n; ++i)
@@ -431,49 +495,45 @@ void ColumnReader::mark_element(uint64_t index, bool present)
         ev.push_back(present ? 1 : 0);
 }
 
+template <typename T>
 void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count,
-                                   int64_t* out)
+                                   T* out)
 {
     if (count == 0)
         return;
-    const bool is32 = _leaf.type.physical == PhysicalType::Int32;
-    const int bw = _leaf.type.bit_width;
-    const bool is_unsigned = !_leaf.type.is_signed;
-    // Range of the logical type, checked on every value taken from the file.
-    const IntegerRange range = integer_range(bw, !is_unsigned);
-    auto check = [&](const int64_t* v, size_t n) {
-        if (const int64_t* bad = first_outside(std::span(v, n), range))
-            fail("value " + std::to_string(*bad) + " is out of range for its " + std::to_string(bw)
-                 + "-bit " + (is_unsigned ? "unsigned" : "signed") + " type");
+    // Converts values of the stored type S, load(i) each, to T; a value outside T fails the read.
+    auto convert = [&]<typename S>(S, auto load) {
+        const size_t bad = convert_integers<S>(count, out, load);
+        if (bad != count)
+            fail("value " + std::to_string(load(bad)) + " is out of range for its "
+                 + std::to_string(_leaf.type.bit_width) + "-bit "
+                 + (_leaf.type.is_signed ? "signed" : "unsigned") + " type");
     };
     switch (encoding) {
-    case meta::kPlain: {
-        const size_t width = is32 ? 4 : 8;
-        if (count > data.size() / width)
-            fail("page holds fewer values than its levels say");
-        const uint8_t* p = data.data();
-        if (is32) {
-            // Unsigned 32-bit values are stored as the int32 with the same bits.
-            if (is_unsigned) {
-                for (size_t i = 0; i < count; ++i)
-                    out[i] = static_cast<int64_t>(load_u32(p + 4 * i));
+    case meta::kPlain:
+        with_stored_type(_leaf.type, [&]<typename S>(S tag) {
+            if (count > data.size() / sizeof(S))
+                fail("page holds fewer values than its levels say");
+            const uint8_t* p = data.data();
+            if constexpr (std::is_same_v<S, T>) {
+                std::memcpy(out, p, count * sizeof(T));
             } else {
-                for (size_t i = 0; i < count; ++i)
-                    out[i] = static_cast<int32_t>(load_u32(p + 4 * i));
+                convert(tag, [p](size_t i) {
+                    S v;
+                    std::memcpy(&v, p + i * sizeof(S), sizeof(S));
+                    return v;
+                });
             }
-        } else {
-            std::memcpy(out, p, count * 8);
-        }
-        check(out, count);
+        });
         return;
-    }
     case meta::kPlainDictionary:
     case meta::kRleDictionary: {
         decode_dictionary_indices(data, count);
-        const uint32_t dict_size = static_cast<uint32_t>(_dict_ints.size());
+        const std::vector<T>& dictionary = _dict_ints.get<T>();
+        const uint32_t dict_size = static_cast<uint32_t>(dictionary.size());
         if (dict_size == 0)
             fail("dictionary index out of range");
-        const int64_t* dict = _dict_ints.data();
+        const T* dict = dictionary.data();
         uint32_t bad = 0;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t idx = _indices[i];
@@ -484,13 +544,16 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
             fail("dictionary index out of range");
         return;
     }
-    case meta::kDeltaBinaryPacked:
-        delta::decode_binary_packed(data, count, is32 ? 32 : 64, out);
-        if (is32 && is_unsigned)
-            for (size_t i = 0; i < count; ++i)
-                out[i] = static_cast<int64_t>(static_cast<uint32_t>(out[i]));
-        check(out, count);
+    case meta::kDeltaBinaryPacked: {
+        const bool is32 = _leaf.type.physical == PhysicalType::Int32;
+        _values.resize(count);
+        delta::decode_binary_packed(data, count, is32 ? 32 : 64, _values.data());
+        // The decoder wraps to the stored width; the cast keeps those bits in the stored type.
+        with_stored_type(_leaf.type, [&]<typename S>(S tag) {
+            convert(tag, [this](size_t i) { return static_cast<S>(_values[i]); });
+        });
         return;
+    }
     default:
         fail("value encoding " + describe_encoding(encoding) + " is not supported for integers");
     }

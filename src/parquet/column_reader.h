@@ -30,8 +30,15 @@ private:
     void decode_page(int32_t num_values, int32_t encoding, std::span<const uint8_t> rep_bytes,
                      std::span<const uint8_t> def_bytes, std::span<const uint8_t> values);
     void decode_levels(std::span<const uint8_t> bytes, int max_level, uint8_t* out, size_t count);
-    void decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count,
-                         int64_t* out);
+    // The integer part of a page: `present` values into the column's storage, spread out to
+    // their `slots` (rows, or list elements) when some are null.
+    template <typename T>
+    void decode_integer_page(std::vector<T>& ints, int32_t encoding,
+                             std::span<const uint8_t> values, size_t n, size_t present,
+                             size_t slots, const uint8_t* def);
+    // `count` values of the column's type T, checked against it.
+    template <typename T>
+    void decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, T* out);
     void decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count);
     // A dictionary page's bit width and RLE/bit-packed indices into _indices (checked and charged).
     void decode_dictionary_indices(std::span<const uint8_t> data, size_t count);
@@ -51,14 +58,14 @@ private:
 
     // Current chunk's dictionary.
     bool _has_dictionary = false;
-    std::vector<int64_t> _dict_ints;
+    IntegerArray _dict_ints;  // of the column's own type
     std::vector<uint64_t> _dict_offsets;
     std::string _dict_chars;
 
     // Scratch buffers, reused page after page.
     std::vector<uint8_t> _page_buffer;
     std::vector<uint8_t> _rep_levels, _def_levels;
-    std::vector<int64_t> _values;
+    std::vector<int64_t> _values;  // delta-encoded integers before they take the column's type
     std::vector<uint32_t> _indices;
     // Bytes of the output arrays charged to the budget so far.
     uint64_t _charged_ints = 0, _charged_offsets = 0, _charged_chars = 0, _charged_validity = 0;

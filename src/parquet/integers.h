@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace parquet {
@@ -22,17 +24,45 @@ inline void put_u32(std::vector<uint8_t>& out, uint32_t v)
     std::memcpy(out.data() + at, &v, 4);
 }
 
-// The values an integer column's logical type holds, as int64 (an unsigned 64-bit column is
-// limited to what int64 holds, as the Table keeps every integer in an int64).
+// The values an integer column's logical type holds. The upper end is unsigned, so that an
+// unsigned 64-bit column's whole range is expressed.
 struct IntegerRange {
     int64_t lo;
-    int64_t hi;
+    uint64_t hi;
+
+    template <typename T>
+    bool contains(T v) const
+    {
+        return !std::cmp_less(v, lo) && !std::cmp_greater(v, hi);
+    }
+    // Whether every value of T is inside, so that values of T need no check.
+    template <typename T>
+    bool contains_type() const
+    {
+        return contains(std::numeric_limits<T>::min()) && contains(std::numeric_limits<T>::max());
+    }
 };
 
 // The range of a logical integer type; `bit_width` is 8, 16, 32 or 64.
 IntegerRange integer_range(int bit_width, bool is_signed);
 
-// The first of `values` outside `range`, or null when every one is inside.
-const int64_t* first_outside(std::span<const int64_t> values, IntegerRange range);
+// The index of the first of `values` outside `range`, or values.size() when every one is inside.
+template <typename T>
+size_t first_outside(std::span<const T> values, IntegerRange range)
+{
+    if (range.contains_type<T>())
+        return values.size();
+    // Values almost always fit: one pass without branches (which compilers vectorise) says whether
+    // a second one must look for the culprit.
+    bool bad = false;
+    for (const T v : values)
+        bad |= !range.contains(v);
+    if (!bad)
+        return values.size();
+    size_t i = 0;
+    while (range.contains(values[i]))
+        ++i;
+    return i;
+}
 
 }  // namespace parquet

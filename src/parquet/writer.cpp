@@ -90,8 +90,13 @@ void validate(const Table& t)
             break;
         }
         if (c.type.kind != ColumnKind::String) {
-            if (const int64_t* v = first_outside(c.ints, column_range(c)))
-                column_error(c, "value " + std::to_string(*v) + " does not fit its type");
+            // Values held in the column's own type fit it by construction and are not looked at.
+            const IntegerRange range = column_range(c);
+            const size_t bad = c.ints.visit([&]<typename T>(const std::vector<T>& ints) {
+                return first_outside(std::span<const T>(ints), range);
+            });
+            if (bad != c.ints.size())
+                column_error(c, "value " + c.ints.text(bad) + " does not fit its type");
         }
     }
 }
@@ -281,29 +286,35 @@ private:
             const bool small = !c_.type.is_signed && c_.type.bit_width == 8;
             std::vector<int32_t> small_ids(small ? 256 : 0, -1);
             std::unordered_map<int64_t, uint32_t> ids;
-            for (uint64_t i = lo; i < hi; ++i) {
-                // Null rows and null elements hold placeholders that are never written.
-                const int64_t v = c_.ints[i];
-                uint32_t id;
-                if (small) {
-                    int32_t& slot = small_ids[static_cast<size_t>(v)];
-                    if (slot < 0) {
-                        slot = static_cast<int32_t>(_dict_ints.size());
-                        _dict_ints.push_back(v);
+            // Values are keyed by their 64 bits, which is also how the pages write them.
+            const bool complete = c_.ints.visit([&](const auto& ints) {
+                for (uint64_t i = lo; i < hi; ++i) {
+                    // Null rows and null elements hold placeholders that are never written.
+                    const int64_t v = static_cast<int64_t>(ints[i]);
+                    uint32_t id;
+                    if (small) {
+                        int32_t& slot = small_ids[static_cast<size_t>(v)];
+                        if (slot < 0) {
+                            slot = static_cast<int32_t>(_dict_ints.size());
+                            _dict_ints.push_back(v);
+                        }
+                        id = static_cast<uint32_t>(slot);
+                    } else {
+                        auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
+                        if (added) {
+                            if (_dict_ints.size() >= kMaxDictionaryEntries
+                                || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
+                                return false;
+                            _dict_ints.push_back(v);
+                        }
+                        id = it->second;
                     }
-                    id = static_cast<uint32_t>(slot);
-                } else {
-                    auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
-                    if (added) {
-                        if (_dict_ints.size() >= kMaxDictionaryEntries
-                            || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
-                            return give_up();
-                        _dict_ints.push_back(v);
-                    }
-                    id = it->second;
+                    _index_of_value.push_back(id);
                 }
-                _index_of_value.push_back(id);
-            }
+                return true;
+            });
+            if (!complete)
+                return give_up();
             values = hi - lo;
             _dictionary = !_dict_ints.empty() && _dict_ints.size() * 2 <= values;
         }
@@ -354,19 +365,30 @@ private:
         compress_page(h, _raw);
     }
 
-    void append_plain_ints(const int64_t* v, size_t n)
+    // Values of any integer type as the column's physical type. Every value fits the column's
+    // type (validated), so its low 32 or all 64 bits are what the file stores.
+    template <typename T>
+    void append_plain_ints(const T* v, size_t n)
     {
         const size_t at = _raw.size();
         if (physical_is_int64(c_)) {
             _raw.resize(at + n * 8);
-            std::memcpy(_raw.data() + at, v, n * 8);
+            append_converted<int64_t>(v, n, _raw.data() + at);
         } else {
             _raw.resize(at + n * 4);
-            uint8_t* p = _raw.data() + at;
+            append_converted<uint32_t>(v, n, _raw.data() + at);
+        }
+    }
+
+    template <typename Stored, typename T>
+    static void append_converted(const T* v, size_t n, uint8_t* p)
+    {
+        if constexpr (sizeof(T) == sizeof(Stored)) {
+            std::memcpy(p, v, n * sizeof(T));
+        } else {
             for (size_t i = 0; i < n; ++i) {
-                const uint32_t bits =
-                    static_cast<uint32_t>(v[i]);  // unsigned 32-bit values keep their bits
-                std::memcpy(p + 4 * i, &bits, 4);
+                const Stored bits = static_cast<Stored>(static_cast<int64_t>(v[i]));
+                std::memcpy(p + sizeof(Stored) * i, &bits, sizeof(Stored));
             }
         }
     }
@@ -440,12 +462,16 @@ private:
                 put_u32(_raw, static_cast<uint32_t>(s.size()));
                 _raw.insert(_raw.end(), s.begin(), s.end());
             }
-        } else if (_plain.size() == entries && !list && !_plain.empty()) {
-            append_plain_ints(c_.ints.data() + _plain.front(),
-                              _plain.size());  // no nulls: one contiguous run
         } else {
-            for (uint64_t p : _plain)
-                append_plain_ints(c_.ints.data() + p, 1);
+            c_.ints.visit([&](const auto& ints) {
+                if (!_plain.empty() && _plain.back() - _plain.front() + 1 == _plain.size()) {
+                    // No nulls in between: one contiguous run.
+                    append_plain_ints(ints.data() + _plain.front(), _plain.size());
+                } else {
+                    for (uint64_t p : _plain)
+                        append_plain_ints(ints.data() + p, 1);
+                }
+            });
         }
         if (_raw.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
             column_error(c_, "a page would be too large");

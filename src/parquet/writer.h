@@ -17,11 +17,12 @@ struct WriteOptions {
 
 // Writes `table` as a Parquet file with every column chunk compressed with Zstandard. Integer
 // columns are written as INT32 (bit_width <= 32) or INT64 with the INTEGER logical type and the
-// matching converted type; strings as BYTE_ARRAY with STRING/UTF8; lists in the standard
-// three-level LIST structure. A column is OPTIONAL when its type says nullable or it holds a null,
-// else REQUIRED. The same table always gives the same bytes. Throws Error on an inconsistent table
-// (sizes that disagree, values outside their type, text that is not UTF-8, empty or repeated column
-// names).
+// matching converted type, whatever C++ type holds their values (each value must fit the column's
+// type; values held in the column's own type are not checked again); strings as BYTE_ARRAY with
+// STRING/UTF8; lists in the standard three-level LIST structure. A column is OPTIONAL when its type
+// says nullable or it holds a null, else REQUIRED. The same table always gives the same bytes.
+// Throws Error on an inconsistent table (sizes that disagree, values outside their type, text that
+// is not UTF-8, empty or repeated column names).
 std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options = {});
 // Writes to `path` (not atomically; callers that need atomicity write the buffer themselves).
 void write_file(const std::string& path, const Table& table, const WriteOptions& options = {});

@@ -25,6 +25,16 @@ DrawTablePtr sample_table()
     });
 }
 
+// Holds the column's values as int64 and sets value `i` to `v`, which the column's own type may
+// not hold.
+void set_value(parquet::Column& c, size_t i, int64_t v)
+{
+    std::vector<int64_t> values =
+        c.ints.visit([](const auto& x) { return std::vector<int64_t>(x.begin(), x.end()); });
+    values[i] = v;
+    c.ints = std::move(values);
+}
+
 // The draw table's columns with their types changed or removed, for files other tools could write.
 parquet::Table variant(const QString& change)
 {
@@ -56,25 +66,25 @@ parquet::Table variant(const QString& change)
         drop("fifth_num");
     } else if (change == "times too large") {
         column("times").type.bit_width = 64;
-        column("times").ints[0] = 4294967296;
+        set_value(column("times"), 0, 4294967296);
     } else if (change == "negative number") {
         column("second_num").type.bit_width = 32;
         column("second_num").type.is_signed = true;
-        column("second_num").ints[1] = -1;
+        set_value(column("second_num"), 1, -1);
     } else if (change == "number too large") {
         column("sixth_num").type.bit_width = 32;
-        column("sixth_num").ints[2] = 256;
+        set_value(column("sixth_num"), 2, 256);
     } else if (change == "ball set as integers") {
         parquet::Column& c = column("ball_set");
         c.type.kind = parquet::ColumnKind::Integer;
         c.type.physical = parquet::PhysicalType::Int32;
         c.type.bit_width = 32;
-        c.ints = {1, 2, 3};
+        c.ints = std::vector<int32_t>{1, 2, 3};
         c.chars.clear();
         c.offsets.clear();
     } else if (change == "list element too large") {
         column("numbers").type.bit_width = 32;
-        column("numbers").ints[0] = 300;
+        set_value(column("numbers"), 0, 300);
     }
     return t;
 }

@@ -318,6 +318,10 @@ void TestParquetFiles::built_files_data()
                                                 {"n"}, 3, meta::kZstd,
                                                 {data_page(i64, 3, meta::kPlain, meta::kZstd)})
                                   << "-5 1099511627776 9223372036854775807";
+    QTest::newRow("INT64 values, unsigned 64-bit")
+        << build_file({leaf("n", kInt64, Repetition::Required, 64, false)}, kInt64, {"n"}, 3,
+                      meta::kZstd, {data_page(i64, 3, meta::kPlain, meta::kZstd)})
+        << "18446744073709551611 1099511627776 9223372036854775807";
 
     // A bare repeated value: a list per row, levels in the page.
     const Bytes rep = levels_of({0, 1, 0, 0, 1, 1}, 1);
@@ -340,14 +344,14 @@ QString render(const Column& c, uint64_t rows)
             continue;
         }
         if (c.type.kind == ColumnKind::Integer) {
-            parts << QString::number(c.ints[r]);
+            parts << QString::fromStdString(c.ints.text(r));
         } else if (c.type.kind == ColumnKind::String) {
             parts << QString::fromStdString(
                 c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
         } else {
             QStringList items;
             for (uint64_t i = c.offsets[r]; i < c.offsets[r + 1]; ++i)
-                items << QString::number(c.ints[i]);
+                items << QString::fromStdString(c.ints.text(i));
             parts << "[" + items.join(',') + "]";
         }
     }
@@ -402,6 +406,16 @@ void TestParquetFiles::hostile_files_data()
     QTest::newRow("300 in an unsigned 8-bit column")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
                       {data_page(plain_i32({300}), 1, meta::kPlain, meta::kZstd)})
+        << "value 300 is out of range";
+    // Block of 128 values in 4 miniblocks, 1 value, first value zigzag(300) = 600 as a varint.
+    QTest::newRow("300 delta-encoded in an unsigned 8-bit column") << build_file(
+        {u8}, kInt32, {"n"}, 1, meta::kZstd,
+        {data_page({0x80, 0x01, 0x04, 0x01, 0xd8, 0x04}, 1, meta::kDeltaBinaryPacked, meta::kZstd)})
+                                                                   << "value 300 is out of range";
+    QTest::newRow("300 in an unsigned 8-bit column's dictionary")
+        << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
+                      {dictionary_page(plain_i32({300}), 1, meta::kPlain, meta::kZstd),
+                       data_page({1, 1 << 1, 0}, 1, meta::kRleDictionary, meta::kZstd)})
         << "value 300 is out of range";
     QTest::newRow("fewer values than rows")
         << build_file({u8}, kInt32, {"n"}, 3, meta::kZstd,

@@ -27,7 +27,7 @@ QJsonValue json_value(const Column& c, uint64_t r)
         return QJsonValue::Null;
     switch (c.type.kind) {
     case ColumnKind::Integer:
-        return QJsonValue(static_cast<double>(c.ints[r]));
+        return QJsonValue(c.ints.value_as<double>(r));
     case ColumnKind::String:
         return QString::fromStdString(
             c.chars.substr(c.offsets[r], c.offsets[r + 1] - c.offsets[r]));
@@ -36,7 +36,7 @@ QJsonValue json_value(const Column& c, uint64_t r)
         for (uint64_t i = c.offsets[r]; i < c.offsets[r + 1]; ++i)
             items.append(!c.element_valid.empty() && !c.element_valid[i]
                              ? QJsonValue::Null
-                             : QJsonValue(static_cast<double>(c.ints[i])));
+                             : QJsonValue(c.ints.value_as<double>(i)));
         return items;
     }
     }

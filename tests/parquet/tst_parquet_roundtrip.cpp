@@ -25,6 +25,27 @@ Column int_column(const std::string& name, int bits, bool is_signed, std::vector
     return c;
 }
 
+// A column of T's own width and signedness, holding its values as T.
+template <typename T>
+Column typed_column(const std::string& name, std::vector<T> values)
+{
+    Column c;
+    c.name = name;
+    c.type.kind = ColumnKind::Integer;
+    c.type.bit_width = int(sizeof(T) * 8);
+    c.type.is_signed = std::is_signed_v<T>;
+    c.ints = std::move(values);
+    return c;
+}
+
+// The column given another logical type; its values stay held as they are.
+Column retyped(Column c, int bits, bool is_signed)
+{
+    c.type.bit_width = bits;
+    c.type.is_signed = is_signed;
+    return c;
+}
+
 Table single(Column c, uint64_t rows)
 {
     Table t;
@@ -69,6 +90,29 @@ void TestParquetRoundTrip::round_trip_data()
     wide.columns.push_back(int_column("u64", 64, false, {0, INT64_MAX, 1, 2, 3}));
     QTest::newRow("every integer width") << wide << WriteOptions{} << 1;
 
+    // Each type's extremes, held in the column's own type; the unsigned 64-bit column uses all of
+    // its range.
+    Table typed;
+    typed.num_rows = 3;
+    typed.columns.push_back(typed_column<int8_t>("i8", {INT8_MIN, INT8_MAX, 0}));
+    typed.columns.push_back(typed_column<uint8_t>("u8", {0, UINT8_MAX, 1}));
+    typed.columns.push_back(typed_column<int16_t>("i16", {INT16_MIN, INT16_MAX, -1}));
+    typed.columns.push_back(typed_column<uint16_t>("u16", {0, UINT16_MAX, 1}));
+    typed.columns.push_back(typed_column<int32_t>("i32", {INT32_MIN, INT32_MAX, -1}));
+    typed.columns.push_back(typed_column<uint32_t>("u32", {0, UINT32_MAX, 1u << 31}));
+    typed.columns.push_back(typed_column<int64_t>("i64", {INT64_MIN, INT64_MAX, -1}));
+    typed.columns.push_back(
+        typed_column<uint64_t>("u64", {0, UINT64_MAX, uint64_t(INT64_MAX) + 1}));
+    QTest::newRow("every integer type at its extremes") << typed << WriteOptions{} << 1;
+    // Values held in another type than the column's are written as the column's type.
+    Table other;
+    other.num_rows = 2;
+    other.columns.push_back(retyped(typed_column<uint8_t>("u8 as u32", {0, 255}), 32, false));
+    other.columns.push_back(retyped(typed_column<int8_t>("i8 as i64", {-128, 127}), 64, true));
+    other.columns.push_back(retyped(typed_column<uint64_t>("u64 as u8", {0, 255}), 8, false));
+    other.columns.push_back(retyped(typed_column<uint32_t>("u32 as i16", {0, 32767}), 16, true));
+    QTest::newRow("values held in another type") << other << WriteOptions{} << 1;
+
     // Unique 32-bit values defeat the dictionary; one repeated value makes it a single RLE run.
     std::vector<int64_t> unique(100000), same(100000, 4294967295LL);
     for (size_t i = 0; i < unique.size(); ++i)
@@ -83,9 +127,10 @@ void TestParquetRoundTrip::round_trip_data()
     long_lists.name = "long";
     long_lists.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
     long_lists.offsets = {0, 0, 3000000, 3000001};
-    long_lists.ints.resize(3000001);
-    for (size_t i = 0; i < long_lists.ints.size(); ++i)
-        long_lists.ints[i] = static_cast<int64_t>(i % 251);
+    std::vector<uint8_t> elements(3000001);
+    for (size_t i = 0; i < elements.size(); ++i)
+        elements[i] = static_cast<uint8_t>(i % 251);
+    long_lists.ints = std::move(elements);
     QTest::newRow("lists longer than a page") << single(long_lists, 3) << WriteOptions{} << 1;
 
     Column empty_strings;
@@ -119,6 +164,9 @@ void TestParquetRoundTrip::round_trip()
         if (want.kind != ColumnKind::String) {
             QCOMPARE(got.bit_width, want.bit_width);
             QCOMPARE(got.is_signed, want.is_signed);
+            // The values come back held in the column's own type, whatever held them before.
+            QCOMPARE(back.columns[c].ints.bit_width(), want.bit_width);
+            QCOMPARE(back.columns[c].ints.is_signed(), want.is_signed);
             QCOMPARE(got.physical, want.bit_width > 32 ? PhysicalType::Int64 : PhysicalType::Int32);
         } else {
             QCOMPARE(got.physical, PhysicalType::ByteArray);
@@ -156,6 +204,13 @@ void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
         << single(int_column("n", 32, false, {4294967296LL}), 1) << "value 4294967296";
     QTest::newRow("128 in a signed 8-bit column")
         << single(int_column("n", 8, true, {128}), 1) << "value 128";
+    QTest::newRow("-1 held as int8 in an unsigned 8-bit column")
+        << single(retyped(typed_column<int8_t>("n", {0, -1}), 8, false), 2) << "value -1";
+    QTest::newRow("2^64 - 1 held as uint64 in a signed 64-bit column")
+        << single(retyped(typed_column<uint64_t>("n", {UINT64_MAX}), 64, true), 1)
+        << "value 18446744073709551615";
+    QTest::newRow("65536 held as uint32 in an unsigned 16-bit column")
+        << single(retyped(typed_column<uint32_t>("n", {65536}), 16, false), 1) << "value 65536";
     QTest::newRow("width 12") << single(int_column("n", 12, false, {1}), 1) << "integer width 12";
     QTest::newRow("too few values")
         << single(int_column("n", 8, false, {1}), 2) << "has 1 values for 2 rows";
@@ -178,7 +233,7 @@ void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
     Column list;
     list.name = "l";
     list.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
-    list.ints = {1, 2};
+    list.ints = std::vector<uint8_t>{1, 2};
     list.offsets = {0, 1, 3};
     QTest::newRow("list offsets past the elements") << single(list, 2) << "offsets do not span";
     list.offsets = {0, 1, 2};

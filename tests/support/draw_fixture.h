@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parquet/table.h"
@@ -48,12 +49,16 @@ inline parquet::ColumnType uint_type(int bits,
 }
 
 // The eleven columns, REQUIRED unless `with_nulls`: then row 7 is null in every column, and row 8
-// has an empty `numbers` and a `numbers_with_bonus` of [null, first number].
+// has an empty `numbers` and a `numbers_with_bonus` of [null, first number]. The integers are held
+// in their columns' own types, as the reader gives them back.
 inline parquet::Table make_table(uint64_t rows, bool with_nulls = false)
 {
     using parquet::ColumnKind;
     parquet::Table t;
     t.num_rows = rows;
+    std::vector<uint32_t> times;
+    times.reserve(rows);
+    std::array<std::vector<uint8_t>, kNames.size()> small;  // columns 1 to 7, 9 and 10
     for (size_t c = 0; c < kNames.size(); ++c) {
         parquet::Column col;
         col.name = kNames[c];
@@ -67,7 +72,7 @@ inline parquet::Table make_table(uint64_t rows, bool with_nulls = false)
         col.type.nullable = with_nulls;
         col.type.element_nullable = with_nulls && c == 10;
         if (c != 0 && c < 8)
-            col.ints.reserve(rows);
+            small[c].reserve(rows);
         if (c >= 8)
             col.offsets.push_back(0);
         t.columns.push_back(std::move(col));
@@ -76,12 +81,13 @@ inline parquet::Table make_table(uint64_t rows, bool with_nulls = false)
         const bool null_row = with_nulls && i == 7;
         for (size_t c = 0; c < kNames.size(); ++c) {
             parquet::Column& col = t.columns[c];
+            std::vector<uint8_t>& values = small[c];
             if (with_nulls)
                 col.valid.push_back(null_row ? 0 : 1);
             if (c == 0)
-                col.ints.push_back(null_row ? 0 : i == 1 ? 4294967295LL : static_cast<int64_t>(i));
+                times.push_back(null_row ? 0 : i == 1 ? 4294967295u : static_cast<uint32_t>(i));
             else if (c < 8)
-                col.ints.push_back(null_row ? 0 : num(i, static_cast<int>(c) - 1));
+                values.push_back(null_row ? 0 : static_cast<uint8_t>(num(i, int(c) - 1)));
             else if (c == 8) {
                 if (!null_row)
                     col.chars += ball(i);
@@ -90,22 +96,26 @@ inline parquet::Table make_table(uint64_t rows, bool with_nulls = false)
                 const bool special = with_nulls && i == 8;
                 if (!null_row && !(special && c == 9)) {
                     if (special) {
-                        col.ints.push_back(0);
+                        values.push_back(0);
                         col.element_valid.push_back(0);
-                        col.ints.push_back(num(8, 0));
+                        values.push_back(static_cast<uint8_t>(num(8, 0)));
                         col.element_valid.push_back(1);
                     } else {
                         for (int k = 0; k < (c == 9 ? 6 : 7); ++k) {
-                            col.ints.push_back(num(i, k));
+                            values.push_back(static_cast<uint8_t>(num(i, k)));
                             if (with_nulls && c == 10)
                                 col.element_valid.push_back(1);
                         }
                     }
                 }
-                col.offsets.push_back(col.ints.size());
+                col.offsets.push_back(values.size());
             }
         }
     }
+    t.columns[0].ints = std::move(times);
+    for (size_t c = 1; c < kNames.size(); ++c)
+        if (c != 8)
+            t.columns[c].ints = std::move(small[c]);
     // A column without nulls leaves its validity empty.
     for (parquet::Column& col : t.columns) {
         if (std::find(col.valid.begin(), col.valid.end(), 0) == col.valid.end())
@@ -115,6 +125,21 @@ inline parquet::Table make_table(uint64_t rows, bool with_nulls = false)
             col.element_valid.clear();
     }
     return t;
+}
+
+// The index of the first value that differs between two integer arrays, whatever types hold them,
+// or the shorter one's size.
+inline size_t first_different_value(const parquet::IntegerArray& a, const parquet::IntegerArray& b)
+{
+    return a.visit([&](const auto& x) {
+        return b.visit([&](const auto& y) {
+            const size_t n = std::min(x.size(), y.size());
+            size_t i = 0;
+            while (i < n && std::cmp_equal(x[i], y[i]))
+                ++i;
+            return i;
+        });
+    });
 }
 
 // The first difference between the values of two tables, or nothing. Types are compared by the
@@ -142,13 +167,12 @@ inline std::optional<std::string> first_difference(const parquet::Table& got,
             return where + "offsets differ";
         if (a.chars != b.chars)
             return where + "text differs";
-        if (a.ints != b.ints) {
-            for (size_t i = 0; i < std::min(a.ints.size(), b.ints.size()); ++i)
-                if (a.ints[i] != b.ints[i])
-                    return where + "value " + std::to_string(i) + " is " + std::to_string(a.ints[i])
-                           + ", expected " + std::to_string(b.ints[i]);
+        const size_t i = first_different_value(a.ints, b.ints);
+        if (i < std::min(a.ints.size(), b.ints.size()))
+            return where + "value " + std::to_string(i) + " is " + a.ints.text(i) + ", expected "
+                   + b.ints.text(i);
+        if (a.ints.size() != b.ints.size())
             return where + "value count differs";
-        }
     }
     return std::nullopt;
 }

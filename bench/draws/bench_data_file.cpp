@@ -1,0 +1,192 @@
+// The data file's load and save of 1,000,000 draws against the raw Parquet read and write of the
+// same file, interleaved in one run, and the heap a load takes at its peak against the finished
+// table's own size. Times are medians; the ratios are what to compare between machines.
+//   bench_data_file [ROWS]
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <malloc.h>
+#include <new>
+#include <vector>
+
+#include "draws/data_file.h"
+#include "draws/draw_table.h"
+#include "parquet/reader.h"
+#include "parquet/writer.h"
+#include "support/draw_generator.h"
+
+// Every allocation through operator new is counted, so that the peak of a load is known to the
+// byte (the table, the file's bytes, the decoder's buffers and whatever the conversion copies).
+namespace {
+
+std::atomic<size_t> g_live{0};
+std::atomic<size_t> g_peak{0};
+
+void* counted_alloc(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t live =
+        g_live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+    size_t peak = g_peak.load(std::memory_order_relaxed);
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+    return p;
+}
+
+void counted_free(void* p)
+{
+    if (!p)
+        return;
+    g_live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return counted_alloc(size);
+}
+void* operator new[](size_t size)
+{
+    return counted_alloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    counted_free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    counted_free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    counted_free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    counted_free(p);
+}
+
+namespace {
+
+double ms_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The bytes the table's columns hold (their capacities, as that is what they occupy).
+size_t table_bytes(const DrawTable& table)
+{
+    const DrawTable::Columns& c = table.columns();
+    auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    size_t total = bytes(c.times) + c.ball_set_chars.capacity() + bytes(c.ball_set_offsets)
+                   + bytes(c.numbers_values) + bytes(c.numbers_offsets) + bytes(c.with_bonus_values)
+                   + bytes(c.with_bonus_offsets);
+    for (const auto& column : c.numbers)
+        total += bytes(column);
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    constexpr int kRuns = 7;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("loto6.parquet");
+    const std::string raw_path = QFile::encodeName(dir.filePath("raw.parquet")).toStdString();
+    const std::string file = QFile::encodeName(path).toStdString();
+
+    const DrawTablePtr table = DrawTable::from_records(bench::plausible_draws(rows));
+    if (!data_file::save(path, *table)) {
+        std::fprintf(stderr, "could not save %s\n", file.c_str());
+        return 1;
+    }
+    // The raw write writes the table as the raw read gives it: the same columns, the same file.
+    const parquet::Table raw_table = parquet::read_file(file);
+
+    std::vector<double> raw_read, load, raw_write, save;
+    for (int run = 0; run < kRuns; ++run) {
+        {
+            auto start = std::chrono::steady_clock::now();
+            const parquet::Table t = parquet::read_file(file);
+            raw_read.push_back(ms_since(start));  // freed after the clock stops, as below
+        }
+        {
+            auto start = std::chrono::steady_clock::now();
+            const auto loaded = data_file::load(path);
+            load.push_back(ms_since(start));
+            if (!loaded || (*loaded)->row_count() != rows) {
+                std::fprintf(stderr, "load failed\n");
+                return 1;
+            }
+        }
+        {
+            auto start = std::chrono::steady_clock::now();
+            parquet::write_file(raw_path, raw_table);
+            raw_write.push_back(ms_since(start));
+        }
+        {
+            auto start = std::chrono::steady_clock::now();
+            const bool saved = bool(data_file::save(path, *table));
+            save.push_back(ms_since(start));
+            if (!saved) {
+                std::fprintf(stderr, "save failed\n");
+                return 1;
+            }
+        }
+    }
+
+    // The save's parts: the conversion, the encoding, and the atomic replace with its syncs.
+    std::vector<double> convert, encode, publish;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        const parquet::Table t = data_file::to_parquet(*table);
+        convert.push_back(ms_since(start));
+        start = std::chrono::steady_clock::now();
+        const std::vector<uint8_t> bytes = parquet::write_buffer(t);
+        encode.push_back(ms_since(start));
+        start = std::chrono::steady_clock::now();
+        data_file::save(path, *table);
+        publish.push_back(ms_since(start) - convert.back() - encode.back());
+    }
+
+    const size_t before = g_live.load();
+    g_peak.store(before);
+    size_t own = 0;
+    {
+        const auto loaded = data_file::load(path);
+        own = table_bytes(**loaded);
+    }
+    const size_t peak = g_peak.load() - before;
+
+    std::printf("%d draws, median of %d, interleaved (ms)\n", rows, kRuns);
+    std::printf("  raw Parquet read   %8.1f   load %8.1f   load / read   %.2f\n", median(raw_read),
+                median(load), median(load) / median(raw_read));
+    std::printf("  raw Parquet write  %8.1f   save %8.1f   save / write  %.2f\n", median(raw_write),
+                median(save), median(save) / median(raw_write));
+    std::printf("  save's parts: to_parquet %.1f, encode %.1f, atomic replace and syncs %.1f\n",
+                median(convert), median(encode), median(publish));
+    std::printf("  load's peak heap %.1f MB, the table's own size %.1f MB, peak / size %.2f\n",
+                double(peak) / 1e6, double(own) / 1e6, double(peak) / double(own));
+    return 0;
+}
