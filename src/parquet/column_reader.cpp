@@ -430,9 +430,7 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
                 _column.offsets[base + i] = next_start;
             }
         }
-        for (size_t i = 0; i < n; ++i)
-            mark_row(def_at(i) == max_def);
-        _chunk_rows += n;
+        mark_rows(n, present == n, [&](size_t i) { return def_at(i) == max_def; });
         return;
     }
 
@@ -448,14 +446,26 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
         [&](auto& ints) { decode_integer_page(ints, encoding, values, n, present, slots, def); });
 
     if (_leaf.type.kind == ColumnKind::Integer) {
-        for (size_t i = 0; i < n; ++i)
-            mark_row(def_at(i) == max_def);
-        _chunk_rows += n;
+        mark_rows(n, present == n, [&](size_t i) { return def_at(i) == max_def; });
         return;
     }
 
     // Lists: a repetition level of 0 starts a row.
     const uint8_t* rep = _rep_levels.data();
+    if (present == n) {
+        // Every entry is a present element, the usual page: rows begin where the level is 0.
+        if (n > 0 && rep[0] != 0 && !_row_open)
+            fail("list entries continue a row that never began");
+        const size_t before = _column.offsets.size();
+        for (size_t i = 0; i < n; ++i)
+            if (rep[i] == 0)
+                _column.offsets.push_back(base + i);
+        mark_rows(_column.offsets.size() - before, true, [](size_t) { return true; });
+        _row_open = _row_open || n > 0;
+        if (!_column.element_valid.empty())
+            _column.element_valid.insert(_column.element_valid.end(), n, 1);
+        return;
+    }
     uint64_t element = base;
     for (size_t i = 0; i < n; ++i) {
         const int d = def_at(i);
@@ -475,6 +485,18 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
             ++element;
         }
     }
+}
+
+template <typename Present>
+void ColumnReader::mark_rows(size_t count, bool all_present, Present present)
+{
+    _chunk_rows += count;
+    if (all_present && _column.valid.empty()) {
+        _rows += count;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        mark_row(present(i));
 }
 
 void ColumnReader::mark_row(bool present)

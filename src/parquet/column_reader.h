@@ -44,6 +44,9 @@ private:
     void decode_dictionary_indices(std::span<const uint8_t> data, size_t count);
     [[noreturn]] void fail(const std::string& problem) const;
     void mark_row(bool present);
+    // Marks `count` rows of the chunk; present(i) says whether row i is, unless `all_present`.
+    template <typename Present>
+    void mark_rows(size_t count, bool all_present, Present present);
     void charge_up_to(uint64_t& charged, uint64_t bytes);
     void mark_element(uint64_t index, bool present);
 

@@ -179,21 +179,22 @@ void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out)
         put_varint(static_cast<uint64_t>(groups) << 1 | 1, out);
         const size_t start = out.size();
         out.resize(start + groups * static_cast<size_t>(bw), 0);
+        // Values go into an accumulator that is emptied a byte at a time (bw <= 32 keeps it
+        // below 40 bits); the padding of the last group stays zero.
         uint8_t* p = out.data() + start;
-        uint64_t bit = 0;
-        for (size_t k = i; k < end; ++k, bit += static_cast<uint64_t>(bw)) {
-            uint64_t val = static_cast<uint64_t>(v[k]);
-            uint64_t at = bit;
-            int left = bw;
-            while (left > 0) {
-                const int shift = static_cast<int>(at % 8);
-                const int take = std::min(left, 8 - shift);
-                p[at / 8] |= static_cast<uint8_t>((val & ((1u << take) - 1)) << shift);
-                val >>= take;
-                at += static_cast<uint64_t>(take);
-                left -= take;
+        uint64_t bits = 0;
+        int filled = 0;
+        for (size_t k = i; k < end; ++k) {
+            bits |= static_cast<uint64_t>(v[k]) << filled;
+            filled += bw;
+            while (filled >= 8) {
+                *p++ = static_cast<uint8_t>(bits);
+                bits >>= 8;
+                filled -= 8;
             }
         }
+        if (filled > 0)
+            *p = static_cast<uint8_t>(bits);
         i = end;
     }
 }

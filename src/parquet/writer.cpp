@@ -403,70 +403,118 @@ private:
         std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    void write_data_page(uint64_t r0, uint64_t r1)
+    // The levels of rows [r0, r1) into _rep and _def, and the positions (in `ints`, or rows for
+    // strings) of the values written into _plain. Without nulls among the values the positions are
+    // the run [first, last) and _plain stays empty. Returns the number of entries.
+    uint64_t build_levels(uint64_t r0, uint64_t r1, bool contiguous)
     {
-        _rep.clear();
-        _def.clear();
-        _ids.clear();
-        _plain.clear();
-        uint64_t entries = 0;
-        const bool list = c_.type.kind == ColumnKind::IntegerList;
-        // Levels, and which values are written (their positions in `ints` or rows).
+        // A list row takes one entry per element, an empty or null row one entry of its own.
+        uint64_t entries = r1 - r0;
+        if (c_.type.kind == ColumnKind::IntegerList) {
+            entries = c_.offsets[r1] - c_.offsets[r0];
+            for (uint64_t r = r0; r < r1; ++r)
+                entries += c_.offsets[r + 1] == c_.offsets[r] || !present(r);
+        }
+        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c_, "a page would be too large");
+        if (c_.type.kind != ColumnKind::IntegerList) {
+            if (_max_def > 0) {
+                _def.resize(static_cast<size_t>(r1 - r0));
+                for (uint64_t r = r0; r < r1; ++r)
+                    _def[static_cast<size_t>(r - r0)] = present(r) ? 1 : 0;
+            }
+            if (!contiguous)
+                for (uint64_t r = r0; r < r1; ++r)
+                    if (present(r))
+                        _plain.push_back(r);
+            return entries;
+        }
+        _rep.resize(static_cast<size_t>(entries));
+        _def.resize(static_cast<size_t>(entries));
+        uint8_t* rep = _rep.data();
+        uint8_t* def = _def.data();
         for (uint64_t r = r0; r < r1; ++r) {
             const bool row_present = present(r);
-            if (!list) {
-                if (_max_def > 0)
-                    _def.push_back(row_present ? 1 : 0);
-                ++entries;
-                if (row_present)
-                    _plain.push_back(r);
-                continue;
-            }
             const uint64_t b = c_.offsets[r], e = c_.offsets[r + 1];
             if (!row_present || b == e) {
-                _rep.push_back(0);
-                _def.push_back(static_cast<uint8_t>(row_present ? _def_row : 0));
-                ++entries;
+                *rep++ = 0;
+                *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
+                continue;
+            }
+            const size_t len = static_cast<size_t>(e - b);
+            *rep = 0;
+            std::memset(rep + 1, 1, len - 1);
+            rep += len;
+            if (c_.element_valid.empty()) {
+                std::memset(def, _max_def, len);
+                def += len;
                 continue;
             }
             for (uint64_t i = b; i < e; ++i) {
-                _rep.push_back(i == b ? 0 : 1);
-                const bool element_present = c_.element_valid.empty() || c_.element_valid[i];
-                _def.push_back(static_cast<uint8_t>(element_present ? _max_def : _def_element));
-                ++entries;
+                const bool element_present = c_.element_valid[i];
+                *def++ = static_cast<uint8_t>(element_present ? _max_def : _def_element);
                 if (element_present)
                     _plain.push_back(i);
             }
         }
-        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            column_error(c_, "a page would be too large");
+        return entries;
+    }
+
+    void write_data_page(uint64_t r0, uint64_t r1)
+    {
+        _rep.clear();
+        _def.clear();
+        _plain.clear();
+        const bool list = c_.type.kind == ColumnKind::IntegerList;
+        // Null list rows hold no elements, so only null elements break a list column's run.
+        const bool contiguous = list ? c_.element_valid.empty() : c_.valid.empty();
+        const uint64_t first = list ? c_.offsets[r0] : r0;
+        const uint64_t last = list ? c_.offsets[r1] : r1;
+        const uint64_t entries = build_levels(r0, r1, contiguous);
+        auto for_each_position = [&](auto&& f) {
+            if (contiguous) {
+                for (uint64_t p = first; p < last; ++p)
+                    f(p);
+            } else {
+                for (uint64_t p : _plain)
+                    f(p);
+            }
+        };
         _raw.clear();
         if (_max_rep > 0)
             append_levels(_rep, _max_rep);
         if (_max_def > 0)
             append_levels(_def, _max_def);
         if (_dictionary) {
-            const size_t dict_size =
-                c_.type.kind == ColumnKind::String ? _dict_strings.size() : _dict_ints.size();
+            const bool strings = c_.type.kind == ColumnKind::String;
+            const size_t dict_size = strings ? _dict_strings.size() : _dict_ints.size();
             const int width = std::max(1, rle::bit_width_for(dict_size - 1));
-            for (uint64_t p : _plain)
-                _ids.push_back(c_.type.kind == ColumnKind::String
-                                   ? _index_of_row[p - _begin]
-                                   : _index_of_value[p - (list ? c_.offsets[_begin] : _begin)]);
+            // Ids of the chunk's rows (strings) or values (integers), from the chunk's start.
+            const std::vector<uint32_t>& ids_of = strings ? _index_of_row : _index_of_value;
+            const uint64_t base = list ? c_.offsets[_begin] : _begin;
+            std::span<const uint32_t> ids;
+            if (contiguous) {
+                ids = std::span<const uint32_t>(ids_of).subspan(
+                    static_cast<size_t>(first - base), static_cast<size_t>(last - first));
+            } else {
+                _ids.clear();
+                for (uint64_t p : _plain)
+                    _ids.push_back(ids_of[static_cast<size_t>(p - base)]);
+                ids = _ids;
+            }
             _raw.push_back(static_cast<uint8_t>(width));
-            rle::encode(std::span<const uint32_t>(_ids), width, _raw);
+            rle::encode(ids, width, _raw);
         } else if (c_.type.kind == ColumnKind::String) {
-            for (uint64_t p : _plain) {
+            for_each_position([&](uint64_t p) {
                 const std::string_view s = std::string_view(c_.chars).substr(
                     c_.offsets[p], c_.offsets[p + 1] - c_.offsets[p]);
                 put_u32(_raw, static_cast<uint32_t>(s.size()));
                 _raw.insert(_raw.end(), s.begin(), s.end());
-            }
+            });
         } else {
             c_.ints.visit([&](const auto& ints) {
-                if (!_plain.empty() && _plain.back() - _plain.front() + 1 == _plain.size()) {
-                    // No nulls in between: one contiguous run.
-                    append_plain_ints(ints.data() + _plain.front(), _plain.size());
+                if (contiguous) {
+                    append_plain_ints(ints.data() + first, static_cast<size_t>(last - first));
                 } else {
                     for (uint64_t p : _plain)
                         append_plain_ints(ints.data() + p, 1);
