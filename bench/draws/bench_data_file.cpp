@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "draws/atomic_file.h"
 #include "draws/data_file.h"
 #include "draws/draw_table.h"
 #include "parquet/reader.h"
@@ -110,7 +111,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    constexpr int kRuns = 7;
+    constexpr int kRuns = 11;
     QTemporaryDir dir;
     const QString path = dir.filePath("loto6.parquet");
     const std::string raw_path = QFile::encodeName(dir.filePath("raw.parquet")).toStdString();
@@ -156,18 +157,24 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The save's parts: the conversion, the encoding, and the atomic replace with its syncs.
+    // The save's parts: the view of the table, the encoding, and the atomic replace with its syncs.
     std::vector<double> convert, encode, publish;
     for (int run = 0; run < kRuns; ++run) {
         auto start = std::chrono::steady_clock::now();
-        const parquet::Table t = data_file::to_parquet(*table);
+        const parquet::TableView view = data_file::to_parquet(*table);
         convert.push_back(ms_since(start));
         start = std::chrono::steady_clock::now();
-        const std::vector<uint8_t> bytes = parquet::write_buffer(t);
+        const std::vector<uint8_t> bytes = parquet::write_buffer(view);
         encode.push_back(ms_since(start));
         start = std::chrono::steady_clock::now();
-        data_file::save(path, *table);
-        publish.push_back(ms_since(start) - convert.back() - encode.back());
+        const auto replaced =
+            atomic_file::replace(path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
+                                                      qsizetype(bytes.size())));
+        publish.push_back(ms_since(start));
+        if (!replaced) {
+            std::fprintf(stderr, "replace failed\n");
+            return 1;
+        }
     }
 
     const size_t before = g_live.load();

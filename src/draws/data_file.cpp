@@ -91,22 +91,22 @@ bool take_list(parquet::Table& table, const std::string& name, std::vector<quint
     return true;
 }
 
-parquet::Column integer_column(const char* name, parquet::IntegerArray values)
+parquet::ColumnView integer_column(const char* name, parquet::IntegerView values)
 {
-    parquet::Column c;
+    parquet::ColumnView c;
     c.name = name;
     c.type.kind = parquet::ColumnKind::Integer;
     c.type.physical = parquet::PhysicalType::Int32;
     c.type.bit_width = values.bit_width();
     c.type.is_signed = false;
-    c.ints = std::move(values);
+    c.ints = values;
     return c;
 }
 
-parquet::Column list_column(const char* name, const std::vector<quint8>& values,
-                            const std::vector<uint64_t>& offsets)
+parquet::ColumnView list_column(const char* name, const std::vector<quint8>& values,
+                                const std::vector<uint64_t>& offsets)
 {
-    parquet::Column c = integer_column(name, values);
+    parquet::ColumnView c = integer_column(name, values);
     c.type.kind = parquet::ColumnKind::IntegerList;
     c.offsets = offsets;
     return c;
@@ -209,17 +209,17 @@ DrawTablePtr from_parquet(parquet::Table table)
     }
 }
 
-parquet::Table to_parquet(const DrawTable& table)
+parquet::TableView to_parquet(const DrawTable& table)
 {
     const auto& cols = table.columns();
-    parquet::Table out;
+    parquet::TableView out;
     out.num_rows = uint64_t(table.row_count());
     out.columns.push_back(integer_column("times", cols.times));
     const auto& names = DrawTable::base_column_names();
     for (int i = 0; i < DrawTable::kNumberColumns; ++i)
         out.columns.push_back(
             integer_column(names[i + 1].toLatin1().constData(), cols.numbers[size_t(i)]));
-    parquet::Column ball_set;
+    parquet::ColumnView ball_set;
     ball_set.name = "ball_set";
     ball_set.type.kind = parquet::ColumnKind::String;
     ball_set.type.physical = parquet::PhysicalType::ByteArray;

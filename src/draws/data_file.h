@@ -9,7 +9,8 @@
 
 namespace parquet {
 struct Table;
-}
+struct TableView;
+}  // namespace parquet
 
 // The data file: the draw table stored as Parquet with Zstandard compression.
 namespace data_file {
@@ -44,6 +45,7 @@ std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QSt
 // anything it cannot take without loss throws parquet::Error. Columns already of the table's own
 // types are taken over, not copied.
 DrawTablePtr from_parquet(parquet::Table table);
-parquet::Table to_parquet(const DrawTable& table);
+// The table's columns as the file holds them, seen in place: valid while `table` lives.
+parquet::TableView to_parquet(const DrawTable& table);
 
 }  // namespace data_file

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -47,35 +49,26 @@ struct ColumnType {
     friend bool operator==(const ColumnType&, const ColumnType&) = default;
 };
 
-// The integers of a column, held in the C++ type of their width and signedness: an unsigned 8-bit
-// column takes one byte a value, not eight. The reader always fills the type of the column's own
-// width and signedness; the writer takes any of them as long as every value fits the column's type.
-class IntegerArray {
+namespace detail {
+
+template <typename T>
+using Vector = std::vector<T>;
+template <typename T>
+using ConstSpan = std::span<const T>;
+
+// Integers in one of the eight C++ integer types of 8 to 64 bits, each held in `Of<type>`.
+template <template <typename> class Of>
+class Integers {
 public:
-    using Storage = std::variant<std::vector<int32_t>, std::vector<int8_t>, std::vector<uint8_t>,
-                                 std::vector<int16_t>, std::vector<uint16_t>, std::vector<uint32_t>,
-                                 std::vector<int64_t>, std::vector<uint64_t>>;
+    using Storage = std::variant<Of<int32_t>, Of<int8_t>, Of<uint8_t>, Of<int16_t>, Of<uint16_t>,
+                                 Of<uint32_t>, Of<int64_t>, Of<uint64_t>>;
 
-    IntegerArray() = default;  // empty, signed 32-bit, as a default ColumnType
+    Integers() = default;  // empty, signed 32-bit, as a default ColumnType
     template <typename T>
-    IntegerArray(std::vector<T> values) : _values(std::move(values))
+    Integers(Of<T> values) : _values(std::move(values))
     { }
-    // An empty array of the type for `bit_width` (8, 16, 32 or 64) bits; other widths take 64.
-    static IntegerArray of_type(int bit_width, bool is_signed)
-    {
-        switch (bit_width) {
-        case 8:
-            return is_signed ? IntegerArray(std::vector<int8_t>()) : std::vector<uint8_t>();
-        case 16:
-            return is_signed ? IntegerArray(std::vector<int16_t>()) : std::vector<uint16_t>();
-        case 32:
-            return is_signed ? IntegerArray(std::vector<int32_t>()) : std::vector<uint32_t>();
-        default:
-            return is_signed ? IntegerArray(std::vector<int64_t>()) : std::vector<uint64_t>();
-        }
-    }
 
-    // Calls `f` with the vector of values, whatever its type.
+    // Calls `f` with the values, whatever their type.
     template <typename F>
     decltype(auto) visit(F&& f)
     {
@@ -92,13 +85,52 @@ public:
     }
     bool is_signed() const
     {
-        return visit([]<typename T>(const std::vector<T>&) { return std::is_signed_v<T>; });
+        return visit([](const auto& v) { return std::is_signed_v<std::decay_t<decltype(v[0])>>; });
     }
     size_t size() const
     {
         return visit([](const auto& v) { return v.size(); });
     }
     bool empty() const { return size() == 0; }
+    // Value `i` converted to T with static_cast: lossless only where T holds it.
+    template <typename T>
+    T value_as(size_t i) const
+    {
+        return visit([i](const auto& v) { return static_cast<T>(v[i]); });
+    }
+    // Value `i` in decimal.
+    std::string text(size_t i) const
+    {
+        return visit([i](const auto& v) { return std::to_string(v[i]); });
+    }
+
+protected:
+    Storage _values;
+};
+
+}  // namespace detail
+
+// The integers of a column, held in the C++ type of their width and signedness: an unsigned 8-bit
+// column takes one byte a value, not eight. The reader always fills the type of the column's own
+// width and signedness; the writer takes any of them as long as every value fits the column's type.
+class IntegerArray : public detail::Integers<detail::Vector> {
+public:
+    using Integers::Integers;
+
+    // An empty array of the type for `bit_width` (8, 16, 32 or 64) bits; other widths take 64.
+    static IntegerArray of_type(int bit_width, bool is_signed)
+    {
+        switch (bit_width) {
+        case 8:
+            return is_signed ? IntegerArray(std::vector<int8_t>()) : std::vector<uint8_t>();
+        case 16:
+            return is_signed ? IntegerArray(std::vector<int16_t>()) : std::vector<uint16_t>();
+        case 32:
+            return is_signed ? IntegerArray(std::vector<int32_t>()) : std::vector<uint32_t>();
+        default:
+            return is_signed ? IntegerArray(std::vector<int64_t>()) : std::vector<uint64_t>();
+        }
+    }
 
     template <typename T>
     bool holds() const
@@ -116,23 +148,27 @@ public:
     {
         return std::get<std::vector<T>>(_values);
     }
-    // Value `i` converted to T with static_cast: lossless only where T holds it.
-    template <typename T>
-    T value_as(size_t i) const
-    {
-        return visit([i](const auto& v) { return static_cast<T>(v[i]); });
-    }
-    // Value `i` in decimal.
-    std::string text(size_t i) const
-    {
-        return visit([i](const auto& v) { return std::to_string(v[i]); });
-    }
 
     // Equal when both type and values are.
-    friend bool operator==(const IntegerArray&, const IntegerArray&) = default;
+    friend bool operator==(const IntegerArray& a, const IntegerArray& b)
+    {
+        return a._values == b._values;
+    }
+};
 
-private:
-    Storage _values;
+// Integers seen where they are held (a column's, or a vector's), for writing without a copy. The
+// holder must outlive the view.
+class IntegerView : public detail::Integers<detail::ConstSpan> {
+public:
+    using Integers::Integers;
+    template <typename T>
+    IntegerView(const std::vector<T>& values) : Integers(std::span<const T>(values))
+    { }
+    IntegerView(const IntegerArray& array)
+    {
+        _values =
+            array.visit([](const auto& v) -> Storage { return std::span(v.data(), v.size()); });
+    }
 };
 
 struct Column {
@@ -157,5 +193,33 @@ struct Table {
     uint64_t num_rows = 0;
     std::vector<Column> columns;
 };
+
+// A column seen where its data is held: the fields of Column, borrowed. What it views must outlive
+// it.
+struct ColumnView {
+    std::string name;
+    ColumnType type;
+    IntegerView ints;
+    std::string_view chars;
+    std::span<const uint64_t> offsets;
+    std::span<const uint8_t> valid;
+    std::span<const uint8_t> element_valid;
+};
+
+struct TableView {
+    uint64_t num_rows = 0;
+    std::vector<ColumnView> columns;
+};
+
+// A view of `table`, valid while the table lives unchanged.
+inline TableView view_of(const Table& table)
+{
+    TableView view{table.num_rows, {}};
+    view.columns.reserve(table.columns.size());
+    for (const Column& c : table.columns)
+        view.columns.push_back(
+            {c.name, c.type, c.ints, c.chars, c.offsets, c.valid, c.element_valid});
+    return view;
+}
 
 }  // namespace parquet

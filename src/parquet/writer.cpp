@@ -30,13 +30,13 @@ constexpr uint64_t kMaxPageEntries = 1 << 20;
 // Below this many values in all, encoding on one thread is quicker than starting others.
 constexpr uint64_t kParallelThreshold = 1 << 18;
 
-[[noreturn]] void column_error(const Column& c, const std::string& problem)
+[[noreturn]] void column_error(const ColumnView& c, const std::string& problem)
 {
     throw Error("column '" + c.name + "': " + problem);
 }
 
 // Range of an integer column's logical type.
-IntegerRange column_range(const Column& c)
+IntegerRange column_range(const ColumnView& c)
 {
     const int bw = c.type.bit_width;
     if (bw != 8 && bw != 16 && bw != 32 && bw != 64)
@@ -44,7 +44,7 @@ IntegerRange column_range(const Column& c)
     return integer_range(bw, c.type.is_signed);
 }
 
-void check_offsets(const Column& c, uint64_t rows, uint64_t data_size)
+void check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
 {
     if (c.offsets.size() != rows + 1)
         column_error(c, "needs " + std::to_string(rows + 1) + " offsets");
@@ -55,10 +55,10 @@ void check_offsets(const Column& c, uint64_t rows, uint64_t data_size)
             column_error(c, "offsets go backwards");
 }
 
-void validate(const Table& t)
+void validate(const TableView& t)
 {
     std::set<std::string_view> names;
-    for (const Column& c : t.columns) {
+    for (const ColumnView& c : t.columns) {
         if (c.name.empty())
             throw Error("a column has an empty name");
         if (!names.insert(c.name).second)
@@ -92,43 +92,42 @@ void validate(const Table& t)
         if (c.type.kind != ColumnKind::String) {
             // Values held in the column's own type fit it by construction and are not looked at.
             const IntegerRange range = column_range(c);
-            const size_t bad = c.ints.visit([&]<typename T>(const std::vector<T>& ints) {
-                return first_outside(std::span<const T>(ints), range);
-            });
+            const size_t bad =
+                c.ints.visit([&](const auto& ints) { return first_outside(ints, range); });
             if (bad != c.ints.size())
                 column_error(c, "value " + c.ints.text(bad) + " does not fit its type");
         }
     }
 }
 
-bool is_nullable(const Column& c)
+bool is_nullable(const ColumnView& c)
 {
     return c.type.nullable || !c.valid.empty();
 }
-bool is_element_nullable(const Column& c)
+bool is_element_nullable(const ColumnView& c)
 {
     return c.type.element_nullable || !c.element_valid.empty();
 }
-bool physical_is_int64(const Column& c)
+bool physical_is_int64(const ColumnView& c)
 {
     return c.type.bit_width > 32;
 }
 
-int32_t physical_of(const Column& c)
+int32_t physical_of(const ColumnView& c)
 {
     if (c.type.kind == ColumnKind::String)
         return static_cast<int32_t>(PhysicalType::ByteArray);
     return static_cast<int32_t>(physical_is_int64(c) ? PhysicalType::Int64 : PhysicalType::Int32);
 }
 
-std::vector<std::string> path_of(const Column& c)
+std::vector<std::string> path_of(const ColumnView& c)
 {
     if (c.type.kind == ColumnKind::IntegerList)
         return {c.name, "list", "element"};
     return {c.name};
 }
 
-void append_integer_annotation(const Column& c, meta::SchemaElement& e)
+void append_integer_annotation(const ColumnView& c, meta::SchemaElement& e)
 {
     e.type = physical_of(c);
     const int bw = c.type.bit_width;
@@ -137,14 +136,14 @@ void append_integer_annotation(const Column& c, meta::SchemaElement& e)
     e.logical_type = meta::LogicalType{meta::kLogicalInteger, bw, c.type.is_signed};
 }
 
-std::vector<meta::SchemaElement> build_schema(const Table& t)
+std::vector<meta::SchemaElement> build_schema(const TableView& t)
 {
     std::vector<meta::SchemaElement> s;
     meta::SchemaElement root;
     root.name = "schema";
     root.num_children = static_cast<int32_t>(t.columns.size());
     s.push_back(root);
-    for (const Column& c : t.columns) {
+    for (const ColumnView& c : t.columns) {
         const auto top_rep =
             is_nullable(c) ? meta::Repetition::Optional : meta::Repetition::Required;
         meta::SchemaElement e;
@@ -194,7 +193,7 @@ struct EncodedChunk {
 
 class ChunkEncoder {
 public:
-    ChunkEncoder(const Column& c, uint64_t row_begin, uint64_t row_end, const WriteOptions& o)
+    ChunkEncoder(const ColumnView& c, uint64_t row_begin, uint64_t row_end, const WriteOptions& o)
         : c_(c)
         , _begin(row_begin)
         , _end(row_end)
@@ -494,8 +493,8 @@ private:
             const uint64_t base = list ? c_.offsets[_begin] : _begin;
             std::span<const uint32_t> ids;
             if (contiguous) {
-                ids = std::span<const uint32_t>(ids_of).subspan(
-                    static_cast<size_t>(first - base), static_cast<size_t>(last - first));
+                ids = std::span<const uint32_t>(ids_of).subspan(static_cast<size_t>(first - base),
+                                                                static_cast<size_t>(last - first));
             } else {
                 _ids.clear();
                 for (uint64_t p : _plain)
@@ -532,7 +531,7 @@ private:
         _total_entries += static_cast<int64_t>(entries);
     }
 
-    const Column& c_;
+    const ColumnView& c_;
     uint64_t _begin, _end;
     const WriteOptions& _options;
     bool _nullable = false, _element_nullable = false;
@@ -556,6 +555,11 @@ private:
 
 std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options)
 {
+    return write_buffer(view_of(table), options);
+}
+
+std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options)
+{
     if (options.row_group_rows == 0 || options.page_rows == 0)
         throw Error("row group and page sizes must be positive");
     if (table.num_rows > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
@@ -574,7 +578,7 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
         chunks[task] = ChunkEncoder(table.columns[c], r0, r1, options).encode();
     };
     uint64_t values = 0;
-    for (const Column& c : table.columns)
+    for (const ColumnView& c : table.columns)
         values += std::max<uint64_t>(table.num_rows, c.ints.size());
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = values >= kParallelThreshold ? std::min<size_t>(hw, chunks.size()) : 1;

@@ -24,6 +24,8 @@ struct WriteOptions {
 // Throws Error on an inconsistent table (sizes that disagree, values outside their type, text that
 // is not UTF-8, empty or repeated column names).
 std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options = {});
+// The same for a table seen where its data is held: nothing is copied.
+std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options = {});
 // Writes to `path` (not atomically; callers that need atomicity write the buffer themselves).
 void write_file(const std::string& path, const Table& table, const WriteOptions& options = {});
 

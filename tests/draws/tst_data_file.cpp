@@ -38,7 +38,8 @@ void set_value(parquet::Column& c, size_t i, int64_t v)
 // The draw table's columns with their types changed or removed, for files other tools could write.
 parquet::Table variant(const QString& change)
 {
-    parquet::Table t = data_file::to_parquet(*sample_table());
+    const DrawTablePtr sample = sample_table();
+    parquet::Table t = parquet::read_buffer(parquet::write_buffer(data_file::to_parquet(*sample)));
     auto column = [&](const char* name) -> parquet::Column& {
         for (auto& c : t.columns) {
             if (c.name == name)
