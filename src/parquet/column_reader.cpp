@@ -110,6 +110,21 @@ size_t convert_integers(size_t count, T* out, Load load)
     }
 }
 
+// Turns dictionary indices into entries. Its state lives in the decoder's own copy, where stores
+// through a byte-sized output cannot reach it.
+template <typename T>
+struct DictionaryLookup {
+    const T* dict;
+    uint32_t size;
+    bool bad = false;
+
+    T operator()(uint32_t index)
+    {
+        bad |= index >= size;
+        return dict[index < size ? index : 0];
+    }
+};
+
 std::string describe_encoding(int32_t e)
 {
     const char* name = encoding_name(e);
@@ -550,19 +565,14 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
         return;
     case meta::kPlainDictionary:
     case meta::kRleDictionary: {
-        decode_dictionary_indices(data, count);
+        rle::HybridDecoder decoder = dictionary_index_decoder(data);
         const std::vector<T>& dictionary = _dict_ints.get<T>();
         const uint32_t dict_size = static_cast<uint32_t>(dictionary.size());
         if (dict_size == 0)
             fail("dictionary index out of range");
-        const T* dict = dictionary.data();
-        uint32_t bad = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t idx = _indices[i];
-            bad |= idx >= dict_size;
-            out[i] = dict[idx < dict_size ? idx : 0];
-        }
-        if (bad)
+        // Indices become entries as they are decoded; one past the end fails the page after.
+        if (decoder.decode_mapped(out, count, DictionaryLookup<T>{dictionary.data(), dict_size})
+                .bad)
             fail("dictionary index out of range");
         return;
     }
@@ -581,7 +591,7 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     }
 }
 
-void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size_t count)
+rle::HybridDecoder ColumnReader::dictionary_index_decoder(std::span<const uint8_t> data) const
 {
     if (!_has_dictionary)
         fail("dictionary-encoded page without a dictionary");
@@ -590,9 +600,14 @@ void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size
     const int width = data[0];
     if (width > 32)
         fail("dictionary index bit width " + std::to_string(width) + " is out of range");
+    return rle::HybridDecoder(data.subspan(1), width);
+}
+
+void ColumnReader::decode_dictionary_indices(std::span<const uint8_t> data, size_t count)
+{
+    rle::HybridDecoder decoder = dictionary_index_decoder(data);
     _budget.charge(count * 4);
     _indices.resize(count);
-    rle::HybridDecoder decoder(data.subspan(1), width);
     decoder.decode(_indices.data(), count);
     _budget.release(count * 4);
 }

@@ -6,6 +6,7 @@
 
 #include "parquet/file_metadata.h"
 #include "parquet/memory_budget.h"
+#include "parquet/rle_hybrid.h"
 #include "parquet/schema.h"
 #include "parquet/table.h"
 
@@ -40,6 +41,8 @@ private:
     template <typename T>
     void decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, T* out);
     void decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count);
+    // The decoder of a dictionary-encoded page's indices, after its bit width.
+    rle::HybridDecoder dictionary_index_decoder(std::span<const uint8_t> data) const;
     // A dictionary page's bit width and RLE/bit-packed indices into _indices (checked and charged).
     void decode_dictionary_indices(std::span<const uint8_t> data, size_t count);
     [[noreturn]] void fail(const std::string& problem) const;

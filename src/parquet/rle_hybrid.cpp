@@ -8,22 +8,6 @@
 
 namespace parquet::rle {
 
-namespace {
-
-uint64_t load_le(const uint8_t* p, size_t avail)
-{
-    uint64_t w = 0;
-    if (avail >= 8) {
-        std::memcpy(&w, p, 8);
-    } else {
-        for (size_t i = 0; i < avail; ++i)
-            w |= static_cast<uint64_t>(p[i]) << (8 * i);
-    }
-    return w;
-}
-
-}  // namespace
-
 int bit_width_for(uint64_t max_value)
 {
     int w = 0;
@@ -81,57 +65,21 @@ void HybridDecoder::next_run()
     }
 }
 
-template <typename T>
-void HybridDecoder::decode_into(T* out, size_t count)
+void HybridDecoder::fail_past_end()
 {
-    const int bw = _bit_width;
-    const uint64_t mask = bw == 0 ? 0 : (~uint64_t{0} >> (64 - bw));
-    while (count > 0) {
-        if (_run_left == 0) {
-            next_run();
-            continue;
-        }
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(_run_left, count));
-        if (!_literal) {
-            std::fill(out, out + n, static_cast<T>(_rle_value));
-        } else {
-            const uint64_t last_bit = (_packed_index + n) * static_cast<uint64_t>(bw);
-            if ((last_bit + 7) / 8 > _packed_avail)
-                throw Error("bit-packed run runs past the end of its data");
-            size_t i = 0;
-            // Whole groups of eight values of at most 8 bits: one load each.
-            if (bw <= 8 && (_packed_index & 7) == 0) {
-                const uint8_t* p = _packed + (_packed_index / 8) * bw;
-                for (; i + 8 <= n; i += 8, p += bw) {
-                    const uint64_t w = load_le(p, _packed_avail - static_cast<size_t>(p - _packed));
-                    for (int k = 0; k < 8; ++k)
-                        out[i + k] = static_cast<T>((w >> (k * bw)) & mask);
-                }
-            }
-            for (; i < n; ++i) {
-                const uint64_t bit = (_packed_index + i) * static_cast<uint64_t>(bw);
-                const size_t byte = static_cast<size_t>(bit / 8);
-                const uint64_t w = load_le(_packed + byte, _packed_avail - byte);
-                out[i] = static_cast<T>((w >> (bit % 8)) & mask);
-            }
-            _packed_index += n;
-        }
-        _run_left -= n;
-        out += n;
-        count -= n;
-    }
+    throw Error("bit-packed run runs past the end of its data");
 }
 
 void HybridDecoder::decode(uint8_t* out, size_t count)
 {
     if (_bit_width > 8)
         throw Error("level bit width above 8");
-    decode_into(out, count);
+    decode_mapped(out, count, [](uint32_t v) { return static_cast<uint8_t>(v); });
 }
 
 void HybridDecoder::decode(uint32_t* out, size_t count)
 {
-    decode_into(out, count);
+    decode_mapped(out, count, [](uint32_t v) { return v; });
 }
 
 namespace {
