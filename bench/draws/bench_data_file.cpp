@@ -126,34 +126,38 @@ int main(int argc, char* argv[])
     const parquet::Table raw_table = parquet::read_file(file);
 
     std::vector<double> raw_read, load, raw_write, save;
+    auto time_raw_read = [&] {
+        auto start = std::chrono::steady_clock::now();
+        const parquet::Table t = parquet::read_file(file);
+        raw_read.push_back(ms_since(start));  // freed after the clock stops, as below
+        return t.num_rows == uint64_t(rows);
+    };
+    auto time_load = [&] {
+        auto start = std::chrono::steady_clock::now();
+        const auto loaded = data_file::load(path);
+        load.push_back(ms_since(start));
+        return loaded && (*loaded)->row_count() == rows;
+    };
+    auto time_raw_write = [&] {
+        auto start = std::chrono::steady_clock::now();
+        parquet::write_file(raw_path, raw_table);
+        raw_write.push_back(ms_since(start));
+        return true;
+    };
+    auto time_save = [&] {
+        auto start = std::chrono::steady_clock::now();
+        const bool saved = bool(data_file::save(path, *table));
+        save.push_back(ms_since(start));
+        return saved;
+    };
+    // Each pair goes in turns, one first in even runs and the other in odd ones.
     for (int run = 0; run < kRuns; ++run) {
-        {
-            auto start = std::chrono::steady_clock::now();
-            const parquet::Table t = parquet::read_file(file);
-            raw_read.push_back(ms_since(start));  // freed after the clock stops, as below
-        }
-        {
-            auto start = std::chrono::steady_clock::now();
-            const auto loaded = data_file::load(path);
-            load.push_back(ms_since(start));
-            if (!loaded || (*loaded)->row_count() != rows) {
-                std::fprintf(stderr, "load failed\n");
-                return 1;
-            }
-        }
-        {
-            auto start = std::chrono::steady_clock::now();
-            parquet::write_file(raw_path, raw_table);
-            raw_write.push_back(ms_since(start));
-        }
-        {
-            auto start = std::chrono::steady_clock::now();
-            const bool saved = bool(data_file::save(path, *table));
-            save.push_back(ms_since(start));
-            if (!saved) {
-                std::fprintf(stderr, "save failed\n");
-                return 1;
-            }
+        const bool ok = run % 2 == 0
+                            ? time_raw_read() && time_load() && time_raw_write() && time_save()
+                            : time_load() && time_raw_read() && time_save() && time_raw_write();
+        if (!ok) {
+            std::fprintf(stderr, "a read, load or save failed\n");
+            return 1;
         }
     }
 
@@ -161,7 +165,7 @@ int main(int argc, char* argv[])
     std::vector<double> convert, encode, publish;
     for (int run = 0; run < kRuns; ++run) {
         auto start = std::chrono::steady_clock::now();
-        const parquet::TableView view = data_file::to_parquet(*table);
+        const auto view = data_file::to_parquet(*table);
         convert.push_back(ms_since(start));
         start = std::chrono::steady_clock::now();
         const std::vector<uint8_t> bytes = parquet::write_buffer(view);

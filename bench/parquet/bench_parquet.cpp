@@ -1,6 +1,6 @@
 // Reads and writes a table of 1,000,000 draws (the draw table's eleven columns) and times polars
-// and DuckDB on the same file in the same run. Times are the best of several runs, inside each
-// process.
+// and DuckDB on the same file in the same run, in turns. Times are the best of several runs, inside
+// each process.
 //   bench_parquet SCRATCH_DIR TOOLS_DIR
 #include <algorithm>
 #include <chrono>
@@ -15,7 +15,8 @@
 namespace {
 
 constexpr uint64_t kRows = 1000000;
-constexpr int kRepeat = 5;
+constexpr int kRepeat = 3;
+constexpr int kRounds = 5;
 
 // Draw-like data: ascending draw numbers, numbers 1 to 43, ball sets "A" to "J".
 parquet::Table make_draws()
@@ -99,6 +100,12 @@ bool peer(const std::string& tools, const std::string& tool, const std::string& 
     return std::sscanf(line, "{\"read_ms\":%lf,\"write_ms\":%lf", &read_ms, &write_ms) == 2;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,36 +117,49 @@ int main(int argc, char** argv)
     const std::string scratch = argv[1], tools = argv[2];
     const std::string file = scratch + "/draws-1m.parquet";
     const parquet::Table table = make_draws();
+    parquet::write_file(file, table);
 
-    const double write_ms = best_ms([&] { parquet::write_file(file, table); });
-    size_t rows = 0;
-    double read_ms = 1e300;
-    for (int i = 0; i < kRepeat; ++i) {
-        // The table is freed after the clock stops, as the peers' tables are.
-        const auto t0 = std::chrono::steady_clock::now();
-        const parquet::Table t = parquet::read_file(file);
-        read_ms = std::min(read_ms, std::chrono::duration<double, std::milli>(
-                                        std::chrono::steady_clock::now() - t0)
-                                        .count());
-        rows = t.num_rows;
-    }
-    if (rows != kRows) {
-        std::fprintf(stderr, "read back %zu rows\n", rows);
-        return 1;
-    }
-    std::printf("1,000,000 draws, best of %d (ms)\n", kRepeat);
-    std::printf("  orvinda  read %8.1f  write %8.1f\n", read_ms, write_ms);
-    int status = 0;
-    for (const char* tool : {"polars", "duckdb"}) {
-        double peer_read = 0, peer_write = 0;
-        if (!peer(tools, tool, file, scratch, peer_read, peer_write)) {
-            std::printf("  %-8s could not be run (npm ci in tools/?)\n", tool);
-            status = 1;
-            continue;
+    // Rounds of ours, polars and DuckDB in turn, so that a busy spell of the machine falls on all
+    // of them; each figure is the median of the rounds' best times, each ratio the median of the
+    // rounds' ratios.
+    const char* const peers[] = {"polars", "duckdb"};
+    std::vector<double> read_ms, write_ms;
+    std::vector<double> peer_read[2], peer_write[2], read_ratio[2], write_ratio[2];
+    for (int round = 0; round < kRounds; ++round) {
+        write_ms.push_back(best_ms([&] { parquet::write_file(file, table); }));
+        double best_read = 1e300;
+        for (int i = 0; i < kRepeat; ++i) {
+            // The table is freed after the clock stops, as the peers' tables are.
+            const auto t0 = std::chrono::steady_clock::now();
+            const parquet::Table t = parquet::read_file(file);
+            best_read = std::min(best_read, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - t0)
+                                                .count());
+            if (t.num_rows != kRows) {
+                std::fprintf(stderr, "read back %llu rows\n",
+                             static_cast<unsigned long long>(t.num_rows));
+                return 1;
+            }
         }
-        std::printf(
-            "  %-8s read %8.1f  write %8.1f   our read is %.2fx faster, our write %.2fx faster\n",
-            tool, peer_read, peer_write, peer_read / read_ms, peer_write / write_ms);
+        read_ms.push_back(best_read);
+        for (int p = 0; p < 2; ++p) {
+            double r = 0, w = 0;
+            if (!peer(tools, peers[p], file, scratch, r, w)) {
+                std::printf("  %s could not be run (npm ci in tools/?)\n", peers[p]);
+                return 1;
+            }
+            peer_read[p].push_back(r);
+            peer_write[p].push_back(w);
+            read_ratio[p].push_back(read_ms.back() / r);
+            write_ratio[p].push_back(write_ms.back() / w);
+        }
     }
-    return status;
+    std::printf("1,000,000 draws, %d rounds of best of %d, interleaved (ms)\n", kRounds, kRepeat);
+    std::printf("  orvinda  read %8.1f  write %8.1f\n", median(read_ms), median(write_ms));
+    for (int p = 0; p < 2; ++p)
+        std::printf("  %-8s read %8.1f  write %8.1f   our read takes %.2fx its time, our write "
+                    "%.2fx\n",
+                    peers[p], median(peer_read[p]), median(peer_write[p]), median(read_ratio[p]),
+                    median(write_ratio[p]));
+    return 0;
 }
