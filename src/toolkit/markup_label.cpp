@@ -1,10 +1,20 @@
 #include "toolkit/markup_label.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
+#include "toolkit/accessibility.h"
 #include "toolkit/widget_accessibility.h"
 
 namespace toolkit {
@@ -203,7 +213,7 @@ MarkupLabel::MarkupLabel(QWidget* parent) : QLabel(parent)
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setOpenExternalLinks(false);
-    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(this, &QLabel::linkActivated, this, [this](const QString& link) {
         bool ok = false;
         const int index = link.toInt(&ok);
@@ -216,6 +226,144 @@ void MarkupLabel::press_ref(int index)
 {
     if (index >= 0 && index < _refs.size())
         emit ref_press(_refs.at(index));
+}
+
+QString MarkupLabel::shown_text() const
+{
+    const QTextDocument* doc = _document();
+    return doc ? doc->toPlainText() : QString();
+}
+
+QList<MarkupLabel::RefSpan> MarkupLabel::ref_spans() const
+{
+    QList<RefSpan> spans;
+    const QTextDocument* doc = _document();
+    if (!doc)
+        return spans;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            bool ok = false;
+            const int ref = format.isAnchor() ? format.anchorHref().toInt(&ok) : -1;
+            if (!ok)
+                continue;
+            const int end = fragment.position() + fragment.length();
+            // A reference the document splits into several fragments (by format) stays one.
+            if (!spans.isEmpty() && spans.back().ref == ref
+                && spans.back().end == fragment.position())
+                spans.back().end = end;
+            else
+                spans.append({fragment.position(), end, ref});
+        }
+    }
+    return spans;
+}
+
+QRect MarkupLabel::text_rect(int start, int end) const
+{
+    const QTextDocument* doc = _document();
+    if (!doc || end <= start)
+        return {};
+    QRectF area;
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int line_start = block.position() + line.textStart();
+            const int from = std::max(start, line_start);
+            const int to = std::min(end, line_start + line.textLength());
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from - block.position());
+            const double x2 = line.cursorToX(to - block.position());
+            area |= QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height())
+                        .translated(layout->position());
+        }
+    }
+    return area.translated(_document_origin()).toAlignedRect();
+}
+
+int MarkupLabel::position_at(QPoint point) const
+{
+    const QTextDocument* doc = _document();
+    if (!doc)
+        return -1;
+    return doc->documentLayout()->hitTest(QPointF(point) - _document_origin(), Qt::ExactHit);
+}
+
+int MarkupLabel::focused_span() const
+{
+    // The reference with the keyboard focus is the label's selection.
+    const int start = selectionStart();
+    if (start < 0 || !hasFocus())
+        return -1;
+    const QList<RefSpan> spans = ref_spans();
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        if (spans[i].start == start)
+            return int(i);
+    }
+    return -1;
+}
+
+void MarkupLabel::scroll_to_text(int start, int end)
+{
+    const QRect area = text_rect(start, end);
+    if (area.isEmpty())
+        return;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* view = qobject_cast<QScrollArea*>(up);
+        if (!view || !view->widget())
+            continue;
+        const QPoint at = mapTo(view->widget(), area.center());
+        view->ensureVisible(at.x(), at.y(), area.width() / 2 + 8, area.height() / 2 + 8);
+        return;
+    }
+}
+
+const QTextDocument* MarkupLabel::_document() const
+{
+    // QLabel lays its rich text out in a document of its own while links may be used.
+    return findChild<QTextDocument*>();
+}
+
+QPointF MarkupLabel::_document_origin() const
+{
+    return QPointF(contentsRect().topLeft() + QPoint(margin(), margin()));
+}
+
+void MarkupLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    // Tab into the label focuses its first reference, Shift+Tab its last: the search for the next
+    // one starts from the matching end. A click leaves the focus where it puts it.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if ((forward || event->reason() == Qt::BacktabFocusReason) && !_refs.isEmpty()) {
+        setSelection(forward ? 0 : int(shown_text().size()), 0);
+        QLabel::focusNextPrevChild(forward);
+        _follow_focused_ref();
+    }
+}
+
+bool MarkupLabel::focusNextPrevChild(bool next)
+{
+    const bool moved = QLabel::focusNextPrevChild(next);
+    if (moved && hasFocus())
+        _follow_focused_ref();
+    return moved;
+}
+
+void MarkupLabel::_follow_focused_ref()
+{
+    const int place = focused_span();
+    if (place < 0)
+        return;
+    const RefSpan span = ref_spans().at(place);
+    scroll_to_text(span.start, span.end);
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(place);
+    send_accessibility_event(focus);
 }
 
 void MarkupLabel::set_markup(const QString& markup)
@@ -247,6 +395,8 @@ void MarkupLabel::_render()
 {
     const MarkupHtml html = markup_to_html(_markup, palette().color(QPalette::WindowText));
     _refs = html.refs;
+    // Tab stops at a label only for its references.
+    setFocusPolicy(_refs.isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
     if (html.html.isEmpty()) {
         setText(QString());
         return;

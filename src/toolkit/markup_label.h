@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class QTextDocument;
 
 namespace toolkit {
 
@@ -28,6 +31,10 @@ MarkupHtml markup_to_html(const QString& markup, const QColor& ref_color);
 // A label that shows bracket markup (see markup_to_html) with a chosen line height, reporting a
 // click on a reference with the reference's value. It wraps at its width and is as high as its
 // wrapped text.
+//
+// Its references are reached from the keyboard too: Tab and Shift+Tab move the keyboard focus from
+// one to the next (a focused one is shown selected and scrolled into view inside a scroll view),
+// and Enter reports it as a click does.
 class MarkupLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString markup READ markup WRITE set_markup NOTIFY markup_changed)
@@ -46,6 +53,26 @@ public:
     // activates links through this.
     void press_ref(int index);
 
+    // Where the text shown lies and what it holds, for those who read it otherwise than by sight
+    // (screen readers). Positions count the characters of shown_text().
+    struct RefSpan {
+        int start = 0;
+        int end = 0;
+        int ref = -1;  // index into refs()
+    };
+    // The text as shown, without markup; a line break is one character.
+    QString shown_text() const;
+    // Where each reference lies in shown_text(), in order.
+    QList<RefSpan> ref_spans() const;
+    // The area the characters from `start` to `end` take, in the label's coordinates.
+    QRect text_rect(int start, int end) const;
+    // The position of the character at `point` (label coordinates), -1 where there is none.
+    int position_at(QPoint point) const;
+    // The place in ref_spans() of the reference that has the keyboard focus, -1 for none.
+    int focused_span() const;
+    // Inside a scroll view, scrolls the characters from `start` to `end` into view.
+    void scroll_to_text(int start, int end);
+
 signals:
     void markup_changed(const QString& markup);
     // A reference was pressed and released with the mouse; `value` is the reference's value.
@@ -53,12 +80,19 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _render();
+    // Shows the reference that took the keyboard focus and tells screen readers about it.
+    void _follow_focused_ref();
 
     QString _markup;
     double _line_height = 1.0;
+    const QTextDocument* _document() const;
+    QPointF _document_origin() const;
+
     QStringList _refs;
 };
 

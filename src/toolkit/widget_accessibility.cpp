@@ -1,16 +1,10 @@
 #include "toolkit/widget_accessibility.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QWindow>
-
-#include <algorithm>
 
 #include "toolkit/image.h"
 #include "toolkit/markup_label.h"
@@ -19,88 +13,6 @@
 namespace toolkit {
 
 namespace {
-
-// A reference of a label's markup as it lies in the label's text: the character range it covers
-// and the index of its value.
-struct LinkSpan {
-    int start = 0;
-    int end = 0;
-    int ref = -1;
-};
-
-// The document QLabel lays its rich text out in (it keeps one while links may be clicked), or
-// null.
-const QTextDocument* document_of(const QLabel* label)
-{
-    return label->findChild<QTextDocument*>();
-}
-
-// Where the document's origin lies in the label.
-QPointF document_origin(const QLabel* label)
-{
-    return QPointF(label->contentsRect().topLeft() + QPoint(label->margin(), label->margin()));
-}
-
-// The label's text as a reader takes it: one character per position of the laid-out document.
-QString plain_text(const QLabel* label)
-{
-    const QTextDocument* doc = document_of(label);
-    return doc ? doc->toPlainText() : QString();
-}
-
-QList<LinkSpan> link_spans(const QLabel* label)
-{
-    QList<LinkSpan> spans;
-    const QTextDocument* doc = document_of(label);
-    if (!doc)
-        return spans;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            bool ok = false;
-            const int ref = format.isAnchor() ? format.anchorHref().toInt(&ok) : -1;
-            if (!ok)
-                continue;
-            const int end = fragment.position() + fragment.length();
-            // A reference the document splits into several fragments (by format) stays one link.
-            if (!spans.isEmpty() && spans.back().ref == ref
-                && spans.back().end == fragment.position())
-                spans.back().end = end;
-            else
-                spans.append({fragment.position(), end, ref});
-        }
-    }
-    return spans;
-}
-
-// The area the characters from `start` to `end` take in the label, in the label's coordinates:
-// the bounding box of their pieces on every line they cover.
-QRect text_area(const QLabel* label, int start, int end)
-{
-    const QTextDocument* doc = document_of(label);
-    if (!doc || end <= start)
-        return {};
-    QRectF area;
-    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const int line_start = block.position() + line.textStart();
-            const int line_end = line_start + line.textLength();
-            const int from = std::max(start, line_start);
-            const int to = std::min(end, line_end);
-            if (from >= to)
-                continue;
-            const double x1 = line.cursorToX(from - block.position());
-            const double x2 = line.cursorToX(to - block.position());
-            area |= QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height())
-                        .translated(layout->position());
-        }
-    }
-    return area.translated(document_origin(label)).toAlignedRect();
-}
 
 // A reference of a MarkupLabel as a reader meets it: a link named by its text, whose target is the
 // reference's value, and which a reader activates with the press action. It is named by its place
@@ -145,8 +57,8 @@ public:
     {
         if (!isValid())
             return {};
-        const LinkSpan s = span();
-        return text_area(_label, s.start, s.end).translated(_label->mapToGlobal(QPoint(0, 0)));
+        const MarkupLabel::RefSpan s = span();
+        return _label->text_rect(s.start, s.end).translated(_label->mapToGlobal(QPoint(0, 0)));
     }
     QAccessible::Role role() const override { return QAccessible::Link; }
     QAccessible::State state() const override
@@ -157,11 +69,13 @@ public:
             return state;
         }
         state.linked = true;
+        state.focusable = true;
+        state.focused = _label->focused_span() == _index;
         if (!_label->isVisible())
             state.invisible = true;
         // A link scrolled out of its view is there but not on show.
-        const LinkSpan s = span();
-        if (!_label->visibleRegion().intersects(text_area(_label, s.start, s.end)))
+        const MarkupLabel::RefSpan s = span();
+        if (!_label->visibleRegion().intersects(_label->text_rect(s.start, s.end)))
             state.offscreen = true;
         return state;
     }
@@ -190,23 +104,23 @@ public:
     // The link.
     QString anchor() const override
     {
-        const LinkSpan s = span();
-        return s.ref < 0 ? QString() : plain_text(_label).mid(s.start, s.end - s.start);
+        const MarkupLabel::RefSpan s = span();
+        return s.ref < 0 ? QString() : _label->shown_text().mid(s.start, s.end - s.start);
     }
     QString anchorTarget() const override
     {
-        const LinkSpan s = span();
+        const MarkupLabel::RefSpan s = span();
         return s.ref < 0 ? QString() : _label->refs().value(s.ref);
     }
     int startIndex() const override { return span().start; }
     int endIndex() const override { return span().end; }
 
 private:
-    LinkSpan span() const
+    MarkupLabel::RefSpan span() const
     {
         if (!_label)
             return {};
-        return link_spans(_label).value(_index);
+        return _label->ref_spans().value(_index);
     }
 
     QPointer<MarkupLabel> _label;
@@ -226,7 +140,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
-            return plain_text(label());
+            return label()->shown_text();
         return QAccessibleWidget::text(t);
     }
 
@@ -237,7 +151,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    int childCount() const override { return int(link_spans(label()).size()); }
+    int childCount() const override { return int(label()->ref_spans().size()); }
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0 || index >= childCount())
@@ -260,6 +174,7 @@ public:
         }
         return nullptr;
     }
+    QAccessibleInterface* focusChild() const override { return child(label()->focused_span()); }
 
     // The text: shown, not edited or selected.
     void selection(int, int* start_offset, int* end_offset) const override
@@ -274,34 +189,22 @@ public:
     void setCursorPosition(int) override { }
     QString text(int start_offset, int end_offset) const override
     {
-        return plain_text(label()).mid(start_offset, end_offset - start_offset);
+        return label()->shown_text().mid(start_offset, end_offset - start_offset);
     }
-    int characterCount() const override { return int(plain_text(label()).size()); }
+    int characterCount() const override { return int(label()->shown_text().size()); }
     QRect characterRect(int offset) const override
     {
-        return text_area(label(), offset, offset + 1)
+        return label()
+            ->text_rect(offset, offset + 1)
             .translated(label()->mapToGlobal(QPoint(0, 0)));
     }
     int offsetAtPoint(const QPoint& point) const override
     {
-        const QTextDocument* doc = document_of(label());
-        if (!doc)
-            return -1;
-        const QPointF in_doc = QPointF(label()->mapFromGlobal(point)) - document_origin(label());
-        return doc->documentLayout()->hitTest(in_doc, Qt::ExactHit);
+        return label()->position_at(label()->mapFromGlobal(point));
     }
     void scrollToSubstring(int start_index, int end_index) override
     {
-        // Inside a scroll view, the part is scrolled into view.
-        const QRect area = text_area(label(), start_index, end_index);
-        for (QWidget* up = label()->parentWidget(); up; up = up->parentWidget()) {
-            auto* view = qobject_cast<QScrollArea*>(up);
-            if (!view || !view->widget())
-                continue;
-            const QPoint at = label()->mapTo(view->widget(), area.center());
-            view->ensureVisible(at.x(), at.y(), area.width() / 2, area.height() / 2);
-            return;
-        }
+        label()->scroll_to_text(start_index, end_index);
     }
     QString attributes(int offset, int* start_offset, int* end_offset) const override
     {

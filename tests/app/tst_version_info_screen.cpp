@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/version_info_screen.h"
+#include "support/accessibility_events.h"
 #include "support/app_fixture.h"
 #include "support/gui_test.h"
 #include "toolkit/font_follows_width.h"
@@ -148,6 +149,7 @@ private slots:
     void reader_finds_and_activates_links_data();
     void reader_finds_and_activates_links();
     void reader_reads_the_license_as_text();
+    void keyboard_reaches_every_link();
     void scrolling_data();
     void scrolling();
 
@@ -462,6 +464,48 @@ void TestVersionInfoScreen::reader_reads_the_license_as_text()
     while (up && up != pane)
         up = up->parent();
     QCOMPARE(up, pane);
+}
+
+// Tab moves the keyboard focus into the licence and from link to link, scrolling each into view
+// and telling readers which one has it; Enter opens the focused one, as a click does.
+void TestVersionInfoScreen::keyboard_reaches_every_link()
+{
+    Browser browser;
+    ScreenWindow w(license_with_links());
+    toolkit::MarkupLabel* label = w.screen->label_license();
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label);
+    accessibility_test::EventLog log;
+
+    // The window opens with its view focused (its arrow keys scroll); Tab goes on to the
+    // licence's first link.
+    QTRY_VERIFY(w.scroll()->hasFocus());
+    gui_test::press(w.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(label->hasFocus());
+    QCOMPARE(label->focused_span(), 0);
+    QVERIFY(text->child(0)->state().focused);
+    QCOMPARE(text->focusChild(), text->child(0));
+    QCOMPARE(log.events().last().type, QAccessible::Focus);
+    QCOMPARE(log.events().last().child, 0);
+    QCOMPARE(log.events().last().name, QStringLiteral("https://one.example/"));
+    gui_test::press(w.window.get(), Qt::Key_Return);
+    QTRY_COMPARE(browser.opened, QList<QUrl>{QUrl("https://one.example/")});
+
+    // The last link lies below the view: focusing it scrolls it into view.
+    for (int i = 0; i < 3; ++i)
+        gui_test::press(w.window.get(), Qt::Key_Tab);
+    QCOMPARE(label->focused_span(), 3);
+    QCOMPARE(log.events().last().child, 3);
+    QVERIFY(w.bar()->value() > 0);
+    QVERIFY(!text->child(3)->state().offscreen);
+    QVERIFY(!text->child(0)->state().focused);
+    gui_test::press(w.window.get(), Qt::Key_Enter);
+    QTRY_COMPARE(browser.opened.size(), 2);
+    QCOMPARE(browser.opened.last(), QUrl("https://five.example/end"));
+
+    // Shift+Tab goes back one link.
+    gui_test::press(w.window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(label->focused_span(), 2);
+    QVERIFY(text->child(2)->state().focused);
 }
 
 void TestVersionInfoScreen::scrolling_data()

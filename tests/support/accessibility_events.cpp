@@ -18,9 +18,8 @@ void EventLog::_record(QAccessibleEvent& event)
                  {},
                  QAccessible::NoRole,
                  QAccessibleTableModelChangeEvent::ModelReset};
+    // The interface of the child the event names, where it names one.
     QAccessibleInterface* iface = event.accessibleInterface();
-    if (iface && event.child() >= 0)
-        iface = iface->child(event.child());
     if (iface) {
         record.name = iface->text(QAccessible::Name);
         record.description = iface->text(QAccessible::Description);

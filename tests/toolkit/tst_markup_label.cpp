@@ -1,5 +1,6 @@
 // The bracket markup of labels: what the label shows, in which colours and decorations, which
 // references it links, and that a click on a reference reports the reference's value.
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -64,6 +65,8 @@ private slots:
     void line_height_and_wrapping();
     void click_on_a_reference_reports_its_value_data();
     void click_on_a_reference_reports_its_value();
+    void keys_reach_references_data();
+    void keys_reach_references();
 };
 
 void TestMarkupLabel::initTestCase()
@@ -200,6 +203,72 @@ void TestMarkupLabel::click_on_a_reference_reports_its_value()
     for (const QList<QVariant>& call : spy)
         values << call.at(0).toString();
     QCOMPARE(values, reported);
+}
+
+// Tab and Shift+Tab reach the references from the keyboard, Enter reports the focused one as a
+// click does; a label without references is no stop for Tab.
+void TestMarkupLabel::keys_reach_references_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("keys");  // pressed in order: T Tab, B Shift+Tab, E Enter
+    QTest::addColumn<int>("focused");   // the focused reference's place, -1: the label lacks focus
+    QTest::addColumn<QStringList>("reported");
+
+    const QString two = "first [ref=https://one.example/][u]https://one.example/[/u][/ref]\n"
+                        "second [ref=https://two.example/][u]link[/u][/ref] after";
+    QTest::newRow("Tab lands on the first")
+        << two << "TE" << 0 << QStringList{"https://one.example/"};
+    QTest::newRow("Tab again on the second")
+        << two << "TTE" << 1 << QStringList{"https://two.example/"};
+    QTest::newRow("Shift+Tab lands on the last")
+        << two << "BE" << 1 << QStringList{"https://two.example/"};
+    QTest::newRow("Shift+Tab back to the first")
+        << two << "TTBE" << 0 << QStringList{"https://one.example/"};
+    QTest::newRow("no references, no stop") << "plain [u]words[/u] only"
+                                            << "TE" << -1 << QStringList{};
+}
+
+void TestMarkupLabel::keys_reach_references()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, keys);
+    QFETCH(int, focused);
+    QFETCH(QStringList, reported);
+
+    // A field before the label holds the focus first.
+    auto window = gui_test::make_window(QSize(500, 300));
+    auto* box = new QVBoxLayout(window.get());
+    auto* field = new QLineEdit;
+    box->addWidget(field);
+    auto* label = new MarkupLabel;
+    box->addWidget(label);
+    label->set_markup(markup);
+    QTRY_VERIFY(label->isVisible() && label->width() > 100);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QSignalSpy spy(label, &MarkupLabel::ref_press);
+
+    for (const QChar key : keys) {
+        if (key == u'T')
+            gui_test::press(window.get(), Qt::Key_Tab);
+        else if (key == u'B')
+            gui_test::press(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            gui_test::press(window.get(), Qt::Key_Return);
+    }
+    QCOMPARE(label->hasFocus(), focused >= 0);
+    QCOMPARE(label->focused_span(), focused);
+    QStringList values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toString();
+    QCOMPARE(values, reported);
+    // Each reference lies in the shown text where its link text is.
+    const QList<MarkupLabel::RefSpan> spans = label->ref_spans();
+    QCOMPARE(spans.size(), label->refs().size());
+    for (const MarkupLabel::RefSpan& span : spans) {
+        const QString shown = label->shown_text().mid(span.start, span.end - span.start);
+        QVERIFY2(shown == u"link" || shown == label->refs().value(span.ref), qPrintable(shown));
+    }
 }
 
 QTEST_MAIN(TestMarkupLabel)
