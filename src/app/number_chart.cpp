@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -45,46 +44,32 @@ QString padded(int number)
 // One bar of the chart as a reader meets it: its number and count, as the pointer's tip shows
 // them, and whether it lies outside the fair band (drawn in red). Named by its number, it reads
 // the chart's figures afresh on every request.
-class BarAccessible : public QAccessibleInterface {
+class BarAccessible : public toolkit::LeafAccessible<NumberChart> {
 public:
-    BarAccessible(NumberChart* chart, int number) : _chart(chart), _number(number) { }
+    BarAccessible(NumberChart* chart, int number) : LeafAccessible(chart), _number(number) { }
 
-    NumberChart* chart() const { return _chart; }
+    NumberChart* chart() const { return owner(); }
     int number() const { return _number; }
 
     bool isValid() const override
     {
-        return _chart && _chart->analysis().draws > 0 && _number >= 1
+        return chart() && chart()->analysis().draws > 0 && _number >= 1
                && _number <= number_analysis::kNumberCount;
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _chart ? _chart->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _chart ? QAccessible::queryAccessibleInterface(_chart) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return NumberChart::bar_text(_chart->analysis(), _number);
+            return NumberChart::bar_text(chart()->analysis(), _number);
         if (t == QAccessible::Description && _stats().outside_band)
             return QStringLiteral("95% の範囲外");
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
-        if (!isValid())
-            return {};
-        return _chart->bar_rect(_number).toAlignedRect().translated(
-            _chart->mapToGlobal(QPoint(0, 0)));
+        return isValid() ? on_screen(chart()->bar_rect(_number).toAlignedRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
@@ -92,7 +77,7 @@ public:
         QAccessible::State state;
         if (!isValid())
             state.invalid = true;
-        else if (!_chart->isVisible())
+        else if (!chart()->isVisible())
             state.invisible = true;
         return state;
     }
@@ -100,10 +85,9 @@ public:
 private:
     const number_analysis::NumberStats& _stats() const
     {
-        return _chart->analysis().numbers[size_t(_number - 1)];
+        return chart()->analysis().numbers[size_t(_number - 1)];
     }
 
-    QPointer<NumberChart> _chart;
     const int _number;
 };
 

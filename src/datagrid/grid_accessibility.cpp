@@ -13,6 +13,7 @@
 #include "datagrid/row_item.h"
 #include "datagrid/selectable_recycle_box_layout.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/widget_accessibility.h"
 
 namespace datagrid {
 
@@ -21,50 +22,37 @@ namespace {
 // One cell of a grid as a reader meets it: a header cell (row -1) or a data cell. It is named by
 // its place in the data, never by a row widget, and reads its text afresh on every request, so it
 // always tells what that place holds now.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GridCellAccessible : public toolkit::LeafAccessible<DataGrid>,
+                           public QAccessibleTableCellInterface {
 public:
     GridCellAccessible(DataGrid* grid, int row, int column)
-        : _grid(grid)
+        : LeafAccessible(grid)
         , _row(row)
         , _column(column)
     { }
 
-    DataGrid* grid() const { return _grid; }
+    DataGrid* grid() const { return owner(); }
     int row() const { return _row; }
     int column() const { return _column; }
 
     bool isValid() const override
     {
-        if (!_grid || _column < 0 || _column >= _grid->column_count())
+        if (!grid() || _column < 0 || _column >= grid()->column_count())
             return false;
-        return _row < 0 ? _grid->header_item() != nullptr : _row < _grid->row_count();
+        return _row < 0 ? grid()->header_item() != nullptr : _row < grid()->row_count();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _grid ? _grid->window()->windowHandle() : nullptr; }
-
-    QAccessibleInterface* parent() const override
-    {
-        return _grid ? QAccessible::queryAccessibleInterface(_grid) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return _row < 0 ? _grid->column_titles().value(_column) : _grid->cell_text(_row, _column);
+        return _row < 0 ? grid()->column_titles().value(_column) : grid()->cell_text(_row, _column);
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect local = _grid->cell_geometry(_row, _column);
-        return local.translated(_grid->mapToGlobal(QPoint(0, 0)));
+        return on_screen(grid()->cell_geometry(_row, _column));
     }
 
     QAccessible::Role role() const override
@@ -79,7 +67,7 @@ public:
             state.invalid = true;
             return state;
         }
-        if (!_grid->isVisible() || (_row >= 0 && !_grid->is_row_in_view(_row)))
+        if (!grid()->isVisible() || (_row >= 0 && !grid()->is_row_in_view(_row)))
             state.invisible = true;
         if (_row >= 0) {
             state.selectable = true;
@@ -97,7 +85,7 @@ public:
 
     bool isSelected() const override
     {
-        return _grid && _row >= 0 && _grid->selected_index() == _row;
+        return grid() && _row >= 0 && grid()->selected_index() == _row;
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -108,7 +96,6 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<DataGrid> _grid;
     const int _row;
     const int _column;
 };

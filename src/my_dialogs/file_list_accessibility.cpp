@@ -5,7 +5,6 @@
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QPointer>
 #include <QWindow>
 
 #include "my_dialogs/file_browser.h"
@@ -42,24 +41,15 @@ QModelIndex listed_index(const QListView* view, int place)
 // One entry of the listing as a reader meets it: named by its place in the listing (the same
 // place Qt's own events about the view name) and reading the entry at that place afresh on every
 // request, so that after a move it tells the new directory's entry.
-class EntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class EntryAccessible : public toolkit::LeafAccessible<QListView>,
+                        public QAccessibleActionInterface {
 public:
-    EntryAccessible(QListView* view, int place) : _view(view), _place(place) { }
+    EntryAccessible(QListView* view, int place) : LeafAccessible(view), _place(place) { }
 
-    QListView* view() const { return _view; }
+    QListView* view() const { return owner(); }
     int place() const { return _place; }
 
-    bool isValid() const override { return _view && index().isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _view ? QAccessible::queryAccessibleInterface(_view) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return view() && index().isValid(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -67,14 +57,14 @@ public:
             return {};
         return index().data(Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect local = _view->visualRect(index());
-        return local.translated(_view->viewport()->mapToGlobal(QPoint(0, 0)));
+        // Item places are the viewport's.
+        return view()->visualRect(index()).translated(
+            view()->viewport()->mapToGlobal(QPoint(0, 0)));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -85,17 +75,17 @@ public:
             state.invalid = true;
             return state;
         }
-        if (!_view->isVisible())
+        if (!view()->isVisible())
             state.invisible = true;
-        if (!_view->viewport()->rect().intersects(_view->visualRect(entry)))
+        if (!view()->viewport()->rect().intersects(view()->visualRect(entry)))
             state.offscreen = true;
         if (entry.flags() & Qt::ItemIsSelectable) {
             state.selectable = true;
-            state.selected = _view->selectionModel()->isSelected(entry);
-            state.multiSelectable = _view->selectionMode() == QAbstractItemView::ExtendedSelection;
+            state.selected = view()->selectionModel()->isSelected(entry);
+            state.multiSelectable = view()->selectionMode() == QAbstractItemView::ExtendedSelection;
         }
         state.focusable = true;
-        if (_view->hasFocus() && _view->currentIndex() == entry)
+        if (view()->hasFocus() && view()->currentIndex() == entry)
             state.focused = true;
         return state;
     }
@@ -117,16 +107,15 @@ public:
             return;
         const auto* model = qobject_cast<const QFileSystemModel*>(entry.model());
         if (model && model->isDir(entry))
-            emit _view->activated(entry);
+            emit view()->activated(entry);
         else
-            _view->setCurrentIndex(entry);
+            view()->setCurrentIndex(entry);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QModelIndex index() const { return _view ? listed_index(_view, _place) : QModelIndex(); }
+    QModelIndex index() const { return view() ? listed_index(view(), _place) : QModelIndex(); }
 
-    QPointer<QListView> _view;
     const int _place;
 };
 

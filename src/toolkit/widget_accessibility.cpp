@@ -17,26 +17,16 @@ namespace {
 // A reference of a MarkupLabel as a reader meets it: a link named by its text, whose target is the
 // reference's value, and which a reader activates with the press action. It is named by its place
 // among the label's references and reads afresh on every request.
-class LinkAccessible : public QAccessibleInterface,
+class LinkAccessible : public LeafAccessible<MarkupLabel>,
                        public QAccessibleActionInterface,
                        public QAccessibleHyperlinkInterface {
 public:
-    LinkAccessible(MarkupLabel* label, int index) : _label(label), _index(index) { }
+    LinkAccessible(MarkupLabel* label, int index) : LeafAccessible(label), _index(index) { }
 
-    MarkupLabel* label() const { return _label; }
+    MarkupLabel* label() const { return owner(); }
     int index() const { return _index; }
 
     bool isValid() const override { return span().ref >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return _label ? _label->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return _label ? QAccessible::queryAccessibleInterface(_label) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -51,14 +41,13 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
         const MarkupLabel::RefSpan s = span();
-        return _label->text_rect(s.start, s.end).translated(_label->mapToGlobal(QPoint(0, 0)));
+        return on_screen(label()->text_rect(s.start, s.end));
     }
     QAccessible::Role role() const override { return QAccessible::Link; }
     QAccessible::State state() const override
@@ -70,12 +59,12 @@ public:
         }
         state.linked = true;
         state.focusable = true;
-        state.focused = _label->focused_span() == _index;
-        if (!_label->isVisible())
+        state.focused = label()->focused_span() == _index;
+        if (!label()->isVisible())
             state.invisible = true;
         // A link scrolled out of its view is there but not on show.
         const MarkupLabel::RefSpan s = span();
-        if (!_label->visibleRegion().intersects(_label->text_rect(s.start, s.end)))
+        if (!label()->visibleRegion().intersects(label()->text_rect(s.start, s.end)))
             state.offscreen = true;
         return state;
     }
@@ -97,7 +86,7 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction() && isValid())
-            _label->press_ref(span().ref);
+            label()->press_ref(span().ref);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -105,12 +94,12 @@ public:
     QString anchor() const override
     {
         const MarkupLabel::RefSpan s = span();
-        return s.ref < 0 ? QString() : _label->shown_text().mid(s.start, s.end - s.start);
+        return s.ref < 0 ? QString() : label()->shown_text().mid(s.start, s.end - s.start);
     }
     QString anchorTarget() const override
     {
         const MarkupLabel::RefSpan s = span();
-        return s.ref < 0 ? QString() : _label->refs().value(s.ref);
+        return s.ref < 0 ? QString() : label()->refs().value(s.ref);
     }
     int startIndex() const override { return span().start; }
     int endIndex() const override { return span().end; }
@@ -118,12 +107,11 @@ public:
 private:
     MarkupLabel::RefSpan span() const
     {
-        if (!_label)
+        if (!label())
             return {};
-        return _label->ref_spans().value(_index);
+        return label()->ref_spans().value(_index);
     }
 
-    QPointer<MarkupLabel> _label;
     const int _index;
 };
 

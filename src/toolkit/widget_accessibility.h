@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -36,6 +39,40 @@ public:
 
 private:
     QList<QAccessible::Id> _ids;
+};
+
+// A leaf child of a widget's interface that has no object of its own (a link in a text, a bar of a
+// chart, an entry of a list, a cell of a grid): its parent is its owner's interface, it has no
+// children and takes no text. It holds its owner weakly; subclasses report it invalid once the
+// owner is gone.
+template <typename Owner>
+class LeafAccessible : public QAccessibleInterface {
+public:
+    explicit LeafAccessible(Owner* owner) : _owner(owner) { }
+
+    Owner* owner() const { return _owner; }
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _owner ? _owner->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return _owner ? QAccessible::queryAccessibleInterface(_owner) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+protected:
+    // `local`, in the owner's coordinates, on the screen.
+    QRect on_screen(const QRect& local) const
+    {
+        return _owner ? local.translated(_owner->mapToGlobal(QPoint(0, 0))) : QRect();
+    }
+
+private:
+    QPointer<Owner> _owner;
 };
 
 }  // namespace toolkit
