@@ -593,6 +593,11 @@ void TestScreenAccessibility::number_chart_reads_its_figures()
             qPrintable(description));
     };
     check_figures();
+    // The grid beside the chart reads as it draws its rows.
+    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("datagrid_number_analysis"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(grid)->tableInterface()->rowCount(), 43);
+    const QString fault = reader_and_drawing_differ(grid);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // Choosing ball set C: the bars, the description and the verdict follow; the verdict is told.
     accessibility_test::EventLog log;
