@@ -41,6 +41,8 @@ void MsgBoxLayout::set_icon(const QString& icon)
         return;
     _icon_kind = icon;
     icon_image()->set_source(icon + QStringLiteral("_128.png"));
+    // A reader names the picture by the kind it shows.
+    icon_image()->setAccessibleName(kind_name(icon));
     emit icon_changed(icon);
 }
 

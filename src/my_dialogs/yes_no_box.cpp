@@ -18,6 +18,7 @@ _YesNoBoxLayout::_YesNoBoxLayout(std::function<void()> button_yes_click,
     , _button_no_click(std::move(button_no_click))
 {
     icon_image()->set_source(QStringLiteral("question_128.png"));
+    icon_image()->setAccessibleName(QStringLiteral("確認"));
     button_strip()->add_button(QStringLiteral("いいえ"), QStringLiteral("button_no"),
                                [this] { _keyboard.answer([this] { this->button_no_click(); }); });
     button_strip()->add_button(QStringLiteral("はい"), QStringLiteral("button_yes"),

@@ -13,6 +13,7 @@
 #include "my_dialogs/yes_no_box.h"
 #include "support/accessibility_events.h"
 #include "support/gui_test.h"
+#include "toolkit/image.h"
 #include "toolkit/popup.h"
 
 namespace {
@@ -110,6 +111,11 @@ void TestDialogAccessibility::message_box()
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(close);
     QCOMPARE(button->role(), QAccessible::PushButton);
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("閉じる"));
+    // The picture is named by the kind it shows.
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(box->content()->findChild<toolkit::Image*>());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), name);
     // The button lies inside the dialog as a reader walks the tree.
     QAccessibleInterface* up = button;
     while (up && up != dialog)
@@ -148,6 +154,11 @@ void TestDialogAccessibility::yes_no_box()
     QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("確認"));
     QCOMPARE(dialog->text(QAccessible::Description), message);
     QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
+
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(box->content()->findChild<toolkit::Image*>());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("確認"));
 
     const struct {
         const char* id;
