@@ -8,3 +8,5 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 "$1/bench/app/bench_ball_sets" "$scratch" "$here/../../tools"
 "$1/bench/app/bench_by_ball_set_screen" 2000
+# Cold start against a bare Qt window (needs an X display; start_up.sh makes one when none is set).
+bash "$here/start_up.sh" "$1"
