@@ -43,16 +43,23 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
 
 void RootWidget::_create_screens()
 {
-    // The data management screen comes first: constructing it loads the draw table.
+    // The data management screen comes first: constructing it loads the draw table. The others
+    // are built when first opened, each refreshing itself from the table as it comes in, so the
+    // window appears sooner.
     _main_screen = new MainScreen(_shared_vars, QStringLiteral("main_screen"));
     _screen_manager->add_widget(_main_screen);
-    _screen_manager->add_widget(
-        new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen")));
-    _screen_manager->add_widget(
-        new ByBallSetScreen(_shared_vars, QStringLiteral("by_ball_set_screen")));
-    _screen_manager->add_widget(
-        new NumberAnalysisScreen(_shared_vars, QStringLiteral("number_analysis_screen")));
-    _screen_manager->add_widget(new VersionInfoScreen(QStringLiteral("version_info_screen")));
+    _screen_manager->add_widget_factory(QStringLiteral("ball_sets_screen"), [this] {
+        return new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen"));
+    });
+    _screen_manager->add_widget_factory(QStringLiteral("by_ball_set_screen"), [this] {
+        return new ByBallSetScreen(_shared_vars, QStringLiteral("by_ball_set_screen"));
+    });
+    _screen_manager->add_widget_factory(QStringLiteral("number_analysis_screen"), [this] {
+        return new NumberAnalysisScreen(_shared_vars, QStringLiteral("number_analysis_screen"));
+    });
+    _screen_manager->add_widget_factory(QStringLiteral("version_info_screen"), [] {
+        return new VersionInfoScreen(QStringLiteral("version_info_screen"));
+    });
 }
 
 void RootWidget::on_main_screen_button_click()

@@ -4,6 +4,8 @@
 #include <QResizeEvent>
 #include <QVariantAnimation>
 
+#include <utility>
+
 #include "toolkit/screen.h"
 
 namespace toolkit {
@@ -30,6 +32,17 @@ ScreenManager::ScreenManager(QWidget* parent)
 
 void ScreenManager::add_widget(Screen* screen)
 {
+    _entries.append({screen->name(), screen, {}});
+    attach(screen);
+}
+
+void ScreenManager::add_widget_factory(const QString& name, std::function<Screen*()> make)
+{
+    _entries.append({name, nullptr, std::move(make)});
+}
+
+void ScreenManager::attach(Screen* screen)
+{
     screen->setParent(this);
     screen->setGeometry(rect());
     _screens.append(screen);
@@ -45,9 +58,15 @@ void ScreenManager::add_widget(Screen* screen)
 
 Screen* ScreenManager::get_screen(const QString& name) const
 {
-    for (Screen* s : _screens) {
-        if (s->name() == name)
-            return s;
+    for (Entry& entry : _entries) {
+        if (entry.name != name)
+            continue;
+        if (!entry.screen && entry.make) {
+            // Built on first demand; to callers it has been there all along.
+            entry.screen = std::exchange(entry.make, {})();
+            const_cast<ScreenManager*>(this)->attach(entry.screen);
+        }
+        return entry.screen;
     }
     return nullptr;
 }
@@ -55,8 +74,8 @@ Screen* ScreenManager::get_screen(const QString& name) const
 QStringList ScreenManager::screen_names() const
 {
     QStringList names;
-    for (Screen* s : _screens)
-        names.append(s->name());
+    for (const Entry& entry : _entries)
+        names.append(entry.name);
     return names;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace toolkit {
@@ -30,7 +32,13 @@ public:
 
     // Adds a screen; the first one added becomes current at once, without a transition.
     void add_widget(Screen* screen);
+    // Adds the screen `name` that `make` builds the first time it is asked for (get_screen,
+    // set_current), so that a screen the user never opens costs nothing at start. `make` returns a
+    // new screen of that name.
+    void add_widget_factory(const QString& name, std::function<Screen*()> make);
+    // The named screen, built now if it was added through a factory; null for an unknown name.
     Screen* get_screen(const QString& name) const;
+    // Every screen's name in the order they were added, built or not.
     QStringList screen_names() const;
 
     // The direction of the next switches.
@@ -59,7 +67,17 @@ private:
     void finish_transition();
     QPoint offscreen_offset() const;
 
-    QList<Screen*> _screens;
+    // Parents a built screen, hidden unless it is the first.
+    void attach(Screen* screen);
+
+    struct Entry {
+        QString name;
+        Screen* screen;                 // null until built
+        std::function<Screen*()> make;  // empty once built
+    };
+    // Building a screen on demand changes nothing a caller can see, so lookups may do it.
+    mutable QList<Entry> _entries;
+    QList<Screen*> _screens;  // the built ones
     QPointer<Screen> _current;
     QPointer<Screen> _outgoing;
     // The widget a screen focused while the manager was not yet shown (see enter()).

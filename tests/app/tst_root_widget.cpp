@@ -81,6 +81,8 @@ class TestRootWidget : public QObject {
 private slots:
     void initTestCase();
     void screens_in_order_and_the_start_state();
+    void screens_are_built_when_first_opened_data();
+    void screens_are_built_when_first_opened();
     void navigation_data();
     void navigation();
     void version_screen_keeps_its_scroll_position();
@@ -123,6 +125,55 @@ void TestRootWidget::screens_in_order_and_the_start_state()
     QCOMPARE(bar->ball_set_button()->text(), QString("セット球情報画面"));
     QCOMPARE(bar->occurrence_rate_button()->text(), QString("セット球別集計画面"));
     QCOMPARE(bar->write_csv_button()->text(), QString("CSV ファイル出力"));
+}
+
+void TestRootWidget::screens_are_built_when_first_opened_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("ball sets") << "ball_sets"
+                               << "ball_sets_screen";
+    QTest::newRow("by ball set") << "by_ball_set"
+                                 << "by_ball_set_screen";
+    QTest::newRow("number analysis") << "number_analysis"
+                                     << "number_analysis_screen";
+    QTest::newRow("version") << "icon"
+                             << "version_info_screen";
+}
+
+void TestRootWidget::screens_are_built_when_first_opened()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, screen);
+    const auto stored = draws(1, 30);
+    AppFixture app(&stored);
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    auto built = [&] {
+        QStringList names;
+        for (const toolkit::Screen* s :
+             manager->findChildren<toolkit::Screen*>(Qt::FindDirectChildrenOnly))
+            names.append(s->name());
+        return names;
+    };
+    // Only the data management screen is made at start; the others are listed all the same.
+    QCOMPARE(built(), QStringList{"main_screen"});
+    QCOMPARE(manager->screen_names(), kScreens);
+
+    MyActionBar* bar = app.root()->actionbar();
+    if (action == "icon") {
+        QWidget* icon = bar->app_icon();
+        QTest::mousePress(app.window()->windowHandle(), Qt::LeftButton, {},
+                          icon->mapTo(app.window(), icon->rect().center()));
+    } else {
+        app.click(action == "ball_sets"     ? bar->ball_set_button()
+                  : action == "by_ball_set" ? bar->occurrence_rate_button()
+                                            : bar->number_analysis_button());
+    }
+    QCOMPARE(manager->current(), screen);
+    QCOMPARE(built(), QStringList({"main_screen", screen}));
+    QVERIFY(manager->get_screen(screen)->isVisible());
+    QCOMPARE(manager->get_screen(screen)->objectName(), screen);
 }
 
 void TestRootWidget::navigation_data()

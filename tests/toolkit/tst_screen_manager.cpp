@@ -58,6 +58,8 @@ private slots:
     void slides();
     void switch_during_a_slide_lands_it();
     void leaving_screen_gives_up_the_focus();
+    void factory_screen_is_built_when_first_asked_for_data();
+    void factory_screen_is_built_when_first_asked_for();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -204,6 +206,52 @@ void TestScreenManager::leaving_screen_gives_up_the_focus()
     QVERIFY(!field_a->hasFocus());
     QVERIFY(!field_b->hasFocus());  // the focus did not wander onto the incoming screen
     QCOMPARE(toolkit::WindowKeyboard::instance()->holder(), nullptr);
+}
+
+void TestScreenManager::factory_screen_is_built_when_first_asked_for_data()
+{
+    QTest::addColumn<bool>("by_switching");
+    QTest::newRow("looked up") << false;
+    QTest::newRow("switched to") << true;
+}
+
+void TestScreenManager::factory_screen_is_built_when_first_asked_for()
+{
+    QFETCH(bool, by_switching);
+    int built = 0;
+    RecordingScreen* d = nullptr;
+    _manager->add_widget_factory("d", [&] {
+        ++built;
+        d = new RecordingScreen("d");
+        return d;
+    });
+    QCOMPARE(_manager->screen_names(), QStringList({"a", "b", "c", "d"}));
+    QCOMPARE(built, 0);
+    QVERIFY(!_manager->findChild<Screen*>("d"));
+
+    _manager->set_transition_duration_ms(50);
+    if (by_switching)
+        _manager->set_current("d");
+    Screen* const got = _manager->get_screen("d");
+    QCOMPARE(got, d);
+    QCOMPARE(built, 1);
+    QCOMPARE(d->parentWidget(), _manager);
+    if (by_switching) {
+        QCOMPARE(_manager->current(), "d");
+        QCOMPARE(d->visible_at_pre_enter, QList<bool>({false}));
+        QTRY_VERIFY(!_manager->is_transition_running());
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->geometry(), _manager->rect());
+    } else {
+        QCOMPARE(_manager->current(), "a");
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->visible_at_pre_enter, QList<bool>());
+    }
+    // Built once: later lookups and switches find the same screen.
+    _manager->set_current(by_switching ? "a" : "d");
+    QCOMPARE(_manager->get_screen("d"), d);
+    QCOMPARE(built, 1);
+    QCOMPARE(_manager->screen_names(), QStringList({"a", "b", "c", "d"}));
 }
 
 QTEST_MAIN(TestScreenManager)
