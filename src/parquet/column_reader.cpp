@@ -110,6 +110,26 @@ size_t convert_integers(size_t count, T* out, Load load)
     }
 }
 
+// How many of `n` bytes equal `value`, eight at a time: a byte of x is zero exactly where the
+// byte matched, and the sum sets the top bit of each byte that is not zero; the multiplication
+// adds up the eight flags in the top byte.
+size_t count_equal(const uint8_t* bytes, size_t n, uint8_t value)
+{
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    size_t count = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const uint64_t x = word ^ pattern;
+        const uint64_t matched = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 per matching byte
+        count += size_t((matched * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < n; ++i)
+        count += bytes[i] == value;
+    return count;
+}
+
 // Turns dictionary indices into entries. Its state lives in the decoder's own copy, where stores
 // through a byte-sized output cannot reach it.
 template <typename T>
@@ -418,8 +438,7 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
     if (max_def > 0) {
         _def_levels.resize(n);
         decode_levels(def_bytes, max_def, _def_levels.data(), n);
-        present = static_cast<size_t>(
-            std::count(_def_levels.begin(), _def_levels.end(), static_cast<uint8_t>(max_def)));
+        present = count_equal(_def_levels.data(), n, static_cast<uint8_t>(max_def));
     }
     const uint8_t* def = max_def > 0 ? _def_levels.data() : nullptr;
     auto def_at = [&](size_t i) { return def ? def[i] : max_def; };
@@ -451,7 +470,7 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
 
     // Integers: element (or row) slots are the entries at or above def_element.
     size_t slots = n;
-    if (_leaf.type.kind == ColumnKind::IntegerList && def) {
+    if (_leaf.type.kind == ColumnKind::IntegerList && def && present != n) {
         slots = 0;
         for (size_t i = 0; i < n; ++i)
             slots += def[i] >= _leaf.def_element;
@@ -471,11 +490,18 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
         // Every entry is a present element, the usual page: rows begin where the level is 0.
         if (n > 0 && rep[0] != 0 && !_row_open)
             fail("list entries continue a row that never began");
+        // Written without a branch: every entry writes its index, and only a row's first moves on.
+        const size_t rows = count_equal(rep, n, 0);
         const size_t before = _column.offsets.size();
-        for (size_t i = 0; i < n; ++i)
-            if (rep[i] == 0)
-                _column.offsets.push_back(base + i);
-        mark_rows(_column.offsets.size() - before, true, [](size_t) { return true; });
+        _column.offsets.resize(before + rows + 1);
+        uint64_t* out = _column.offsets.data() + before;
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i) {
+            out[k] = base + i;
+            k += rep[i] == 0;
+        }
+        _column.offsets.resize(before + rows);
+        mark_rows(rows, true, [](size_t) { return true; });
         _row_open = _row_open || n > 0;
         if (!_column.element_valid.empty())
             _column.element_valid.insert(_column.element_valid.end(), n, 1);
