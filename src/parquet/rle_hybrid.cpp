@@ -130,9 +130,19 @@ void encode_values(std::span<const T> v, int bw, std::vector<uint8_t>& out)
         // Values go into an accumulator that is emptied a byte at a time (bw <= 32 keeps it
         // below 40 bits); the padding of the last group stays zero.
         uint8_t* p = out.data() + start;
+        size_t k = i;
+        if (bw <= 8) {
+            // Eight values of at most 8 bits fill exactly `bw` bytes: one word per group.
+            for (; k + 8 <= end; k += 8, p += bw) {
+                uint64_t group = 0;
+                for (int g = 0; g < 8; ++g)
+                    group |= static_cast<uint64_t>(v[k + size_t(g)]) << (g * bw);
+                std::memcpy(p, &group, static_cast<size_t>(bw));
+            }
+        }
         uint64_t bits = 0;
         int filled = 0;
-        for (size_t k = i; k < end; ++k) {
+        for (; k < end; ++k) {
             bits |= static_cast<uint64_t>(v[k]) << filled;
             filled += bw;
             while (filled >= 8) {

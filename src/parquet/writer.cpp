@@ -281,34 +281,33 @@ private:
             const uint64_t lo =
                 c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_begin] : _begin;
             const uint64_t hi = c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_end] : _end;
-            _index_of_value.reserve(static_cast<size_t>(hi - lo));
             const bool small = !c_.type.is_signed && c_.type.bit_width == 8;
-            std::vector<int32_t> small_ids(small ? 256 : 0, -1);
             std::unordered_map<int64_t, uint32_t> ids;
+            if (small)
+                _small_ids.assign(256, -1);
+            else
+                _index_of_value.reserve(static_cast<size_t>(hi - lo));
             // Values are keyed by their 64 bits, which is also how the pages write them.
             const bool complete = c_.ints.visit([&](const auto& ints) {
                 for (uint64_t i = lo; i < hi; ++i) {
                     // Null rows and null elements hold placeholders that are never written.
                     const int64_t v = static_cast<int64_t>(ints[i]);
-                    uint32_t id;
                     if (small) {
-                        int32_t& slot = small_ids[static_cast<size_t>(v)];
+                        int32_t& slot = _small_ids[static_cast<size_t>(v)];
                         if (slot < 0) {
                             slot = static_cast<int32_t>(_dict_ints.size());
                             _dict_ints.push_back(v);
                         }
-                        id = static_cast<uint32_t>(slot);
-                    } else {
-                        auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
-                        if (added) {
-                            if (_dict_ints.size() >= kMaxDictionaryEntries
-                                || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
-                                return false;
-                            _dict_ints.push_back(v);
-                        }
-                        id = it->second;
+                        continue;
                     }
-                    _index_of_value.push_back(id);
+                    auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
+                    if (added) {
+                        if (_dict_ints.size() >= kMaxDictionaryEntries
+                            || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
+                            return false;
+                        _dict_ints.push_back(v);
+                    }
+                    _index_of_value.push_back(it->second);
                 }
                 return true;
             });
@@ -328,6 +327,7 @@ private:
         _dict_strings.clear();
         _index_of_row = {};
         _index_of_value = {};
+        _small_ids = {};
     }
 
     void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw)
@@ -492,7 +492,19 @@ private:
             const std::vector<uint32_t>& ids_of = strings ? _index_of_row : _index_of_value;
             const uint64_t base = list ? c_.offsets[_begin] : _begin;
             std::span<const uint32_t> ids;
-            if (contiguous) {
+            if (!_small_ids.empty()) {
+                _ids.resize(static_cast<size_t>(contiguous ? last - first : _plain.size()));
+                uint32_t* out = _ids.data();
+                const int32_t* id_of = _small_ids.data();
+                c_.ints.visit([&](const auto& ints) {
+                    size_t k = 0;
+                    for_each_position([&](uint64_t p) {
+                        out[k++] = static_cast<uint32_t>(
+                            id_of[static_cast<size_t>(static_cast<int64_t>(ints[p]))]);
+                    });
+                });
+                ids = _ids;
+            } else if (contiguous) {
                 ids = std::span<const uint32_t>(ids_of).subspan(static_cast<size_t>(first - base),
                                                                 static_cast<size_t>(last - first));
             } else {
@@ -542,6 +554,9 @@ private:
     std::vector<std::string_view> _dict_strings;
     std::vector<uint32_t> _index_of_row;    // strings: dictionary id per row of the chunk
     std::vector<uint32_t> _index_of_value;  // integers: dictionary id per value of the chunk
+    // Unsigned 8-bit integers: the dictionary id of each of the 256 values (-1 where absent), so
+    // that pages look their ids up instead of the chunk keeping one per value.
+    std::vector<int32_t> _small_ids;
 
     std::vector<uint8_t> _rep, _def, _raw, _compressed;
     std::vector<uint32_t> _ids;
