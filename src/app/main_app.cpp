@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QResource>
 #include <QSessionManager>
 #include <QVBoxLayout>
 
@@ -48,8 +49,15 @@ void register_resources_and_font()
     // Without the font file the application still runs, in the system's default font.
     if (font_path.isEmpty())
         return;
-    const QStringList families =
-        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(font_path));
+    // An embedded font is handed over where the executable holds it: reading it through a file
+    // would first copy its megabytes.
+    const QResource embedded(font_path);
+    const int id =
+        embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression
+            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())))
+            : QFontDatabase::addApplicationFont(font_path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
         QFont font = QApplication::font();
         font.setFamilies({families.first()});
