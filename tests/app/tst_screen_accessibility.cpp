@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <map>
+
 #include "app/ball_sets_screen.h"
 #include "app/datagrid_main_row.h"
 #include "app/my_actionbar.h"
@@ -110,8 +112,8 @@ class TestScreenAccessibility : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void main_screen_controls_data();
-    void main_screen_controls();
+    void controls_data();
+    void controls();
     void every_control_is_named();
     void draw_grid_reads_as_drawn();
     void draw_grid_follows_changes();
@@ -120,13 +122,7 @@ private slots:
     void delete_confirmation_is_a_dialog();
     void ball_sets_screen_data();
     void ball_sets_screen();
-    void by_ball_set_screen_controls_data();
-    void by_ball_set_screen_controls();
     void by_ball_set_grids_read_as_drawn();
-    void version_info_screen_controls_data();
-    void version_info_screen_controls();
-    void number_analysis_screen_controls_data();
-    void number_analysis_screen_controls();
     void number_chart_reads_its_figures();
     void saved_picture_is_announced_data();
     void saved_picture_is_announced();
@@ -138,50 +134,104 @@ void TestScreenAccessibility::initTestCase()
     my_dialogs::init();
 }
 
-void TestScreenAccessibility::main_screen_controls_data()
+void TestScreenAccessibility::controls_data()
 {
+    QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
 
-    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
-        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
+    const auto row = [](const char* screen, const char* id, QAccessible::Role role,
+                        const char* name) {
+        QTest::addRow("%s: %s", screen, id)
+            << QString::fromLatin1(screen) << QString::fromLatin1(id) << role
+            << QString::fromUtf8(name);
     };
-    row("app_icon", QAccessible::PushButton, "バージョン情報");
-    row("main_screen_button", QAccessible::PushButton, "データ管理画面");
-    row("ball_set_button", QAccessible::PushButton, "セット球情報画面");
-    row("occurrence_rate_button", QAccessible::PushButton, "セット球別集計画面");
-    row("write_csv_button", QAccessible::PushButton, "CSV ファイル出力");
-    row("text_times", QAccessible::EditableText, "抽選回");
-    row("text_1st_num", QAccessible::EditableText, "第1数字");
-    row("text_2nd_num", QAccessible::EditableText, "第2数字");
-    row("text_3rd_num", QAccessible::EditableText, "第3数字");
-    row("text_4th_num", QAccessible::EditableText, "第4数字");
-    row("text_5th_num", QAccessible::EditableText, "第5数字");
-    row("text_6th_num", QAccessible::EditableText, "第6数字");
-    row("text_bonus_num", QAccessible::EditableText, "ボーナス数字");
-    row("text_ball_set", QAccessible::EditableText, "セット球");
-    row("button_fetch", QAccessible::PushButton, "データを取得");
-    row("button_modify", QAccessible::PushButton, "追加・更新");
-    row("button_delete", QAccessible::PushButton, "削除");
-    row("datagrid", QAccessible::Table, "抽選データ");
-    row("label_status", QAccessible::StaticText, "'loto6.parquet' が見つかりません。");
+    // The data management screen, with the action bar above it.
+    row("main_screen", "app_icon", QAccessible::PushButton, "バージョン情報");
+    row("main_screen", "main_screen_button", QAccessible::PushButton, "データ管理画面");
+    row("main_screen", "ball_set_button", QAccessible::PushButton, "セット球情報画面");
+    row("main_screen", "occurrence_rate_button", QAccessible::PushButton, "セット球別集計画面");
+    row("main_screen", "number_analysis_button", QAccessible::PushButton, "数字分析");
+    row("main_screen", "write_csv_button", QAccessible::PushButton, "CSV ファイル出力");
+    row("main_screen", "text_times", QAccessible::EditableText, "抽選回");
+    row("main_screen", "text_1st_num", QAccessible::EditableText, "第1数字");
+    row("main_screen", "text_2nd_num", QAccessible::EditableText, "第2数字");
+    row("main_screen", "text_3rd_num", QAccessible::EditableText, "第3数字");
+    row("main_screen", "text_4th_num", QAccessible::EditableText, "第4数字");
+    row("main_screen", "text_5th_num", QAccessible::EditableText, "第5数字");
+    row("main_screen", "text_6th_num", QAccessible::EditableText, "第6数字");
+    row("main_screen", "text_bonus_num", QAccessible::EditableText, "ボーナス数字");
+    row("main_screen", "text_ball_set", QAccessible::EditableText, "セット球");
+    row("main_screen", "button_fetch", QAccessible::PushButton, "データを取得");
+    row("main_screen", "button_modify", QAccessible::PushButton, "追加・更新");
+    row("main_screen", "button_delete", QAccessible::PushButton, "削除");
+    row("main_screen", "datagrid", QAccessible::Table, "抽選データ");
+    row("main_screen", "label_status", QAccessible::StaticText,
+        "'loto6.parquet' が見つかりません。");
+
+    row("by_ball_set_screen", "spinner_ball_set", QAccessible::ComboBox, "セット球");
+    row("by_ball_set_screen", "spinner_include_bonus", QAccessible::ComboBox, "ボーナス数字");
+    row("by_ball_set_screen", "datagrid_frequency_count", QAccessible::Table, "各数字の出現状況");
+    row("by_ball_set_screen", "datagrid_co_occurrence", QAccessible::Table,
+        "'01' と同時に出現している数字");
+    row("by_ball_set_screen", "label_stats", QAccessible::StaticText,
+        "各数字の出現回数の 平均: 0.00,  標準偏差: 1.00");
+
+    row("number_analysis_screen", "spinner_ball_set", QAccessible::ComboBox, "セット球");
+    row("number_analysis_screen", "spinner_range", QAccessible::ComboBox, "期間");
+    row("number_analysis_screen", "spinner_include_bonus", QAccessible::ComboBox,
+        "ボーナス数字の扱い");
+    row("number_analysis_screen", "button_save_image", QAccessible::PushButton, "画像を保存");
+    row("number_analysis_screen", "number_chart", QAccessible::Chart, "数字ごとの出現回数のグラフ");
+    row("number_analysis_screen", "datagrid_number_analysis", QAccessible::Table, "各数字の統計");
+    row("number_analysis_screen", "label_verdict", QAccessible::StaticText,
+        "対象の抽選がありません。");
+
+    row("version_info_screen", "image", QAccessible::Graphic, "Orvinda");
+    row("version_info_screen", "label_name", QAccessible::StaticText, "Orvinda");
+    row("version_info_screen", "label_version", QAccessible::StaticText, "Version 1.0.1.0");
+    row("version_info_screen", "scroll_license", QAccessible::Pane, "ライセンス");
 }
 
-void TestScreenAccessibility::main_screen_controls()
+// Each control of a screen as a reader meets it, once the screen has slid in; and nothing on that
+// screen a reader would announce without a name.
+void TestScreenAccessibility::controls()
 {
+    QFETCH(QString, screen);
     QFETCH(QString, id);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
 
     AppFixture app;
     app.open();
-    auto* widget = app.root()->findChild<QWidget*>(id);
+    // The data management screen is shown at start; its rows include the action bar's buttons.
+    QWidget* scope = app.root();
+    if (screen != QStringLiteral("main_screen")) {
+        MyActionBar* bar = app.root()->actionbar();
+        const std::map<QString, QAbstractButton*> entries = {
+            {QStringLiteral("by_ball_set_screen"), bar->occurrence_rate_button()},
+            {QStringLiteral("number_analysis_screen"), bar->number_analysis_button()},
+            {QStringLiteral("version_info_screen"), bar->app_icon()},
+        };
+        QVERIFY(enter(app, entries.at(screen), screen));
+        scope = app.root()->screen_manager()->get_screen(screen);
+    }
+    auto* widget = scope->findChild<QWidget*>(id);
     QVERIFY(widget);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
     QCOMPARE(iface->role(), role);
-    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (role == QAccessible::ComboBox) {
+        // Qt on Unix gives a drop-down's current entry as its name and value; what it is about
+        // is its accessible name.
+        QCOMPARE(widget->accessibleName(), name);
+        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
+    } else {
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+    const QStringList unnamed = unnamed_controls(scope);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 void TestScreenAccessibility::every_control_is_named()
@@ -369,51 +419,6 @@ void TestScreenAccessibility::ball_sets_screen()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
-void TestScreenAccessibility::by_ball_set_screen_controls_data()
-{
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QAccessible::Role>("role");
-    QTest::addColumn<QString>("name");
-
-    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
-        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
-    };
-    row("spinner_ball_set", QAccessible::ComboBox, "セット球");
-    row("spinner_include_bonus", QAccessible::ComboBox, "ボーナス数字");
-    row("datagrid_frequency_count", QAccessible::Table, "各数字の出現状況");
-    row("datagrid_co_occurrence", QAccessible::Table, "'01' と同時に出現している数字");
-    row("label_stats", QAccessible::StaticText, "各数字の出現回数の 平均: 0.00,  標準偏差: 1.00");
-}
-
-void TestScreenAccessibility::by_ball_set_screen_controls()
-{
-    QFETCH(QString, id);
-    QFETCH(QAccessible::Role, role);
-    QFETCH(QString, name);
-
-    AppFixture app;
-    app.open();
-    QVERIFY(enter(app, app.root()->actionbar()->occurrence_rate_button(),
-                  QStringLiteral("by_ball_set_screen")));
-    auto* widget = app.root()
-                       ->screen_manager()
-                       ->get_screen(QStringLiteral("by_ball_set_screen"))
-                       ->findChild<QWidget*>(id);
-    QVERIFY(widget);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QCOMPARE(iface->role(), role);
-    if (role == QAccessible::ComboBox) {
-        // Qt on Unix gives a drop-down's current entry as its name and value; what it is about
-        // is its accessible name.
-        QCOMPARE(widget->accessibleName(), name);
-        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
-    } else {
-        QCOMPARE(iface->text(QAccessible::Name), name);
-    }
-    const QStringList unnamed = unnamed_controls(app.root());
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
-}
-
 void TestScreenAccessibility::by_ball_set_grids_read_as_drawn()
 {
     std::vector<DrawRecord> stored = draws(1, 60);
@@ -455,83 +460,6 @@ void TestScreenAccessibility::by_ball_set_grids_read_as_drawn()
              QStringLiteral("'%1' と同時に出現している数字").arg(number));
     fault = reader_and_drawing_differ(co_occurrences);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-}
-
-void TestScreenAccessibility::version_info_screen_controls_data()
-{
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QAccessible::Role>("role");
-    QTest::addColumn<QString>("name");
-
-    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
-        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
-    };
-    row("image", QAccessible::Graphic, "Orvinda");
-    row("label_name", QAccessible::StaticText, "Orvinda");
-    row("label_version", QAccessible::StaticText, "Version 1.0.1.0");
-    row("scroll_license", QAccessible::Pane, "ライセンス");
-}
-
-void TestScreenAccessibility::version_info_screen_controls()
-{
-    QFETCH(QString, id);
-    QFETCH(QAccessible::Role, role);
-    QFETCH(QString, name);
-
-    AppFixture app;
-    app.open();
-    QVERIFY(enter(app, app.root()->actionbar()->app_icon(), QStringLiteral("version_info_screen")));
-    QWidget* screen =
-        app.root()->screen_manager()->get_screen(QStringLiteral("version_info_screen"));
-    auto* widget = screen->findChild<QWidget*>(id);
-    QVERIFY(widget);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QCOMPARE(iface->role(), role);
-    QCOMPARE(iface->text(QAccessible::Name), name);
-    const QStringList unnamed = unnamed_controls(screen);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
-}
-
-void TestScreenAccessibility::number_analysis_screen_controls_data()
-{
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QAccessible::Role>("role");
-    QTest::addColumn<QString>("name");
-
-    const auto row = [](const char* id, QAccessible::Role role, const char* name) {
-        QTest::newRow(id) << QString::fromLatin1(id) << role << QString::fromUtf8(name);
-    };
-    row("spinner_ball_set", QAccessible::ComboBox, "セット球");
-    row("spinner_range", QAccessible::ComboBox, "期間");
-    row("spinner_include_bonus", QAccessible::ComboBox, "ボーナス数字の扱い");
-    row("button_save_image", QAccessible::PushButton, "画像を保存");
-    row("number_chart", QAccessible::Chart, "数字ごとの出現回数のグラフ");
-    row("datagrid_number_analysis", QAccessible::Table, "各数字の統計");
-    row("label_verdict", QAccessible::StaticText, "対象の抽選がありません。");
-}
-
-void TestScreenAccessibility::number_analysis_screen_controls()
-{
-    QFETCH(QString, id);
-    QFETCH(QAccessible::Role, role);
-    QFETCH(QString, name);
-
-    AppFixture app;
-    app.open();
-    QVERIFY(enter(app, app.root()->actionbar()->number_analysis_button(),
-                  QStringLiteral("number_analysis_screen")));
-    QWidget* screen =
-        app.root()->screen_manager()->get_screen(QStringLiteral("number_analysis_screen"));
-    auto* widget = screen->findChild<QWidget*>(id);
-    QVERIFY(widget);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QCOMPARE(iface->role(), role);
-    if (role == QAccessible::ComboBox)
-        QCOMPARE(widget->accessibleName(), name);
-    else
-        QCOMPARE(iface->text(QAccessible::Name), name);
-    const QStringList unnamed = unnamed_controls(screen);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 // The chart's figures reach a reader: a bar per number read as the pointer's tip reads it, the
