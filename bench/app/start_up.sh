@@ -27,4 +27,5 @@ trap 'rm -rf "$data"; kill ${wm:-} ${xvfb:-} 2>/dev/null || true' EXIT
 # The real platform, whatever the caller's environment says; home and settings kept in the scratch.
 export QT_QPA_PLATFORM=xcb HOME="$data" XDG_RUNTIME_DIR="$data"
 "$build/bench/app/bench_start_up" "$data" 2000 "$rounds" \
-  "$build/bench/app/bench_bare_window" "$build/src/app/orvinda" "$build/bench/app/bench_start_up_app"
+  "$build/bench/app/bench_bare_window" "$build/bench/app/bench_text_window" "$build/src/app/orvinda" \
+  "$build/bench/app/bench_start_up_app"
