@@ -25,6 +25,7 @@
 
 #include "draws/data_file.h"
 #include "support/draw_generator.h"
+#include "support/timing.h"
 
 extern char** environ;
 
@@ -35,12 +36,6 @@ int64_t now_ns()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 struct Launch {
@@ -206,8 +201,8 @@ int main(int argc, char* argv[])
             ratio.push_back(launches[p][r].map_ms / base[r]);
         }
         std::printf("  %-40s %8.1f   %.2fx the first\n",
-                    programs[p].substr(programs[p].rfind('/') + 1).c_str(), median(ms),
-                    median(ratio));
+                    programs[p].substr(programs[p].rfind('/') + 1).c_str(), bench::median(ms),
+                    bench::median(ratio));
         // The program's own points: the median time from one to the next, the last to the map.
         const std::vector<std::string>& names = launches[p].front().names;
         std::string previous = "launch";
@@ -224,7 +219,7 @@ int main(int argc, char* argv[])
             const std::string to = i == names.size() ? "mapped" : names[i];
             if (!names.empty())
                 std::printf("      %-24s -> %-24s %8.1f\n", previous.c_str(), to.c_str(),
-                            median(part));
+                            bench::median(part));
             previous = to;
         }
     }

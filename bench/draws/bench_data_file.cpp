@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "parquet/reader.h"
 #include "parquet/writer.h"
 #include "support/draw_generator.h"
+#include "support/timing.h"
 
 // Every allocation through operator new is counted, so that the peak of a load is known to the
 // byte (the table, the file's bytes, the decoder's buffers and whatever the conversion copies).
@@ -84,12 +84,6 @@ double ms_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The bytes the table's columns hold (their capacities, as that is what they occupy).
@@ -191,12 +185,14 @@ int main(int argc, char* argv[])
     const size_t peak = g_peak.load() - before;
 
     std::printf("%d draws, median of %d, interleaved (ms)\n", rows, kRuns);
-    std::printf("  raw Parquet read   %8.1f   load %8.1f   load / read   %.2f\n", median(raw_read),
-                median(load), median(load) / median(raw_read));
-    std::printf("  raw Parquet write  %8.1f   save %8.1f   save / write  %.2f\n", median(raw_write),
-                median(save), median(save) / median(raw_write));
+    std::printf("  raw Parquet read   %8.1f   load %8.1f   load / read   %.2f\n",
+                bench::median(raw_read), bench::median(load),
+                bench::median(load) / bench::median(raw_read));
+    std::printf("  raw Parquet write  %8.1f   save %8.1f   save / write  %.2f\n",
+                bench::median(raw_write), bench::median(save),
+                bench::median(save) / bench::median(raw_write));
     std::printf("  save's parts: to_parquet %.1f, encode %.1f, atomic replace and syncs %.1f\n",
-                median(convert), median(encode), median(publish));
+                bench::median(convert), bench::median(encode), bench::median(publish));
     std::printf("  load's peak heap %.1f MB, the table's own size %.1f MB, peak / size %.2f\n",
                 double(peak) / 1e6, double(own) / 1e6, double(peak) / double(own));
     return 0;

@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "draws/data_file.h"
 #include "draws/draw_table.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -19,20 +17,6 @@ DrawRecord draw(quint32 times)
     auto n = [times](int k) { return quint8(1 + (times * 7 + quint32(k) * 5) % 43); };
     return DrawRecord{
         times, n(0), n(1), n(2), n(3), n(4), n(5), n(6), QString(QChar(u'A' + times % 10))};
-}
-
-double median_ms(int runs, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -69,18 +53,19 @@ int main(int argc, char* argv[])
         for (quint32 i = 0; i < 50; ++i)
             fetched.push_back(draw(2 * size - 50 + i));
         size_t r = 0;
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->appended(draw(2 * size + 1)); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->appended(draw(size + 1)); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->replaced(draw(size)); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->deleted(size); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->merged(fetched); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] {
+        rows[r++].ms.push_back(
+            bench::median_ms(runs, [&] { table->appended(draw(2 * size + 1)); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->appended(draw(size + 1)); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->replaced(draw(size)); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->deleted(size); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->merged(fetched); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] {
             for (int i = 0; i < 30; ++i)
                 table->row_map(table->row_count() - 1 - i);
         }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { table->has_times(size); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { data_file::save(path, *table); }));
-        rows[r++].ms.push_back(median_ms(runs, [&] { data_file::load(path); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->has_times(size); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { data_file::save(path, *table); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { data_file::load(path); }));
     }
     for (const Row& row : rows)
         std::printf("%-28s %12.3f %12.3f %12.3f\n", row.name, row.ms[0], row.ms[1], row.ms[2]);

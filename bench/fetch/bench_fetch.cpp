@@ -2,10 +2,8 @@
 // for a page at the body limit, how long a whole fetch over loopback takes, and the peak memory.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
@@ -14,25 +12,11 @@
 #include "app/fetch_data_from_web.h"
 #include "support/results_page.h"
 #include "support/test_http_server.h"
+#include "support/timing.h"
 
 namespace fetch = fetch_data_from_web;
 
 namespace {
-
-// Median wall time of `runs` calls of `work`, in milliseconds.
-template <typename Work>
-double median_ms(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A fetch on a plain thread, as the application runs it, with this thread serving the page.
 std::size_t fetch_on_worker(const QString& url)
@@ -71,16 +55,18 @@ int main(int argc, char** argv)
     std::size_t count = 0;
     std::printf("usual page: %lld bytes, %d draws\n", qlonglong(usual.toUtf8().size()),
                 int(fifty.size()));
-    std::printf(
-        "  scrape (parse, find table, read rows): %.3f ms median of 200\n", median_ms(200, [&] {
-            count = fetch::draws_from_page(usual).value_or(std::vector<DrawRecord>{}).size();
-        }));
+    std::printf("  scrape (parse, find table, read rows): %.3f ms median of 200\n",
+                bench::median_ms(200, [&] {
+                    count =
+                        fetch::draws_from_page(usual).value_or(std::vector<DrawRecord>{}).size();
+                }));
     std::printf("page at the body limit: %lld bytes\n", qlonglong(largest.size()));
-    std::printf("  UTF-8 decode dropping invalid bytes: %.1f ms median of 10\n", median_ms(10, [&] {
+    std::printf("  UTF-8 decode dropping invalid bytes: %.1f ms median of 10\n",
+                bench::median_ms(10, [&] {
                     count = std::size_t(fetch::decode_utf8_dropping_invalid(largest).size());
                 }));
     std::printf(
-        "  scrape: %.1f ms median of 10\n", median_ms(10, [&] {
+        "  scrape: %.1f ms median of 10\n", bench::median_ms(10, [&] {
             count = fetch::draws_from_page(largest_text).value_or(std::vector<DrawRecord>{}).size();
         }));
 
@@ -89,9 +75,9 @@ int main(int argc, char** argv)
     server.serve("/largest", CannedAnswer{http_answer(200, largest)});
     std::printf("whole fetch over loopback on a worker thread\n");
     std::printf("  usual page: %.2f ms median of 50\n",
-                median_ms(50, [&] { count = fetch_on_worker(server.url("/usual")); }));
+                bench::median_ms(50, [&] { count = fetch_on_worker(server.url("/usual")); }));
     std::printf("  page at the body limit: %.1f ms median of 5\n",
-                median_ms(5, [&] { count = fetch_on_worker(server.url("/largest")); }));
+                bench::median_ms(5, [&] { count = fetch_on_worker(server.url("/largest")); }));
     std::printf("  draws read from the last page: %zu\n", count);
     std::printf("peak resident memory of the process: %.1f MiB\n", double(peak_rss_kib()) / 1024.0);
     return count == std::size_t(fifty.size()) ? 0 : 1;

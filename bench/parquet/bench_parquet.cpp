@@ -11,6 +11,7 @@
 
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -100,12 +101,6 @@ bool peer(const std::string& tools, const std::string& tool, const std::string& 
     return std::sscanf(line, "{\"read_ms\":%lf,\"write_ms\":%lf", &read_ms, &write_ms) == 2;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,11 +150,12 @@ int main(int argc, char** argv)
         }
     }
     std::printf("1,000,000 draws, %d rounds of best of %d, interleaved (ms)\n", kRounds, kRepeat);
-    std::printf("  orvinda  read %8.1f  write %8.1f\n", median(read_ms), median(write_ms));
+    std::printf("  orvinda  read %8.1f  write %8.1f\n", bench::median(read_ms),
+                bench::median(write_ms));
     for (int p = 0; p < 2; ++p)
         std::printf("  %-8s read %8.1f  write %8.1f   our read takes %.2fx its time, our write "
                     "%.2fx\n",
-                    peers[p], median(peer_read[p]), median(peer_write[p]), median(read_ratio[p]),
-                    median(write_ratio[p]));
+                    peers[p], bench::median(peer_read[p]), bench::median(peer_write[p]),
+                    bench::median(read_ratio[p]), bench::median(write_ratio[p]));
     return 0;
 }
