@@ -4,16 +4,15 @@
 // as well as against a bare window, so that what the application adds beyond this is seen apart
 // from what any window with this text and these icons costs.
 #include <QApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
-#include <QResource>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "support/start_up_points.h"
+#include "toolkit/resources.h"
 
 int main(int argc, char* argv[])
 {
@@ -21,19 +20,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     bench::start_up_point("application");
     // Registered as the application registers it: straight from the executable's data.
-    const QString font_path = QStringLiteral(":/VLGothic/VL-PGothic-Regular.ttf");
-    const QResource embedded(font_path);
-    const int id =
-        embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression
-            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())))
-            : QFontDatabase::addApplicationFont(font_path);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) {
-        QFont font = QApplication::font();
-        font.setFamilies({families.first()});
-        QApplication::setFont(font);
-    }
+    toolkit::set_default_font(QStringLiteral(":/VLGothic/VL-PGothic-Regular.ttf"));
     bench::start_up_point("font");
 
     QWidget window;

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QResource>
 #include <QSessionManager>
 #include <QVBoxLayout>
 
@@ -47,22 +45,8 @@ void register_resources_and_font()
     // would reach fontconfig as it stands and fail there.
     const QString font_path = toolkit::resource_find(QStringLiteral("VL-PGothic-Regular.ttf"));
     // Without the font file the application still runs, in the system's default font.
-    if (font_path.isEmpty())
-        return;
-    // An embedded font is handed over where the executable holds it: reading it through a file
-    // would first copy its megabytes.
-    const QResource embedded(font_path);
-    const int id =
-        embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression
-            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())))
-            : QFontDatabase::addApplicationFont(font_path);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) {
-        QFont font = QApplication::font();
-        font.setFamilies({families.first()});
-        QApplication::setFont(font);
-    }
+    if (!font_path.isEmpty())
+        toolkit::set_default_font(font_path);
 }
 
 MainApp::MainApp()

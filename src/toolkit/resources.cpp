@@ -1,7 +1,10 @@
 #include "toolkit/resources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QResource>
 
 namespace toolkit {
 
@@ -61,6 +64,23 @@ QString resolve_resource_path(const QString& relative_path, bool packaged)
     if (packaged)
         return QStringLiteral(":/") + QDir::cleanPath(relative_path);
     return QDir::cleanPath(QDir::current().absoluteFilePath(relative_path));
+}
+
+bool set_default_font(const QString& path)
+{
+    const QResource embedded(path);
+    const int id =
+        embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression
+            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())))
+            : QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return false;
+    QFont font = QApplication::font();
+    font.setFamilies({families.first()});
+    QApplication::setFont(font);
+    return true;
 }
 
 }  // namespace toolkit

@@ -17,6 +17,12 @@ QStringList resource_paths();
 // relative name is looked up in each listed directory in order. Empty when nothing is found.
 QString resource_find(const QString& name);
 
+// Registers the font file at `path` (a file, or an embedded resource path) and makes its family the
+// application's default font. An uncompressed embedded font is handed over where the executable
+// holds it, since reading it through a file would first copy its megabytes. False when the font
+// cannot be registered; the default font is then left as it was.
+bool set_default_font(const QString& path);
+
 // How a package tells a packaged build (resources embedded in the program) from a run out of the
 // build tree: whether `marker`, a path relative to the resource root, is embedded. The application
 // and the dialog package each name a marker of their own and ask through this one function.

@@ -4,7 +4,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,20 +11,17 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "toolkit/resources.h"
 #include "toolkit/spinner.h"
 
 namespace gui_test {
 
 void use_application_font(std::optional<int> point_size)
 {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(ORVINDA_FONT_FILE));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
+    if (!toolkit::set_default_font(QStringLiteral(ORVINDA_FONT_FILE)) || !point_size)
         return;
     QFont font = QApplication::font();
-    font.setFamilies({families.first()});
-    if (point_size)
-        font.setPointSize(*point_size);
+    font.setPointSize(*point_size);
     QApplication::setFont(font);
 }
 
