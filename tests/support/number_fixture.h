@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draws/draw_record.h"
+#include "support/draw_generator.h"
 
 namespace number_fixture {
 
@@ -44,30 +45,10 @@ inline std::vector<DrawRecord> worked_example()
 }
 
 // `count` draws of plausible numbers (six distinct of 1 to 43, a bonus distinct from them) with the
-// ball sets "A" to "J" in turn, as a long history looks.
+// ball sets "A" to "J" at random, as a long history looks; the benchmarks' generator.
 inline std::vector<DrawRecord> realistic_draws(int count, quint32 seed = 20240601)
 {
-    std::vector<DrawRecord> draws;
-    draws.reserve(size_t(count));
-    quint64 state = seed;
-    auto next = [&state](int bound) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return int((state >> 33) % quint64(bound));
-    };
-    for (int i = 0; i < count; ++i) {
-        DrawRecord record{quint32(i + 1), {}, {}};
-        for (size_t k = 0; k < record.numbers.size(); ++k) {
-            quint8 n = 0;
-            do {
-                n = quint8(1 + next(43));
-            } while (std::find(record.numbers.begin(), record.numbers.begin() + k, n)
-                     != record.numbers.begin() + k);
-            record.numbers[k] = n;
-        }
-        record.ball_set = QString(QChar(u'A' + next(10)));
-        draws.push_back(record);
-    }
-    return draws;
+    return bench::plausible_draws(count, seed);
 }
 
 }  // namespace number_fixture
