@@ -111,9 +111,10 @@ QString cell_text(RowItem* row, const char* id)
     return row->findChild<DataLabel*>(QString::fromLatin1(id))->text();
 }
 
-// The first `limit` rows of the frequency grid (all by default) as they show:
-// "01 3 100.0% 0.99748", with " *" after a highlighted row. Rows must be in view.
-QStringList frequency_rows(DataGrid* grid, int limit = -1)
+// The first `limit` rows of `grid` (all by default) as they show: the texts of the cells `ids`
+// joined by blanks, each followed by what `mark` adds for its row. Rows must be in view.
+QStringList shown_rows(DataGrid* grid, std::initializer_list<const char*> ids, int limit,
+                       QString (*mark)(RowItem*) = nullptr)
 {
     QStringList rows;
     const int count = limit < 0 ? grid_data_size(grid->data()) : limit;
@@ -121,32 +122,33 @@ QStringList frequency_rows(DataGrid* grid, int limit = -1)
         RowItem* row = grid->box_layout()->row_for_index(i);
         if (!row || !row->isVisible())
             return {QStringLiteral("row %1 is not in view").arg(i)};
-        const bool highlighted =
-            row->findChild<DataLabel*>(QStringLiteral("label_count"))->default_bg_color()
-            == kLightRed;
-        rows << QStringList{cell_text(row, "label_number"), cell_text(row, "label_count"),
-                            cell_text(row, "label_rate"), cell_text(row, "label_cdf_value")}
-                        .join(' ')
-                    + (highlighted ? QStringLiteral(" *") : QString());
+        QStringList cells;
+        for (const char* id : ids)
+            cells << cell_text(row, id);
+        rows << cells.join(' ') + (mark ? mark(row) : QString());
     }
     return rows;
+}
+
+// The first `limit` rows of the frequency grid (all by default) as they show:
+// "01 3 100.0% 0.99748", with " *" after a highlighted row. Rows must be in view.
+QStringList frequency_rows(DataGrid* grid, int limit = -1)
+{
+    return shown_rows(
+        grid, {"label_number", "label_count", "label_rate", "label_cdf_value"}, limit,
+        [](RowItem* row) {
+            const bool highlighted =
+                row->findChild<DataLabel*>(QStringLiteral("label_count"))->default_bg_color()
+                == kLightRed;
+            return highlighted ? QStringLiteral(" *") : QString();
+        });
 }
 
 // The first `limit` rows of the co-occurrence grid (all by default) as they show: "02 2 2"
 // (number, co-occurrence, count). Rows must be in view.
 QStringList co_occurrence_rows(DataGrid* grid, int limit = -1)
 {
-    QStringList rows;
-    const int count = limit < 0 ? grid_data_size(grid->data()) : limit;
-    for (int i = 0; i < count; ++i) {
-        RowItem* row = grid->box_layout()->row_for_index(i);
-        if (!row || !row->isVisible())
-            return {QStringLiteral("row %1 is not in view").arg(i)};
-        rows << QStringList{cell_text(row, "label_number"), cell_text(row, "label_co_occurrence"),
-                            cell_text(row, "label_count")}
-                    .join(' ');
-    }
-    return rows;
+    return shown_rows(grid, {"label_number", "label_co_occurrence", "label_count"}, limit);
 }
 
 // Rows equal in co-occurrence and count may come in any order: sorts each run of such rows by
