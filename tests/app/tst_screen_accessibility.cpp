@@ -219,17 +219,8 @@ void TestScreenAccessibility::controls()
     }
     auto* widget = scope->findChild<QWidget*>(id);
     QVERIFY(widget);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QVERIFY(iface);
-    QCOMPARE(iface->role(), role);
-    if (role == QAccessible::ComboBox) {
-        // Qt on Unix gives a drop-down's current entry as its name and value; what it is about
-        // is its accessible name.
-        QCOMPARE(widget->accessibleName(), name);
-        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
-    } else {
-        QCOMPARE(iface->text(QAccessible::Name), name);
-    }
+    const QString differs = accessibility_test::reads_otherwise(widget, role, name);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     const QStringList unnamed = unnamed_controls(scope);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }

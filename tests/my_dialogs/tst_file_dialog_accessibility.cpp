@@ -220,20 +220,11 @@ void TestFileDialogAccessibility::controls()
     show_dialog(type, {});
     auto* widget = content()->findChild<QWidget*>(id);
     QVERIFY(widget);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    QVERIFY(iface);
-    QCOMPARE(iface->role(), role);
-    if (role == QAccessible::ComboBox) {
-        // Qt on Unix gives a drop-down's current entry as its name; what it is about is its
-        // accessible name.
-        QCOMPARE(widget->accessibleName(), name);
-        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
-    } else {
-        QCOMPARE(iface->text(QAccessible::Name), name);
-    }
+    const QString differs = accessibility_test::reads_otherwise(widget, role, name);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     // The control lies inside the dialog as a reader walks the tree.
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(panel_of(_dialog));
-    QAccessibleInterface* up = iface;
+    QAccessibleInterface* up = QAccessible::queryAccessibleInterface(widget);
     while (up && up != dialog)
         up = up->parent();
     QCOMPARE(up, dialog);

@@ -1,5 +1,8 @@
 #include "support/accessibility_events.h"
 
+#include <QComboBox>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace accessibility_test {
@@ -45,6 +48,25 @@ QStringList EventLog::names(const QObject* object, QAccessible::Event type) cons
             names << e.name;
     }
     return names;
+}
+
+QString reads_otherwise(QWidget* widget, QAccessible::Role role, const QString& name)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        return QStringLiteral("no accessible interface");
+    if (iface->role() != role)
+        return QStringLiteral("role %1, expected %2").arg(int(iface->role())).arg(int(role));
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (widget->accessibleName() != name)
+            return QStringLiteral("named '%1', expected '%2'").arg(widget->accessibleName(), name);
+        if (iface->text(QAccessible::Value) != combo->currentText())
+            return QStringLiteral("value '%1', current entry '%2'")
+                .arg(iface->text(QAccessible::Value), combo->currentText());
+        return {};
+    }
+    const QString told = iface->text(QAccessible::Name);
+    return told == name ? QString() : QStringLiteral("named '%1', expected '%2'").arg(told, name);
 }
 
 }  // namespace accessibility_test
