@@ -364,21 +364,11 @@ void TestYesNoBox::screenshots()
     QVERIFY(image.save(path));
     QCOMPARE(QImage(path).size(), QSize(800, 600));
 
-    // The window is dimmed around the panel, not inside it.
-    const QRect panel = box->view()->panel_geometry();
-    for (const QPoint at : {QPoint(5, 5), QPoint(795, 595), QPoint(panel.left() - 5, 300)})
-        QVERIFY(gui_test::is_dimmed(before, image, at));
-    QVERIFY(!gui_test::is_dimmed(before, image, panel.topLeft() + QPoint(10, 10)));
-    // The question icon is drawn in its teal, the question in dark text.
-    auto* picture = box->content()->findChild<toolkit::Image*>();
-    const QRect icon_area(picture->mapTo(_window.get(), picture->picture_rect().topLeft()),
-                          picture->picture_rect().size());
-    QVERIFY(gui_test::has_hue_in(image, icon_area, 165, 200));
-    auto* label = box->content()->findChild<my_dialogs::MessageLabel*>();
-    const QRect text_area(label->mapTo(_window.get(), QPoint(0, 0)), label->size());
-    QVERIFY(!gui_test::has_hue_in(image, text_area, 165, 200));
-    QVERIFY(
-        gui_test::any_pixel(image, text_area, [](const QColor& c) { return c.lightness() < 80; }));
+    // The window is dimmed around the panel, not inside it; the question icon is drawn in its teal,
+    // the question in dark text.
+    const QString fault = gui_test::message_box_picture_fault(
+        before, image, _window.get(), box->view()->panel_geometry(), box->content(), 165, 200);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     box->_no();
 }
 

@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "my_dialogs/message_label.h"
+#include "toolkit/image.h"
 #include "toolkit/resources.h"
 #include "toolkit/spinner.h"
 
@@ -117,6 +119,31 @@ QPoint anchor_point(const QLabel* label, const QString& href)
         }
     }
     return {-1, -1};
+}
+
+QString message_box_picture_fault(const QImage& before, const QImage& image, QWidget* window,
+                                  QRect panel, QWidget* content, int hue_low, int hue_high)
+{
+    const QSize size = window->size();
+    for (const QPoint at : {QPoint(5, 5), QPoint(size.width() - 5, size.height() - 5),
+                            QPoint(panel.left() - 5, size.height() / 2)}) {
+        if (!is_dimmed(before, image, at))
+            return QStringLiteral("the window is not dimmed at (%1, %2)").arg(at.x()).arg(at.y());
+    }
+    if (is_dimmed(before, image, panel.topLeft() + QPoint(10, 10)))
+        return QStringLiteral("the panel is dimmed");
+    auto* picture = content->findChild<toolkit::Image*>();
+    const QRect icon_area(picture->mapTo(window, picture->picture_rect().topLeft()),
+                          picture->picture_rect().size());
+    if (!has_hue_in(image, icon_area, hue_low, hue_high))
+        return QStringLiteral("the icon shows no hue from %1 to %2").arg(hue_low).arg(hue_high);
+    auto* label = content->findChild<my_dialogs::MessageLabel*>();
+    const QRect text_area(label->mapTo(window, QPoint(0, 0)), label->size());
+    if (has_hue_in(image, text_area, hue_low, hue_high))
+        return QStringLiteral("the message shows the icon's hue");
+    if (!any_pixel(image, text_area, [](const QColor& c) { return c.lightness() < 80; }))
+        return QStringLiteral("the message has no dark text");
+    return {};
 }
 
 }  // namespace gui_test

@@ -59,6 +59,13 @@ bool has_hue_in(const QImage& image, QRect area, int low, int high);
 // Whether `after` is clearly darker than `before` at `at`, as under a popup's dimming overlay.
 bool is_dimmed(const QImage& before, const QImage& after, QPoint at);
 
+// What is wrong with `image`, `window` grabbed with a message or yes/no box open over it whose
+// panel lies at `panel` and whose content is `content` (`before`: the window grabbed before the
+// box opened). Empty when the window is dimmed around the panel and not inside it, the box's icon
+// shows a hue from `hue_low` to `hue_high`, and its message is dark text without that hue.
+QString message_box_picture_fault(const QImage& before, const QImage& image, QWidget* window,
+                                  QRect panel, QWidget* content, int hue_low, int hue_high);
+
 // Where a test writes the picture `name` (a PNG file name) of what it drew: the build tree's
 // screenshots/ folder, which it creates.
 QString screenshot_path(const QString& name);
