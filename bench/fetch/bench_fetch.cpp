@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/fetch_data_from_web.h"
+#include "fetch/fetch_data_from_web_impl.h"
 #include "support/results_page.h"
 #include "support/test_http_server.h"
 #include "support/timing.h"

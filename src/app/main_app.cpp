@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "app/constants.h"
-#include "app/fetch_data_from_web.h"
 #include "app/helper.h"
 #include "app/quit_signals.h"
 #include "app/root_widget.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
+#include "fetch/fetch_data_from_web.h"
 #include "my_dialogs/my_dialogs.h"
 #include "toolkit/resources.h"
 

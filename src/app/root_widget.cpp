@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ball_sets_screen.h"
-#include "app/by_ball_set_screen.h"
-#include "app/main_screen.h"
 #include "app/my_actionbar.h"
-#include "app/number_analysis_screen.h"
-#include "app/version_info_screen.h"
+#include "app/screens/ball_sets/ball_sets_screen.h"
+#include "app/screens/by_ball_set/by_ball_set_screen.h"
+#include "app/screens/main/main_screen.h"
+#include "app/screens/number_analysis/number_analysis_screen.h"
+#include "app/screens/version_info/version_info_screen.h"
 #include "toolkit/screen_manager.h"
 
 RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)

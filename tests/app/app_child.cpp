@@ -21,7 +21,7 @@
 #include <sys/syscall.h>
 
 #include "app/main_app.h"
-#include "app/main_screen.h"
+#include "app/screens/main/main_screen.h"
 #include "support/gui_test.h"
 #include "toolkit/text_field.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/helper.h"
 #include "app/main_app.h"
-#include "app/main_screen.h"
+#include "app/screens/main/main_screen.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/row_item.h"
 #include "datagrid/selectable_recycle_box_layout.h"

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "app/my_actionbar.h"
-#include "app/version_info_screen.h"
+#include "app/screens/version_info/version_info_screen.h"
 #include "datagrid/datagrid.h"
 #include "support/app_fixture.h"
 #include "toolkit/screen.h"

@@ -12,11 +12,11 @@
 
 #include <map>
 
-#include "app/ball_sets_screen.h"
-#include "app/datagrid_main_row.h"
 #include "app/my_actionbar.h"
-#include "app/number_analysis_screen.h"
-#include "app/number_chart.h"
+#include "app/screens/ball_sets/ball_sets_screen.h"
+#include "app/screens/cell_format.h"
+#include "app/screens/number_analysis/number_analysis_screen.h"
+#include "app/screens/number_analysis/number_chart.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/selectable_recycle_box_layout.h"

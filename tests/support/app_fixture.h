@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_screen.h"
 #include "app/root_widget.h"
+#include "app/screens/main/main_screen.h"
 #include "app/shared_vars.h"
 #include "draws/draw_record.h"
 #include "support/gui_test.h"

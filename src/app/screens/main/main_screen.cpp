@@ -1,0 +1,521 @@
+#include "app/screens/main/main_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <system_error>
+
+#include "app/constants.h"
+#include "app/screens/cell_format.h"
+#include "app/screens/main/datagrid_main_row.h"
+#include "app/screens/main/draw_grid_data.h"
+#include "datagrid/datagrid.h"
+#include "draws/csv_file.h"
+#include "draws/data_file.h"
+#include "draws/stdout_line.h"
+#include "draws/whole_number.h"
+#include "fetch/fetch_data_from_web.h"
+#include "my_dialogs/file_selection_dialog.h"
+#include "my_dialogs/yes_no_box.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/layout_share.h"
+#include "toolkit/text_field.h"
+
+namespace {
+
+using toolkit::add_share;
+using toolkit::add_share_gap;
+
+QLabel* make_label(const QString& text, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+// A row of fixed `height` holding a horizontal box with `padding` above and below its children and
+// `spacing` between them.
+QHBoxLayout* new_row(QWidget*& row, int height, int padding, int spacing)
+{
+    row = new QWidget;
+    row->setFixedHeight(height);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, padding, 0, padding);
+    box->setSpacing(spacing);
+    return box;
+}
+
+QString times_label(qint64 times)
+{
+    return QStringLiteral("'第 %1 回'").arg(times);
+}
+
+constexpr qint64 kMaxTimes = 4294967295;
+
+// The seven number fields in the order of the record's numbers, and the name each has on screen:
+// the layout labels them "1:" to "B:", the status line names them "'1' の番号" to "'B' の番号".
+constexpr const char* kNumberFieldIds[DrawRecord::kNumberCount] = {
+    "text_1st_num", "text_2nd_num", "text_3rd_num",  "text_4th_num",
+    "text_5th_num", "text_6th_num", "text_bonus_num"};
+constexpr const char* kNumberFieldNames[DrawRecord::kNumberCount] = {"1", "2", "3", "4",
+                                                                     "5", "6", "B"};
+
+}  // namespace
+
+MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
+    : toolkit::Screen(name, parent)
+    , _shared_vars(shared_vars)
+    , _results_url(
+          fetch_data_from_web::results_page_url(QLatin1StringView(constants::RESULTS_HOST)))
+{
+    DataGridMainRow::register_row_class();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(40, 20, 40, 10);
+    root->setSpacing(0);
+    root->addLayout(_build_times_line());
+    root->addWidget(_build_numbers_row());
+    root->addWidget(_build_buttons_row());
+    root->addWidget(_build_grid(), 1);
+    root->addWidget(_build_status_line());
+
+    // The handlers below use the fields, so the references come first.
+    _selected_times = -1;
+    _setup_widget_references();
+
+    _datagrid->set_header_item(new DataGridMainHeader);
+    connect(_datagrid, &DataGrid::selected_row_changed, this,
+            [this](RowItem* row) { _on_select_change(_datagrid, row); });
+
+    // Loading shows its outcome on the status line, which therefore has to exist already.
+    _read_parquet();
+}
+
+MainScreen::~MainScreen()
+{
+    // What a fetch would merge now is never saved: stop every download at once, whatever the
+    // servers do, then wait for the workers, which end promptly.
+    for (auto& [id, worker] : _workers)
+        worker.request_stop();
+    for (auto& [id, worker] : _workers) {
+        if (worker.joinable())
+            worker.join();
+    }
+}
+
+toolkit::TextField* MainScreen::_make_entry_field(const char* id, const QString& accessible_name)
+{
+    auto* field = new toolkit::TextField;
+    field->setObjectName(QString::fromLatin1(id));
+    // The short labels beside the fields ("第", "1:", ...) say little to a screen-reader user.
+    field->setAccessibleName(accessible_name);
+    connect(field, &toolkit::TextField::validate, this, [this, field] { on_text_validate(field); });
+    return field;
+}
+
+// The draw-number field between "第" and "回", a fifth of the width at the left edge.
+QLayout* MainScreen::_build_times_line()
+{
+    QWidget* times_row = nullptr;
+    QHBoxLayout* times_box = new_row(times_row, 48, 8, 4);
+    add_share(times_box, make_label(QStringLiteral("第"), Qt::AlignRight), 0.15);
+    add_share(times_box, _make_entry_field("text_times", QStringLiteral("抽選回")), 0.7);
+    add_share(times_box, make_label(QStringLiteral("回"), Qt::AlignLeft), 0.15);
+
+    auto* times_line = new QHBoxLayout;
+    times_line->setContentsMargins(0, 0, 0, 0);
+    add_share(times_line, times_row, 0.2);
+    add_share_gap(times_line, 0.8);
+    return times_line;
+}
+
+// The six numbers, the bonus number and the ball set, each field after its label.
+QWidget* MainScreen::_build_numbers_row()
+{
+    QWidget* numbers_row = nullptr;
+    QHBoxLayout* numbers_box = new_row(numbers_row, 48, 8, 2);
+    constexpr double kLabelShare = 0.035;
+    constexpr double kFieldShare = 0.08;
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        const QString label = QLatin1StringView(kNumberFieldNames[i]) + u':';
+        add_share(numbers_box, make_label(label, Qt::AlignRight), kLabelShare);
+        const QString accessible_name = i + 1 < DrawRecord::kNumberCount
+                                            ? QStringLiteral("第%1数字").arg(i + 1)
+                                            : QStringLiteral("ボーナス数字");
+        add_share(numbers_box, _make_entry_field(kNumberFieldIds[i], accessible_name), kFieldShare);
+    }
+    // The longer label takes what the shares above leave, so that the row adds up to 1.
+    add_share(numbers_box, make_label(QStringLiteral("セット球:"), Qt::AlignRight), 0.115);
+    add_share(numbers_box, _make_entry_field("text_ball_set", QStringLiteral("セット球")),
+              kFieldShare);
+    return numbers_row;
+}
+
+// Three equal buttons over the middle 0.7 of the width. Fetch and add/update act on release;
+// delete acts on press.
+QWidget* MainScreen::_build_buttons_row()
+{
+    auto* buttons = new QWidget;
+    auto* buttons_box = new QHBoxLayout(buttons);
+    buttons_box->setContentsMargins(0, 20, 0, 20);
+    buttons_box->setSpacing(16);
+    const auto add_button = [&](const char* id, const QString& text) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(id));
+        // Enter in a field belongs to the field, never to a default button.
+        button->setAutoDefault(false);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        add_share(buttons_box, button, 1.0 / 3);
+        return button;
+    };
+    connect(add_button("button_fetch", QStringLiteral("データを取得")), &QPushButton::clicked, this,
+            &MainScreen::on_fetch_button_click);
+    connect(add_button("button_modify", QStringLiteral("追加・更新")), &QPushButton::clicked, this,
+            &MainScreen::on_modify_button_click);
+    QPushButton* button_delete = add_button("button_delete", QStringLiteral("削除"));
+    button_delete->setEnabled(false);  // until a draw is selected
+    connect(button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
+
+    QWidget* buttons_row = nullptr;
+    QHBoxLayout* buttons_line = new_row(buttons_row, 80, 0, 0);
+    add_share_gap(buttons_line, 0.15);
+    add_share(buttons_line, buttons, 0.7);
+    add_share_gap(buttons_line, 0.15);
+    return buttons_row;
+}
+
+QWidget* MainScreen::_build_grid()
+{
+    auto* grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("datagrid"));
+    grid->set_viewclass(QString::fromLatin1(DataGridMainRow::class_name));
+    grid->setAccessibleName(QStringLiteral("抽選データ"));
+    return grid;
+}
+
+QWidget* MainScreen::_build_status_line()
+{
+    auto* status = new QLabel(QStringLiteral("メニューを選択してください。"));
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setFixedHeight(60);
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignCenter);
+    // Long messages wrap instead of widening the window.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return status;
+}
+
+void MainScreen::_setup_widget_references()
+{
+    auto field = [this](const char* id) {
+        return findChild<toolkit::TextField*>(QString::fromLatin1(id));
+    };
+    _label_status = findChild<QLabel*>(QStringLiteral("label_status"));
+    _text_times = field("text_times");
+    _text_1st_num = field("text_1st_num");
+    _text_2nd_num = field("text_2nd_num");
+    _text_3rd_num = field("text_3rd_num");
+    _text_4th_num = field("text_4th_num");
+    _text_5th_num = field("text_5th_num");
+    _text_6th_num = field("text_6th_num");
+    _text_bonus_num = field("text_bonus_num");
+    _text_ball_set = field("text_ball_set");
+    _button_delete = findChild<QPushButton*>(QStringLiteral("button_delete"));
+    _datagrid = findChild<DataGrid*>(QStringLiteral("datagrid"));
+}
+
+std::array<toolkit::TextField*, DrawRecord::kNumberCount> MainScreen::_number_fields() const
+{
+    return {_text_1st_num, _text_2nd_num, _text_3rd_num,  _text_4th_num,
+            _text_5th_num, _text_6th_num, _text_bonus_num};
+}
+
+std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
+{
+    const auto numbers = _number_fields();
+    return {_text_times, numbers[0], numbers[1], numbers[2],    numbers[3],
+            numbers[4],  numbers[5], numbers[6], _text_ball_set};
+}
+
+void MainScreen::_read_parquet()
+{
+    const QString path = QString::fromUtf8(constants::PARQUET_PATH);
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path);
+    if (loaded) {
+        _shared_vars.df = *loaded;
+        _display_status(QStringLiteral("Parquet ファイルを読み込みました。"));
+        return;
+    }
+    _shared_vars.df = DrawTable::without_columns();
+    if (loaded.error().kind == ErrorKind::MissingFile) {
+        _display_status(QStringLiteral("'%1' が見つかりません。").arg(path));
+        return;
+    }
+    // The status line names the file; the console gets the reason.
+    print_stdout_line(loaded.error().detail);
+    _display_status(QStringLiteral("'%1' の読み込みに失敗しました。").arg(path));
+}
+
+void MainScreen::on_pre_enter()
+{
+    _display_data();
+    _text_times->setFocus();
+    _text_times->selectAll();
+}
+
+void MainScreen::_display_data()
+{
+    const DrawTablePtr table = _shared_vars.df;
+    if (table->empty()) {
+        _datagrid->set_data(QList<QVariantMap>{});
+        return;
+    }
+    _datagrid->set_data(std::make_shared<const DrawGridData>(table));
+    _datagrid->scroll_to_bottom();
+}
+
+void MainScreen::_display_status(const QString& message)
+{
+    if (!_label_status)
+        return;
+    // Readers are told every message, a repeated one too, so that the outcome of an action reaches
+    // a user who cannot see the line. The name comes first: the label then sends no event of its
+    // own.
+    toolkit::announce_name(_label_status, message);
+    _label_status->setText(message);
+}
+
+void MainScreen::_on_select_change(DataGrid*, RowItem* row)
+{
+    if (!row || row->is_dummy()) {
+        _clear_selection();
+        _display_status(QString());
+        return;
+    }
+    const QVariant times = row->property("times");
+    _selected_times = times.toLongLong();
+    _text_times->setText(QString::number(_selected_times));
+    _text_ball_set->setText(row->property("ball_set").toString());
+    // The row's properties are named after the table's columns: times, first_num .. bonus_num.
+    const QStringList& columns = DrawTable::base_column_names();
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        const QByteArray key = columns[i + 1].toLatin1();
+        fields[size_t(i)]->setText(number_text(row->property(key.constData()).toInt()));
+    }
+    _button_delete->setEnabled(true);
+    _display_status(
+        QStringLiteral("%1 のデータが選択されました。").arg(times_label(_selected_times)));
+}
+
+void MainScreen::on_text_validate(toolkit::TextField* field)
+{
+    const auto order = _entry_fields();
+    if (field == _text_ball_set) {
+        field->setText(field->text().toUpper());
+        on_modify_button_click();
+        return;
+    }
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        if (order[i] == field) {
+            order[i + 1]->setFocus();
+            order[i + 1]->selectAll();
+            return;
+        }
+    }
+}
+
+bool MainScreen::_validate_times(const QString& text) const
+{
+    return parse_whole_number_in(text, 0, kMaxTimes).has_value();
+}
+
+bool MainScreen::_validate_number(const QString& text) const
+{
+    return parse_whole_number_in(text, 1, 43).has_value();
+}
+
+bool MainScreen::_validate_ball_set(const QString& text) const
+{
+    const QList<uint> code_points = text.toUcs4();
+    if (code_points.size() != 1)
+        return false;
+    const QString upper = text.toUpper();
+    return upper.size() == 1 && upper.at(0) >= u'A' && upper.at(0) <= u'J';
+}
+
+std::optional<MainScreen::InvalidField> MainScreen::_first_invalid_field() const
+{
+    if (!_validate_times(_text_times->text()))
+        return InvalidField{_text_times, QStringLiteral("'抽選回' ")};
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
+        if (!_validate_number(fields[size_t(i)]->text()))
+            return InvalidField{
+                fields[size_t(i)],
+                QStringLiteral("'%1' の番号").arg(QLatin1StringView(kNumberFieldNames[i]))};
+    }
+    if (!_validate_ball_set(_text_ball_set->text()))
+        return InvalidField{_text_ball_set, QStringLiteral("'セット球' ")};
+    return std::nullopt;
+}
+
+bool MainScreen::_validate_values()
+{
+    const std::optional<InvalidField> invalid = _first_invalid_field();
+    if (!invalid)
+        return true;
+    // Only the first invalid field is reported, and the cursor goes there to correct it.
+    _display_status(QStringLiteral("%1が正しくありません。").arg(invalid->name));
+    invalid->field->setFocus();
+    invalid->field->selectAll();
+    return false;
+}
+
+void MainScreen::on_modify_button_click()
+{
+    if (!_validate_values())
+        return;
+    // The fields were validated: each holds a value of its type.
+    DrawRecord record{
+        quint32(*parse_whole_number(_text_times->text())), {}, _text_ball_set->text().toUpper()};
+    const auto fields = _number_fields();
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i)
+        record.numbers[size_t(i)] = quint8(*parse_whole_number(fields[size_t(i)]->text()));
+    if (!_shared_vars.df->has_times(record.times)) {
+        _append_record(record);
+        _display_status(
+            QStringLiteral("%1 のデータを追加しました。").arg(times_label(record.times)));
+    } else {
+        _shared_vars.df = _shared_vars.df->replaced(record);
+        _display_data();
+        _display_status(
+            QStringLiteral("%1 のデータを更新しました。").arg(times_label(record.times)));
+    }
+    _clear_selection();
+}
+
+void MainScreen::_append_record(const DrawRecord& record)
+{
+    _shared_vars.df = _shared_vars.df->appended(record);
+    _display_data();
+}
+
+void MainScreen::_clear_selection()
+{
+    _selected_times = -1;
+    _button_delete->setEnabled(false);
+    // An update that changes nothing gives the grid equal data, which keeps its selection; the grid
+    // must not show a row selected that the screen no longer holds.
+    _datagrid->clear_selection();
+    _clear_input_text();
+}
+
+void MainScreen::_clear_input_text()
+{
+    for (toolkit::TextField* field : _entry_fields()) {
+        field->clear();
+    }
+    _text_times->setFocus();
+}
+
+void MainScreen::on_delete_button_click()
+{
+    const QString message =
+        QStringLiteral("%1 のデータを削除しますか？").arg(times_label(_selected_times));
+    QPointer<MainScreen> self(this);
+    auto* box = new my_dialogs::YesNoBox(
+        message,
+        [self] {
+            if (self)
+                self->delete_record(self->_selected_times);
+        },
+        {}, toolkit::SizeHint{0.5, 0.4});
+    box->show();
+}
+
+void MainScreen::delete_record(qint64 times)
+{
+    _shared_vars.df = _shared_vars.df->deleted(quint32(times));
+    _display_data();
+    _clear_selection();
+    _display_status(QStringLiteral("%1 のデータを削除しました。").arg(times_label(times)));
+}
+
+void MainScreen::on_fetch_button_click()
+{
+    _display_status(QStringLiteral("ウェブサイトからデータを取得しています..."));
+    // The row count is noted on this thread, where the table changes, just before the download.
+    const qsizetype row_count = _shared_vars.df->row_count();
+    const int id = _next_worker_id++;
+    try {
+        _workers.emplace(
+            id, std::jthread([this, id, row_count, url = _results_url](std::stop_token stop) {
+                _sub_thread(std::move(stop), id, row_count, url);
+            }));
+    } catch (const std::system_error&) {
+        // No thread could be started (the system is out of threads or memory): the fetch fails
+        // as any other would, and the application carries on.
+        _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
+    }
+}
+
+void MainScreen::_sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url)
+{
+    FetchResult fetched = fetch_data_from_web::fetch_data_from_web(url, {}, std::move(stop));
+    // The merge and the widgets belong to the GUI thread: hand the result over. If the screen is
+    // gone by then, Qt drops the call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, worker_id, row_count, fetched = std::move(fetched)] {
+            _finish_fetch(worker_id, row_count, fetched);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
+{
+    if (auto it = _workers.find(worker_id); it != _workers.end()) {
+        it->second.join();  // the worker's last step was handing over; it ends at once
+        _workers.erase(it);
+    }
+    if (!fetched) {
+        _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
+        return;
+    }
+    _shared_vars.df = _shared_vars.df->merged(*fetched);
+    _display_data();
+    _display_status(QStringLiteral("ウェブサイトから %1 件のデータを取得しました。")
+                        .arg(_shared_vars.df->row_count() - row_count));
+}
+
+void MainScreen::show_save_file_dialog()
+{
+    // Runs after the dialog has closed, with the chosen path; a cancel never calls it.
+    auto save_file_callback = [screen = QPointer<MainScreen>(this)](const QStringList& file_paths) {
+        if (!screen || file_paths.isEmpty())
+            return;
+        if (screen->_write_csv(file_paths.first()))
+            screen->_display_status(QStringLiteral("CSV ファイルを出力しました。"));
+        else
+            screen->_display_status(QStringLiteral("CSV ファイルを出力できませんでした。"));
+    };
+    const my_dialogs::FileFilters filters = {
+        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
+    };
+    // The other options keep the dialog's defaults: nothing on cancel, a question before an
+    // existing file is replaced, 0.9 of the window, and the working directory to start in.
+    auto* dialog = new my_dialogs::SaveFileDialog(
+        save_file_callback, {}, QStringLiteral("CSV ファイルを出力"), QStringLiteral("出力"), true,
+        toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), QString(), QStringLiteral("output.csv"),
+        QStringLiteral("csv"), filters);
+    dialog->show(window());
+}
+
+std::expected<void, Error> MainScreen::_write_csv(const QString& file_path)
+{
+    return csv_file::write(file_path, *_shared_vars.df);
+}

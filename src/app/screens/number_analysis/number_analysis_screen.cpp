@@ -1,0 +1,290 @@
+#include "app/screens/number_analysis/number_analysis_screen.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/screens/number_analysis/datagrid_number_analysis_row.h"
+#include "app/screens/number_analysis/number_chart.h"
+#include "app/screens/screen_parts.h"
+#include "datagrid/datagrid.h"
+#include "my_dialogs/file_selection_dialog.h"
+#include "my_dialogs/message_box.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/spinner.h"
+
+const QString NumberAnalysisScreen::kAllBallSets = QStringLiteral("すべて");
+const QString NumberAnalysisScreen::kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
+const QString NumberAnalysisScreen::kWithBonus = QStringLiteral("集計にボーナス数字を含める");
+
+namespace {
+
+// The range choices and the number of newest draws each keeps (0: all).
+const struct {
+    const char* text;
+    int draws;
+} kRanges[] = {
+    {"全期間", 0},
+    {"最近 100 回", 100},
+    {"最近 300 回", 300},
+    {"最近 500 回", 500},
+};
+
+QLabel* make_label(const QString& text, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+toolkit::Spinner* make_spinner(const QString& id, const QString& text, const QStringList& values,
+                               int width, const QString& accessible_name)
+{
+    auto* spinner = new toolkit::Spinner(text, values);
+    spinner->setObjectName(id);
+    spinner->setFixedSize(width, 36);
+    spinner->setAccessibleName(accessible_name);
+    return spinner;
+}
+
+// p-values as a reader takes them in: three significant digits, and a bound below 0.001.
+QString p_text(double p)
+{
+    if (p < 0.001)
+        return QStringLiteral("p < 0.001");
+    return QStringLiteral("p = %1").arg(p, 0, 'f', 3);
+}
+
+}  // namespace
+
+NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QString& name,
+                                           QWidget* parent)
+    : toolkit::Screen(name, parent)
+    , _shared_vars(shared_vars)
+{
+    DataGridNumberAnalysisRow::register_row_class();
+
+    // A container of 90 % × 90 % of the screen, centred: the selectors above two columns.
+    QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    column->addWidget(_build_selectors());
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(30);
+    columns->addWidget(_build_chart_column(), 55);
+    columns->addWidget(_build_grid_column(), 45);
+    column->addLayout(columns, 1);
+
+    _setup_widget_references();
+    _datagrid_number_analysis->set_header_item(new DataGridNumberAnalysisHeader);
+
+    connect(_spinner_ball_set, &toolkit::Spinner::text_changed, this,
+            &NumberAnalysisScreen::on_spinner_ball_set_text_change);
+    connect(_spinner_range, &toolkit::Spinner::text_changed, this,
+            &NumberAnalysisScreen::on_spinner_range_text_change);
+    connect(_spinner_include_bonus, &toolkit::Spinner::text_changed, this,
+            &NumberAnalysisScreen::on_spinner_include_bonus_text_change);
+    connect(_button_save_image, &QPushButton::clicked, this,
+            &NumberAnalysisScreen::on_save_image_button_click);
+}
+
+QWidget* NumberAnalysisScreen::_build_selectors()
+{
+    auto* band = new QWidget;
+    band->setFixedHeight(48);
+    auto* box = new QHBoxLayout(band);
+    box->setContentsMargins(0, 6, 0, 6);
+    box->setSpacing(8);
+
+    QStringList ball_sets{kAllBallSets};
+    for (QChar c = u'A'; c <= u'J'; c = QChar(c.unicode() + 1))
+        ball_sets << QString(c);
+    QStringList ranges;
+    for (const auto& range : kRanges)
+        ranges << QString::fromUtf8(range.text);
+
+    box->addWidget(make_label(QStringLiteral("セット球:"), Qt::AlignRight));
+    box->addWidget(make_spinner(QStringLiteral("spinner_ball_set"), kAllBallSets, ball_sets, 80,
+                                QStringLiteral("セット球")));
+    box->addSpacing(8);
+    box->addWidget(make_label(QStringLiteral("期間:"), Qt::AlignRight));
+    box->addWidget(make_spinner(QStringLiteral("spinner_range"), ranges.first(), ranges, 130,
+                                QStringLiteral("期間")));
+    box->addSpacing(8);
+    box->addWidget(make_spinner(QStringLiteral("spinner_include_bonus"), kWithoutBonus,
+                                {kWithoutBonus, kWithBonus}, 260,
+                                QStringLiteral("ボーナス数字の扱い")));
+    box->addStretch(1);
+    auto* save = new QPushButton(QStringLiteral("画像を保存"));
+    save->setObjectName(QStringLiteral("button_save_image"));
+    save->setAutoDefault(false);
+    save->setFixedHeight(36);
+    box->addWidget(save);
+    return band;
+}
+
+QWidget* NumberAnalysisScreen::_build_chart_column()
+{
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(6);
+    box->addWidget(
+        make_label(QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲"), Qt::AlignHCenter), 0);
+    box->addWidget(new NumberChart, 1);
+    auto* verdict = new QLabel;
+    verdict->setObjectName(QStringLiteral("label_verdict"));
+    verdict->setWordWrap(true);
+    verdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    verdict->setMinimumHeight(72);
+    verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    verdict->setToolTip(QStringLiteral(
+        "1 回の抽選の数字は互いに重複しないため、カイ二乗値は 42 / (43 − 抽選数字の個数) "
+        "を掛けて補正しています。"));
+    box->addWidget(verdict, 0);
+    return holder;
+}
+
+QWidget* NumberAnalysisScreen::_build_grid_column()
+{
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(6);
+    QLabel* caption = screen_parts::new_caption(QStringLiteral("各数字の統計"));
+    DataGrid* grid =
+        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name);
+    // A reader names the grid by its caption.
+    caption->setBuddy(grid);
+    box->addWidget(caption);
+    box->addWidget(grid, 1);
+    return holder;
+}
+
+void NumberAnalysisScreen::_setup_widget_references()
+{
+    _spinner_ball_set = findChild<toolkit::Spinner*>(QStringLiteral("spinner_ball_set"));
+    _spinner_range = findChild<toolkit::Spinner*>(QStringLiteral("spinner_range"));
+    _spinner_include_bonus = findChild<toolkit::Spinner*>(QStringLiteral("spinner_include_bonus"));
+    _button_save_image = findChild<QPushButton*>(QStringLiteral("button_save_image"));
+    _number_chart = findChild<NumberChart*>(QStringLiteral("number_chart"));
+    _label_verdict = findChild<QLabel*>(QStringLiteral("label_verdict"));
+    _datagrid_number_analysis = findChild<DataGrid*>(QStringLiteral("datagrid_number_analysis"));
+}
+
+void NumberAnalysisScreen::on_pre_enter()
+{
+    _calculation();
+}
+
+void NumberAnalysisScreen::on_spinner_ball_set_text_change()
+{
+    _calculation();
+}
+
+void NumberAnalysisScreen::on_spinner_range_text_change()
+{
+    _calculation();
+}
+
+void NumberAnalysisScreen::on_spinner_include_bonus_text_change()
+{
+    _calculation();
+}
+
+number_analysis::Selection NumberAnalysisScreen::selection() const
+{
+    number_analysis::Selection selection;
+    const QString ball_set = _spinner_ball_set->text();
+    selection.ball_set = ball_set == kAllBallSets ? QString() : ball_set;
+    for (const auto& range : kRanges) {
+        if (_spinner_range->text() == QString::fromUtf8(range.text))
+            selection.recent_draws = range.draws;
+    }
+    selection.include_bonus = _spinner_include_bonus->text() != kWithoutBonus;
+    return selection;
+}
+
+QString NumberAnalysisScreen::verdict_text(const number_analysis::Analysis& a)
+{
+    if (a.draws == 0)
+        return QStringLiteral("対象の抽選がありません。");
+    QString text = QStringLiteral("対象 %1 回。カイ二乗値 %2（自由度 %3）、%4。")
+                       .arg(a.draws)
+                       .arg(a.chi_square, 0, 'f', 1)
+                       .arg(a.degrees_of_freedom)
+                       .arg(p_text(a.p_value));
+    text += a.unusual() ? QStringLiteral("公平な抽選では珍しい偏りです（p < 0.01）。")
+                        : QStringLiteral("公平な抽選でもよく起こる程度のばらつきです。");
+    text += QStringLiteral("公平な抽選でも、累積分布関数の値が 0.975 を超える数字は偶然だけで"
+                           "平均 %1 個現れます。")
+                .arg(a.expected_above_975, 0, 'f', 1);
+    if (a.approximate)
+        text += QStringLiteral("抽選回数が少ないため、検定は目安です。");
+    return text;
+}
+
+void NumberAnalysisScreen::_calculation()
+{
+    const DrawTablePtr table = _shared_vars.df;
+    _analysis = number_analysis::analyse(*table, selection());
+    _number_chart->set_analysis(_analysis);
+
+    QList<QVariantMap> rows;
+    rows.reserve(number_analysis::kNumberCount);
+    for (const auto& s : _analysis.numbers) {
+        rows.append(QVariantMap{
+            {QStringLiteral("number"), s.number},
+            {QStringLiteral("count"), s.count},
+            {QStringLiteral("expected"), _analysis.expected},
+            {QStringLiteral("z"), s.z},
+            {QStringLiteral("draws_since"), s.draws_since},
+            {QStringLiteral("longest_absence"), s.longest_absence},
+            {QStringLiteral("outside_band"), s.outside_band},
+        });
+    }
+    if (_analysis.draws == 0)
+        rows.clear();
+    _datagrid_number_analysis->set_data(rows);
+    const QString verdict = verdict_text(_analysis);
+    // A changed verdict is the outcome of the user's choice: readers are told it, as they are
+    // told the status line's messages.
+    if (verdict != _label_verdict->text())
+        toolkit::announce_name(_label_verdict, verdict);
+    _label_verdict->setText(verdict);
+}
+
+void NumberAnalysisScreen::on_save_image_button_click()
+{
+    // The dialog deletes itself once answered; the screen may be gone by then.
+    QPointer<NumberAnalysisScreen> self(this);
+    auto* dialog = new my_dialogs::SaveFileDialog(
+        [self](const QStringList& paths) {
+            if (self && !paths.isEmpty())
+                self->_save_image(paths.first());
+        },
+        {}, QStringLiteral("画像を保存"), QStringLiteral("保存"), true, {0.9, 0.9}, {720, 540}, {},
+        QStringLiteral("number_analysis.png"), QStringLiteral("png"),
+        {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}});
+    dialog->show(window());
+}
+
+void NumberAnalysisScreen::_save_image(const QString& path)
+{
+    // The chart as drawn now, written whole or not at all.
+    const QImage image = _number_chart->grab().toImage();
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    (new my_dialogs::MessageBox(saved ? QStringLiteral("画像を保存しました。")
+                                      : QStringLiteral("画像を保存できませんでした。"),
+                                saved ? QStringLiteral("information") : QStringLiteral("error")))
+        ->show(window());
+}

@@ -1,0 +1,309 @@
+#include "app/screens/number_analysis/number_chart.h"
+
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/accessibility.h"
+#include "toolkit/widget_accessibility.h"
+
+const QColor NumberChart::kInsideColor = QColor::fromRgbF(0.33, 0.52, 0.85);
+const QColor NumberChart::kOutsideColor = QColor::fromRgbF(0.86, 0.30, 0.25);
+const QColor NumberChart::kBandColor = QColor::fromRgbF(0.55, 0.80, 0.55, 0.30);
+
+namespace {
+
+// Room for the axis labels around the plot.
+constexpr double kLeft = 44;
+constexpr double kRight = 12;
+constexpr double kTop = 12;
+constexpr double kBottom = 26;
+
+// A round step for the count axis: 1, 2 or 5 times a power of ten, about five ticks in all.
+double tick_step(double range)
+{
+    const double raw = std::max(range / 5.0, 1.0);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * power >= raw)
+            return m * power;
+    }
+    return 10 * power;
+}
+
+QString padded(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+// One bar of the chart as a reader meets it: its number and count, as the pointer's tip shows
+// them, and whether it lies outside the fair band (drawn in red). Named by its number, it reads
+// the chart's figures afresh on every request.
+class BarAccessible : public toolkit::LeafAccessible<NumberChart> {
+public:
+    BarAccessible(NumberChart* chart, int number) : LeafAccessible(chart), _number(number) { }
+
+    NumberChart* chart() const { return owner(); }
+    int number() const { return _number; }
+
+    bool isValid() const override
+    {
+        return chart() && chart()->analysis().draws > 0 && _number >= 1
+               && _number <= number_analysis::kNumberCount;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return NumberChart::bar_text(chart()->analysis(), _number);
+        if (t == QAccessible::Description && _stats().outside_band)
+            return QStringLiteral("95% の範囲外");
+        return {};
+    }
+    QRect rect() const override
+    {
+        return isValid() ? on_screen(chart()->bar_rect(_number).toAlignedRect()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            state.invalid = true;
+        else if (!chart()->isVisible())
+            state.invisible = true;
+        return state;
+    }
+
+private:
+    const number_analysis::NumberStats& _stats() const
+    {
+        return chart()->analysis().numbers[size_t(_number - 1)];
+    }
+
+    const int _number;
+};
+
+// The chart: named by its accessible name, described by what it shows, with a bar per number
+// while it shows draws.
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(NumberChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
+
+    NumberChart* chart() const { return static_cast<NumberChart*>(widget()); }
+
+    int childCount() const override
+    {
+        return chart()->analysis().draws > 0 ? number_analysis::kNumberCount : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return _bars.at(index, [this](int place) { return new BarAccessible(chart(), place + 1); });
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* bar = dynamic_cast<const BarAccessible*>(child);
+        return bar && bar->chart() == chart() && bar->isValid() ? bar->number() - 1 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* bar = child(i);
+            if (bar->rect().contains(x, y))
+                return bar;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable toolkit::ChildInterfaces _bars;
+};
+
+QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)
+{
+    if (class_name == QLatin1String("NumberChart") && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<NumberChart*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+QString NumberChart::bar_text(const number_analysis::Analysis& analysis, int number)
+{
+    return QStringLiteral("%1: %2 回")
+        .arg(padded(number))
+        .arg(analysis.numbers[size_t(number - 1)].count);
+}
+
+QString NumberChart::description(const number_analysis::Analysis& analysis)
+{
+    if (analysis.draws == 0)
+        return QStringLiteral("対象の抽選がありません");
+    QStringList outside;
+    for (const auto& s : analysis.numbers) {
+        if (s.outside_band)
+            outside << QStringLiteral("%1（%2 回）").arg(padded(s.number)).arg(s.count);
+    }
+    return QStringLiteral("対象 %1 回、期待値 %2 回、95% の範囲 %3〜%4 回。%5")
+        .arg(analysis.draws)
+        .arg(analysis.expected, 0, 'f', 1)
+        .arg(analysis.band_low)
+        .arg(analysis.band_high)
+        .arg(outside.isEmpty()
+                 ? QStringLiteral("範囲外の数字はありません。")
+                 : QStringLiteral("範囲外の数字: %1。").arg(outside.join(QStringLiteral("、"))));
+}
+
+NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
+{
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(chart_interface_factory);
+        return true;
+    }();
+    Q_UNUSED(factory_installed);
+    setObjectName(QStringLiteral("number_chart"));
+    setMouseTracking(true);
+    setMinimumHeight(120);
+    setAccessibleName(QStringLiteral("数字ごとの出現回数のグラフ"));
+}
+
+void NumberChart::set_analysis(const number_analysis::Analysis& analysis)
+{
+    const bool had_bars = _analysis.draws > 0;
+    _analysis = analysis;
+    setAccessibleDescription(description(_analysis));
+    // The bars read the new figures by themselves; readers are told when bars come or go.
+    if (had_bars != (_analysis.draws > 0)) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        toolkit::send_accessibility_event(event);
+    }
+    set_hover(0, {});
+    update();
+}
+
+QRectF NumberChart::plot_rect() const
+{
+    return QRectF(kLeft, kTop, std::max(1.0, width() - kLeft - kRight),
+                  std::max(1.0, height() - kTop - kBottom));
+}
+
+double NumberChart::y_max() const
+{
+    int top = _analysis.band_high;
+    for (const auto& s : _analysis.numbers)
+        top = std::max(top, s.count);
+    return std::max(1.0, top * 1.08);
+}
+
+double NumberChart::y_of(double value) const
+{
+    const QRectF plot = plot_rect();
+    return plot.bottom() - plot.height() * value / y_max();
+}
+
+QRectF NumberChart::bar_rect(int number) const
+{
+    if (number < 1 || number > number_analysis::kNumberCount)
+        return {};
+    const QRectF plot = plot_rect();
+    const double slot = plot.width() / number_analysis::kNumberCount;
+    const double x = plot.left() + slot * (number - 1) + slot * 0.15;
+    const double top = y_of(_analysis.numbers[size_t(number - 1)].count);
+    return QRectF(x, top, slot * 0.7, plot.bottom() - top);
+}
+
+void NumberChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    const QRectF plot = plot_rect();
+
+    if (_analysis.draws == 0) {
+        p.setPen(QColor(90, 90, 90));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("対象の抽選がありません"));
+        return;
+    }
+
+    // Count axis with light grid lines.
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.8));
+    p.setFont(small);
+    const double step = tick_step(y_max());
+    for (double v = 0; v <= y_max(); v += step) {
+        const double y = y_of(v);
+        p.setPen(QColor(225, 225, 225));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(QColor(80, 80, 80));
+        p.drawText(QRectF(0, y - 8, kLeft - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v, 'f', 0));
+    }
+
+    // The fair band and the expected count.
+    const QRectF band(QPointF(plot.left(), y_of(_analysis.band_high)),
+                      QPointF(plot.right(), y_of(_analysis.band_low)));
+    p.fillRect(band, kBandColor);
+
+    const double slot = plot.width() / number_analysis::kNumberCount;
+    for (int number = 1; number <= number_analysis::kNumberCount; ++number) {
+        const auto& s = _analysis.numbers[size_t(number - 1)];
+        p.fillRect(bar_rect(number), s.outside_band ? kOutsideColor : kInsideColor);
+        // Every number when there is room for it, else every fifth and the first.
+        if (slot >= 16 || number == 1 || number % 5 == 0) {
+            p.setPen(QColor(60, 60, 60));
+            p.drawText(QRectF(plot.left() + slot * (number - 1) - 6, plot.bottom() + 2, slot + 12,
+                              kBottom - 4),
+                       Qt::AlignHCenter | Qt::AlignTop, padded(number));
+        }
+    }
+
+    QPen expected_pen(QColor(30, 30, 30), 1.5, Qt::DashLine);
+    p.setPen(expected_pen);
+    const double ey = y_of(_analysis.expected);
+    p.drawLine(QPointF(plot.left(), ey), QPointF(plot.right(), ey));
+
+    p.setPen(QColor(120, 120, 120));
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+}
+
+void NumberChart::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF pos = event->position();
+    const QRectF plot = plot_rect();
+    int number = 0;
+    if (_analysis.draws > 0 && plot.contains(pos)) {
+        const int slot =
+            int((pos.x() - plot.left()) / (plot.width() / number_analysis::kNumberCount));
+        number = std::clamp(slot + 1, 1, number_analysis::kNumberCount);
+    }
+    set_hover(number, event->globalPosition().toPoint());
+}
+
+void NumberChart::leaveEvent(QEvent*)
+{
+    set_hover(0, {});
+}
+
+void NumberChart::set_hover(int number, const QPoint& global_pos)
+{
+    const QString text = number == 0 ? QString() : bar_text(_analysis, number);
+    if (text == _hover_text)
+        return;
+    _hover_text = text;
+    setToolTip(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(global_pos, text, this);
+    emit hover_text_changed(text);
+}
