@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
+# Tests, fuzz targets and benchmarks are configured unless this is OFF (`make package` turns it off).
+BUILD_TESTING ?= ON
 
 .PHONY: deps configure build run test bench package format clean
 
@@ -9,23 +11,28 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBUILD_TESTING=$(BUILD_TESTING)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The application keeps loto6.parquet in the working directory: the folder `make run` is called from.
-run: build
+# Only the application's target is built: the window opens without waiting for the tests.
+run: configure
+	cmake --build $(BUILD_DIR) --target orvinda -j $(JOBS)
 	./$(BUILD_DIR)/src/app/orvinda
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The Debian package for users: build/orvinda_<version>_<arch>.deb (install it with apt).
+# The Debian package for users: build/orvinda_<version>_<arch>.deb (install it with apt). Configured
+# without tests, so only what ships is compiled; the next `make test` configures them back.
+package: BUILD_TESTING = OFF
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-bench: build
+bench: configure
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bash bench/run.sh $(BUILD_DIR)
 
