@@ -25,7 +25,7 @@ QPushButton* make_button(const QString& text, const QString& id)
 MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("actionbar"));
-    setFixedHeight(bar_height);
+    setFixedHeight(kBarHeight);
     setStyleSheet(QStringLiteral(
         "QPushButton { color: white; border: none; padding: 0 12px; background: transparent; }"
         "QPushButton:hover { background: rgba(255, 255, 255, 30); }"

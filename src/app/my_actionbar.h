@@ -10,7 +10,7 @@ class QToolButton;
 class MyActionBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int bar_height = 48;
+    static constexpr int kBarHeight = 48;
 
     explicit MyActionBar(QWidget* parent = nullptr);
 

@@ -59,19 +59,34 @@ void DataLabel::_change_color()
 }
 
 // The default and selected colours take effect at the next change of `is_selected`.
-#define DATA_LABEL_COLOR_SETTER(name)                                                              \
-    void DataLabel::set_##name(const QColor& color)                                                \
-    {                                                                                              \
-        if (color == _##name)                                                                      \
-            return;                                                                                \
-        _##name = color;                                                                           \
-        emit name##_changed(color);                                                                \
-    }
-DATA_LABEL_COLOR_SETTER(default_bg_color)
-DATA_LABEL_COLOR_SETTER(selected_bg_color)
-DATA_LABEL_COLOR_SETTER(default_text_color)
-DATA_LABEL_COLOR_SETTER(selected_text_color)
-#undef DATA_LABEL_COLOR_SETTER
+void DataLabel::_store_color(QColor& field, const QColor& color,
+                             void (DataLabel::*changed)(const QColor&))
+{
+    if (color == field)
+        return;
+    field = color;
+    emit(this->*changed)(color);
+}
+
+void DataLabel::set_default_bg_color(const QColor& color)
+{
+    _store_color(_default_bg_color, color, &DataLabel::default_bg_color_changed);
+}
+
+void DataLabel::set_selected_bg_color(const QColor& color)
+{
+    _store_color(_selected_bg_color, color, &DataLabel::selected_bg_color_changed);
+}
+
+void DataLabel::set_default_text_color(const QColor& color)
+{
+    _store_color(_default_text_color, color, &DataLabel::default_text_color_changed);
+}
+
+void DataLabel::set_selected_text_color(const QColor& color)
+{
+    _store_color(_selected_text_color, color, &DataLabel::selected_text_color_changed);
+}
 
 void DataLabel::set_current_bg_color(const QColor& color)
 {
@@ -101,6 +116,6 @@ void DataLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paint_cell_background(painter, *this, _current_bg_color);
-    const QRect box = rect().adjusted(horizontal_padding, 0, -horizontal_padding, 0);
+    const QRect box = rect().adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
     _text.paint(painter, box, _halign, _current_text_color);
 }

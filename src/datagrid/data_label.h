@@ -29,7 +29,7 @@ class DataLabel : public QWidget {
 
 public:
     // Inner spacing left and right of the text, in dp.
-    static constexpr int horizontal_padding = 4;
+    static constexpr int kHorizontalPadding = 4;
 
     explicit DataLabel(QWidget* parent = nullptr);
 
@@ -75,6 +75,9 @@ protected:
 private:
     // Copies the default or the selected colours into the current ones, by `is_selected`.
     void _change_color();
+    // Stores `color` in `field` and announces it through `changed`, unless it is already there.
+    void _store_color(QColor& field, const QColor& color,
+                      void (DataLabel::*changed)(const QColor&));
 
     CellText _text;
     Qt::Alignment _halign = Qt::AlignLeft;

@@ -20,9 +20,9 @@ public:
     {
         QSize size = QScrollBar::sizeHint();
         if (orientation() == Qt::Vertical)
-            size.setWidth(RecycleView::scroll_bar_width);
+            size.setWidth(RecycleView::kScrollBarWidth);
         else
-            size.setHeight(RecycleView::scroll_bar_width);
+            size.setHeight(RecycleView::kScrollBarWidth);
         return size;
     }
 };
@@ -37,7 +37,7 @@ RecycleView::RecycleView(QWidget* parent) : QAbstractScrollArea(parent)
     // Rows always span the full width, so there is never anything to scroll sideways.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setSingleStep(wheel_step);
+    verticalScrollBar()->setSingleStep(kWheelStep);
 
     // The row layout covers the whole viewport and shows the background wherever no row covers
     // it; an opaque layout also lets scrolling move its pixels instead of repainting them.
@@ -117,7 +117,7 @@ void RecycleView::wheelEvent(QWheelEvent* event)
         _wheel_remainder += event->angleDelta().y();
         const int steps = _wheel_remainder / QWheelEvent::DefaultDeltasPerStep;
         _wheel_remainder -= steps * QWheelEvent::DefaultDeltasPerStep;
-        delta = steps * wheel_step;
+        delta = steps * kWheelStep;
     }
     if (event->inverted())
         delta = -delta;

@@ -13,8 +13,8 @@ class RecycleView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int scroll_bar_width = 16;
-    static constexpr int wheel_step = 50;
+    static constexpr int kScrollBarWidth = 16;
+    static constexpr int kWheelStep = 50;
 
     explicit RecycleView(QWidget* parent = nullptr);
 

@@ -136,7 +136,7 @@ void TestDataGridCells::text_placement()
     label.set_halign(Qt::Alignment(halign));
     label.set_text(text);
     const int single = label.fontMetrics().horizontalAdvance(QStringLiteral("wwww"));
-    label.resize(single + 2 * DataLabel::horizontal_padding + 12, 4 * label.fontMetrics().height());
+    label.resize(single + 2 * DataLabel::kHorizontalPadding + 12, 4 * label.fontMetrics().height());
     const QImage image = label.grab().toImage();
 
     int left = image.width(), right = -1, bands = 0;
@@ -161,7 +161,7 @@ void TestDataGridCells::text_placement()
     QCOMPARE(bands, lines);
     // Centred vertically.
     QVERIFY(std::abs((top + bottom) / 2 - image.height() / 2) <= 3);
-    const int pad = DataLabel::horizontal_padding;
+    const int pad = DataLabel::kHorizontalPadding;
     if (side == QLatin1String("left"))
         QVERIFY2(left >= pad && left <= pad + 3, qPrintable(QString::number(left)));
     else if (side == QLatin1String("right"))

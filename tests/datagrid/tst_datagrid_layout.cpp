@@ -305,9 +305,9 @@ void TestDataGridLayout::scroll_bar_only_when_rows_overflow()
 
     w.grid->set_data(make_rows(50));
     QTRY_VERIFY(bar->isVisible());
-    QCOMPARE(bar->width(), RecycleView::scroll_bar_width);
+    QCOMPARE(bar->width(), RecycleView::kScrollBarWidth);
     QCOMPARE(w.grid->box_layout()->visible_rows().first()->width(),
-             400 - RecycleView::scroll_bar_width);
+             400 - RecycleView::kScrollBarWidth);
 }
 
 void TestDataGridLayout::shown_pixels_match_a_fresh_rendering_data()

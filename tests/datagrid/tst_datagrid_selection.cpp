@@ -215,7 +215,7 @@ void TestDataGridSelection::drag_by_scroll_bar_selects_nothing()
     QSignalSpy spy(w.grid, &DataGrid::selected_row_changed);
     QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     QVERIFY(bar->isVisible());
-    QCOMPARE(bar->width(), RecycleView::scroll_bar_width);
+    QCOMPARE(bar->width(), RecycleView::kScrollBarWidth);
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = Qt::Vertical;

@@ -6,7 +6,7 @@
 #include "whole_number_fuzz_checks.h"
 
 namespace {
-const QString CORPUS_DIR = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/draws/corpus_whole_number/");
+const QString kCorpusDir = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/draws/corpus_whole_number/");
 }
 
 class TestWholeNumber : public QObject {
@@ -166,7 +166,7 @@ void TestWholeNumber::trims_white_space()
 void TestWholeNumber::corpus_replays_data()
 {
     QTest::addColumn<QString>("file");
-    const QStringList files = QDir(CORPUS_DIR).entryList(QDir::Files, QDir::Name);
+    const QStringList files = QDir(kCorpusDir).entryList(QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
     for (const QString& file : files)
         QTest::newRow(qPrintable(file)) << file;
@@ -176,7 +176,7 @@ void TestWholeNumber::corpus_replays_data()
 void TestWholeNumber::corpus_replays()
 {
     QFETCH(QString, file);
-    QFile input(CORPUS_DIR + file);
+    QFile input(kCorpusDir + file);
     QVERIFY(input.open(QIODevice::ReadOnly));
     const QStringList faults = whole_number_fuzz::faults(input.readAll());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

@@ -25,7 +25,7 @@ namespace {
 
 const QByteArray PAGE_PATH = "/loto6/data/list1/index_50.html";
 const QByteArray MOVED_PATH = "/moved/index_50.html";
-const QString CORPUS_DIR = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/fetch/corpus_page/");
+const QString kCorpusDir = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/fetch/corpus_page/");
 
 // Runs `work` on a plain std::thread, as the application's fetch worker does, while this thread's
 // event loop keeps the test server answering.
@@ -248,7 +248,7 @@ void FetchDataFromWebTest::scrapes_the_results_page_data()
                                                          << failed(ErrorKind::NoTable);
     QTest::newRow("heading with more text around it") << utf8(results_page(
         u'\n' + draws_table(three_rows),
-        QStringLiteral("ロト6 ") + RESULTS_HEADING + QStringLiteral(" <small>毎週更新</small>")))
+        QStringLiteral("ロト6 ") + kResultsHeading + QStringLiteral(" <small>毎週更新</small>")))
                                                       << records_text(three);
     QTest::newRow("heading split by markup") << utf8(results_page(
         u'\n' + draws_table(three_rows), QStringLiteral("当選数字一覧<span>（最新50回）</span>")))
@@ -300,7 +300,7 @@ void FetchDataFromWebTest::finds_the_table_body_data()
     const QString table =
         QStringLiteral("<table><tbody id=\"t\"><tr><td>1</td></tr></tbody></table>");
     const QString heading =
-        QStringLiteral("<div><h3>") + RESULTS_HEADING + QStringLiteral("</h3></div>");
+        QStringLiteral("<div><h3>") + kResultsHeading + QStringLiteral("</h3></div>");
 
     QTest::newRow("line break, then the table") << results_page(u'\n' + table + u'\n') << "t";
     QTest::newRow("blank lines and indentation form one text node")
@@ -328,11 +328,11 @@ void FetchDataFromWebTest::finds_the_table_body_data()
                + QStringLiteral("</body></html>")
         << "";
     QTest::newRow("heading directly in body")
-        << QStringLiteral("<html><body><h3>") + RESULTS_HEADING + QStringLiteral("</h3>\n") + table
+        << QStringLiteral("<html><body><h3>") + kResultsHeading + QStringLiteral("</h3>\n") + table
                + QStringLiteral("</body></html>")
         << "";
     QTest::newRow("heading in an h2")
-        << QStringLiteral("<html><body><div><h2>") + RESULTS_HEADING
+        << QStringLiteral("<html><body><div><h2>") + kResultsHeading
                + QStringLiteral("</h2></div>\n") + table + QStringLiteral("</body></html>")
         << "";
     QTest::newRow("tables before the heading are not used")
@@ -487,8 +487,8 @@ void FetchDataFromWebTest::handles_the_http_exchange()
         limits.max_body_bytes = limit_bytes;
 
     QCOMPARE(fetch_on_worker(server.url(PAGE_PATH), limits), expected);
-    // Socket buffers hold a few MiB at most; reading on to the end would take all of ENDLESS_CAP.
-    QCOMPARE_LT(server.filler_written(), ENDLESS_CAP / 8);
+    // Socket buffers hold a few MiB at most; reading on to the end would take all of kEndlessCap.
+    QCOMPARE_LT(server.filler_written(), kEndlessCap / 8);
 }
 
 // Addresses where no web server answers at all.
@@ -630,7 +630,7 @@ void FetchDataFromWebTest::a_stop_request_aborts_the_download()
 void FetchDataFromWebTest::corpus_replays_data()
 {
     QTest::addColumn<QString>("file");
-    const QStringList files = QDir(CORPUS_DIR).entryList(QDir::Files, QDir::Name);
+    const QStringList files = QDir(kCorpusDir).entryList(QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
     for (const QString& file : files)
         QTest::newRow(qPrintable(file)) << file;
@@ -640,7 +640,7 @@ void FetchDataFromWebTest::corpus_replays_data()
 void FetchDataFromWebTest::corpus_replays()
 {
     QFETCH(QString, file);
-    QFile input(CORPUS_DIR + file);
+    QFile input(kCorpusDir + file);
     QVERIFY(input.open(QIODevice::ReadOnly));
     const QStringList faults = page_fuzz::faults(input.readAll());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

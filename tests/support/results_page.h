@@ -11,7 +11,7 @@
 // Results pages for the fetcher's tests and benchmark, laid out like the real site: a full document
 // with head, wrapper divs, the heading in its own div, a line break, then the table.
 
-inline const QString RESULTS_HEADING = QStringLiteral("当選数字一覧（最新50回）");
+inline const QString kResultsHeading = QStringLiteral("当選数字一覧（最新50回）");
 
 // `count` distinct, plausible draws numbered from `first_times` upwards (six distinct numbers from
 // 1 to 43, a different bonus, ball sets cycling through A to J); the same every time.
@@ -26,7 +26,7 @@ QString draws_table(const QString& rows);
 
 // A whole page: `after_heading_div` follows the end tag of the div that holds the heading
 // `heading`.
-QString results_page(const QString& after_heading_div, const QString& heading = RESULTS_HEADING);
+QString results_page(const QString& after_heading_div, const QString& heading = kResultsHeading);
 
 // The usual page: a line break, then the table of `draws`.
 QString standard_page(const QList<DrawRecord>& draws);

@@ -112,7 +112,7 @@ void TestHttpServer::answer(QTcpSocket* socket, const QByteArray& path)
         const auto top_up = [this, socket, filler] {
             while (socket->state() == QAbstractSocket::ConnectedState
                    && socket->bytesToWrite() < filler.size()) {
-                if (_filler_written >= ENDLESS_CAP) {
+                if (_filler_written >= kEndlessCap) {
                     socket->disconnectFromHost();
                     return;
                 }

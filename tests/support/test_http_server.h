@@ -19,7 +19,7 @@ struct CannedAnswer {
         Trickle,      // the first `stall_after` bytes at once, then the rest in `pieces` pieces
                       // `gap_ms` apart, then the connection is closed
         CloseAtOnce,  // the connection is closed without an answer
-        Endless,  // `bytes`, then filler while the client reads, closing after ENDLESS_CAP bytes
+        Endless,  // `bytes`, then filler while the client reads, closing after kEndlessCap bytes
     };
     QByteArray bytes;  // the raw answer: status line, headers, blank line, body
     Delivery delivery = Delivery::Whole;
@@ -35,7 +35,7 @@ Q_DECLARE_METATYPE(CannedAnswer)
 CannedAnswer trickling_body(const QByteArray& answer, int gap_ms);
 
 // Where an "endless" answer gives up, so that a client that never stops reading still ends.
-inline constexpr qint64 ENDLESS_CAP = 256 * 1024 * 1024;
+inline constexpr qint64 kEndlessCap = 256 * 1024 * 1024;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 

@@ -131,7 +131,7 @@ void TestMainScreenFetch::failures_change_nothing_data()
     QTest::newRow("404") << http_answer(404, "not here");
     QTest::newRow("500") << http_answer(500, standard_page(page).toUtf8());
     QTest::newRow("no heading") << http_answer(
-        200, standard_page(page).replace(RESULTS_HEADING, "ロト6").toUtf8());
+        200, standard_page(page).replace(kResultsHeading, "ロト6").toUtf8());
     QTest::newRow("dash after good rows") << http_answer(200, with_dash.toUtf8());
 }
 
