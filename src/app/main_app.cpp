@@ -50,8 +50,7 @@ void register_resources_and_font()
 }
 
 MainApp::MainApp()
-    : _title(QString::fromUtf8(constants::PRODUCT_NAME))
-    , _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
+    : _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
     , _shared_vars(std::make_unique<SharedVars>())
 { }
 
@@ -90,7 +89,7 @@ void MainApp::on_stop()
 QWidget* MainApp::open_window()
 {
     _window = std::make_unique<QWidget>();
-    _window->setWindowTitle(_title);
+    _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
     _window->setWindowIcon(_icon);
     _window->resize(kWindowWidth, kWindowHeight);
     _window->setMinimumSize(kWindowWidth, kWindowHeight);

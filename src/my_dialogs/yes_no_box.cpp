@@ -37,16 +37,6 @@ void _YesNoBoxLayout::button_no_click()
         _button_no_click();
 }
 
-void _YesNoBoxLayout::set_button_yes_click(std::function<void()> action)
-{
-    _button_yes_click = std::move(action);
-}
-
-void _YesNoBoxLayout::set_button_no_click(std::function<void()> action)
-{
-    _button_no_click = std::move(action);
-}
-
 YesNoBox::YesNoBox(const QString& message, std::function<void()> on_yes_callback,
                    std::function<void()> on_no_callback, toolkit::SizeHint size_hint, QSizeF size)
     : PopupDialog(nullptr, size_hint, size)
