@@ -120,26 +120,13 @@ private:
 };
 
 // A view of the browser: a list named by its accessible name, whose children are its entries.
-class ListingAccessible : public QAccessibleWidget {
+class ListingAccessible : public toolkit::LeafListAccessible<QListView, EntryAccessible> {
 public:
-    explicit ListingAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) { }
+    explicit ListingAccessible(QListView* view) : LeafListAccessible(view, QAccessible::List) { }
 
-    QListView* view() const { return static_cast<QListView*>(widget()); }
+    QListView* view() const { return owner(); }
 
     int childCount() const override { return int(listed_rows(view()).size()); }
-    QAccessibleInterface* child(int place) const override
-    {
-        if (place < 0 || place >= childCount())
-            return nullptr;
-        return _entries.at(place, [this](int at) { return new EntryAccessible(view(), at); });
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto* entry = dynamic_cast<const EntryAccessible*>(child);
-        if (!entry || entry->view() != view() || !entry->isValid())
-            return -1;
-        return entry->place();
-    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
@@ -154,9 +141,6 @@ public:
             return nullptr;
         return child(int(listed_rows(view()).indexOf(current.row())));
     }
-
-private:
-    mutable toolkit::ChildInterfaces _entries;
 };
 
 QAccessibleInterface* listing_interface_factory(const QString& class_name, QObject* object)
@@ -172,11 +156,7 @@ QAccessibleInterface* listing_interface_factory(const QString& class_name, QObje
 
 void install_file_list_accessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(listing_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    toolkit::install_interface_factory(listing_interface_factory);
 }
 
 }  // namespace my_dialogs

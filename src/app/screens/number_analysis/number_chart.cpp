@@ -46,10 +46,11 @@ QString padded(int number)
 // the chart's figures afresh on every request.
 class BarAccessible : public toolkit::LeafAccessible<NumberChart> {
 public:
-    BarAccessible(NumberChart* chart, int number) : LeafAccessible(chart), _number(number) { }
+    // The bar at `place` shows the number place + 1.
+    BarAccessible(NumberChart* chart, int place) : LeafAccessible(chart), _number(place + 1) { }
 
     NumberChart* chart() const { return owner(); }
-    int number() const { return _number; }
+    int place() const { return _number - 1; }
 
     bool isValid() const override
     {
@@ -93,39 +94,16 @@ private:
 
 // The chart: named by its accessible name, described by what it shows, with a bar per number
 // while it shows draws.
-class ChartAccessible : public QAccessibleWidget {
+class ChartAccessible : public toolkit::LeafListAccessible<NumberChart, BarAccessible> {
 public:
-    explicit ChartAccessible(NumberChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
+    explicit ChartAccessible(NumberChart* chart) : LeafListAccessible(chart, QAccessible::Chart) { }
 
-    NumberChart* chart() const { return static_cast<NumberChart*>(widget()); }
+    NumberChart* chart() const { return owner(); }
 
     int childCount() const override
     {
         return chart()->analysis().draws > 0 ? number_analysis::kNumberCount : 0;
     }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return _bars.at(index, [this](int place) { return new BarAccessible(chart(), place + 1); });
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto* bar = dynamic_cast<const BarAccessible*>(child);
-        return bar && bar->chart() == chart() && bar->isValid() ? bar->number() - 1 : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* bar = child(i);
-            if (bar->rect().contains(x, y))
-                return bar;
-        }
-        return nullptr;
-    }
-
-private:
-    mutable toolkit::ChildInterfaces _bars;
 };
 
 QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)
@@ -165,11 +143,7 @@ QString NumberChart::description(const number_analysis::Analysis& analysis)
 
 NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
 {
-    static const bool factory_installed = [] {
-        QAccessible::installFactory(chart_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(factory_installed);
+    toolkit::install_interface_factory(chart_interface_factory);
     setObjectName(QStringLiteral("number_chart"));
     setMouseTracking(true);
     setMinimumHeight(120);
