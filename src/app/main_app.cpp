@@ -14,6 +14,7 @@
 #include "draws/stdout_line.h"
 #include "fetch/fetch_data_from_web.h"
 #include "my_dialogs/my_dialogs.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/resources.h"
 
 namespace {
@@ -93,9 +94,7 @@ QWidget* MainApp::open_window()
     _window->setWindowIcon(_icon);
     _window->resize(kWindowWidth, kWindowHeight);
     _window->setMinimumSize(kWindowWidth, kWindowHeight);
-    auto* layout = new QVBoxLayout(_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = toolkit::flush_box<QVBoxLayout>(_window.get());
     layout->addWidget(build());
     _window->show();
     return _window.get();

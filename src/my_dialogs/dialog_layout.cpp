@@ -14,6 +14,7 @@
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/path_rules.h"
 #include "my_dialogs/yes_no_box.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
@@ -115,9 +116,7 @@ DialogLayout::DialogLayout(std::function<void(const QStringList&)> on_decision,
 {
     setObjectName(QStringLiteral("dialog_layout"));
     _options.filters = unique_filters(_options.filters);
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = toolkit::flush_box<QVBoxLayout>(this);
     rows->addWidget(make_tool_row());
     rows->addWidget(make_location_row());
     rows->addWidget(make_browser_row(), 1);

@@ -46,20 +46,16 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
 {
-    DataGridFrequencyCountRow::register_row_class();
-    DataGridCoOccurrenceRow::register_row_class();
+    RowItem::register_row_class<DataGridFrequencyCountRow>();
+    RowItem::register_row_class<DataGridCoOccurrenceRow>();
 
     // One container in the middle, 90 % of the width and 90 % of the height.
     QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
-    auto* bands = new QVBoxLayout(content);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(0);
+    auto* bands = toolkit::flush_box<QVBoxLayout>(content);
 
     // Top band: the ball-set selector and the statistics line.
     auto* top = new QWidget;
-    auto* top_box = new QHBoxLayout(top);
-    top_box->setContentsMargins(0, 0, 0, 0);
-    top_box->setSpacing(kTopBandSpacing);
+    auto* top_box = toolkit::flush_box<QHBoxLayout>(top, kTopBandSpacing);
     auto* ball_set_label = new QLabel(QStringLiteral("セット球:"));
     ball_set_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ball_set_label->setFixedWidth(kBallSetLabelWidth);
@@ -84,9 +80,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
 
     // Middle band: the bonus selector, 40 % of the width, centred.
     auto* bonus_band = new QWidget;
-    auto* bonus_box = new QHBoxLayout(bonus_band);
-    bonus_box->setContentsMargins(0, 0, 0, 0);
-    bonus_box->setSpacing(0);
+    auto* bonus_box = toolkit::flush_box<QHBoxLayout>(bonus_band);
     auto* spinner_include_bonus = new toolkit::Spinner(kWithoutBonus, {kWithoutBonus, kWithBonus});
     spinner_include_bonus->setObjectName(QStringLiteral("spinner_include_bonus"));
     // Its entries say what it does; the name says what it is about.
@@ -100,9 +94,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
 
     // Bottom band: the frequency grid and the co-occurrence grid, each under its caption.
     auto* grids = new QWidget;
-    auto* grids_box = new QHBoxLayout(grids);
-    grids_box->setContentsMargins(0, 0, 0, 0);
-    grids_box->setSpacing(kColumnSpacing);
+    auto* grids_box = toolkit::flush_box<QHBoxLayout>(grids, kColumnSpacing);
     add_share(grids_box,
               screen_parts::new_caption_column(
                   screen_parts::new_caption(QStringLiteral("各数字の出現状況")),

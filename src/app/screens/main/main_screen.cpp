@@ -71,7 +71,7 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     , _results_url(
           fetch_data_from_web::results_page_url(QLatin1StringView(constants::RESULTS_HOST)))
 {
-    DataGridMainRow::register_row_class();
+    RowItem::register_row_class<DataGridMainRow>();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(40, 20, 40, 10);
     root->setSpacing(0);

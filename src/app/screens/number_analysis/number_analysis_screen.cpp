@@ -17,6 +17,7 @@
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/message_box.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 
 const QString NumberAnalysisScreen::kAllBallSets = QStringLiteral("すべて");
@@ -68,13 +69,11 @@ NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QStrin
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
 {
-    DataGridNumberAnalysisRow::register_row_class();
+    RowItem::register_row_class<DataGridNumberAnalysisRow>();
 
     // A container of 90 % × 90 % of the screen, centred: the selectors above two columns.
     QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = toolkit::flush_box<QVBoxLayout>(content, 8);
 
     column->addWidget(_build_selectors());
     auto* columns = new QHBoxLayout;
@@ -134,9 +133,7 @@ QWidget* NumberAnalysisScreen::_build_selectors()
 QWidget* NumberAnalysisScreen::_build_chart_column()
 {
     auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(6);
+    auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
     box->addWidget(
         make_label(QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲"), Qt::AlignHCenter), 0);
     box->addWidget(new NumberChart, 1);
@@ -156,9 +153,7 @@ QWidget* NumberAnalysisScreen::_build_chart_column()
 QWidget* NumberAnalysisScreen::_build_grid_column()
 {
     auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(6);
+    auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
     QLabel* caption = screen_parts::new_caption(QStringLiteral("各数字の統計"));
     DataGrid* grid =
         screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name);
