@@ -9,19 +9,19 @@
 #include "app/screens/cell_format.h"
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
+#include "draws/draw_record.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 
 using number_statistics::CoOccurrenceRow;
 using number_statistics::FrequencyTable;
 using number_statistics::ListColumn;
+using screen_parts::kWithBonus;
+using screen_parts::kWithoutBonus;
 using toolkit::add_share;
 using toolkit::add_share_gap;
 
 namespace {
-
-const QString kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
-const QString kWithBonus = QStringLiteral("集計にボーナス数字を含める");
 
 constexpr int kSpinnerHeight = 36;
 constexpr int kBallSetLabelWidth = 75;
@@ -64,8 +64,8 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     ball_set_holder->setFixedWidth(kBallSetSpinnerWidth);
     auto* holder_box = new QVBoxLayout(ball_set_holder);
     holder_box->setContentsMargins(0, 0, 0, 0);
-    auto* spinner_ball_set = new toolkit::Spinner(
-        QStringLiteral("A"), {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
+    auto* spinner_ball_set =
+        new toolkit::Spinner(QStringLiteral("A"), DrawRecord::ball_set_texts());
     spinner_ball_set->setObjectName(QStringLiteral("spinner_ball_set"));
     spinner_ball_set->setAccessibleName(QStringLiteral("セット球"));
     spinner_ball_set->setFixedSize(kBallSetSpinnerWidth, kSpinnerHeight);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/constants.h"
@@ -15,6 +16,7 @@
 #include "datagrid/datagrid.h"
 #include "draws/csv_file.h"
 #include "draws/data_file.h"
+#include "draws/draw_record.h"
 #include "draws/stdout_line.h"
 #include "draws/whole_number.h"
 #include "fetch/fetch_data_from_web.h"
@@ -334,7 +336,7 @@ bool MainScreen::_validate_times(const QString& text) const
 
 bool MainScreen::_validate_number(const QString& text) const
 {
-    return parse_whole_number_in(text, 1, 43).has_value();
+    return parse_whole_number_in(text, 1, DrawRecord::kHighestNumber).has_value();
 }
 
 bool MainScreen::_validate_ball_set(const QString& text) const
@@ -343,7 +345,9 @@ bool MainScreen::_validate_ball_set(const QString& text) const
     if (code_points.size() != 1)
         return false;
     const QString upper = text.toUpper();
-    return upper.size() == 1 && upper.at(0) >= u'A' && upper.at(0) <= u'J';
+    return upper.size() == 1
+           && std::ranges::find(DrawRecord::kBallSets, upper.at(0).toLatin1())
+                  != DrawRecord::kBallSets.end();
 }
 
 std::optional<MainScreen::InvalidField> MainScreen::_first_invalid_field() const

@@ -14,6 +14,7 @@
 #include "app/screens/number_analysis/number_chart.h"
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
+#include "draws/draw_record.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/message_box.h"
 #include "toolkit/accessibility.h"
@@ -21,8 +22,6 @@
 #include "toolkit/spinner.h"
 
 const QString NumberAnalysisScreen::kAllBallSets = QStringLiteral("すべて");
-const QString NumberAnalysisScreen::kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
-const QString NumberAnalysisScreen::kWithBonus = QStringLiteral("集計にボーナス数字を含める");
 
 namespace {
 
@@ -103,9 +102,7 @@ QWidget* NumberAnalysisScreen::_build_selectors()
     box->setContentsMargins(0, 6, 0, 6);
     box->setSpacing(8);
 
-    QStringList ball_sets{kAllBallSets};
-    for (QChar c = u'A'; c <= u'J'; c = QChar(c.unicode() + 1))
-        ball_sets << QString(c);
+    const QStringList ball_sets = QStringList{kAllBallSets} + DrawRecord::ball_set_texts();
     QStringList ranges;
     for (const auto& range : kRanges)
         ranges << QString::fromUtf8(range.text);
@@ -118,8 +115,9 @@ QWidget* NumberAnalysisScreen::_build_selectors()
     box->addWidget(make_spinner(QStringLiteral("spinner_range"), ranges.first(), ranges, 130,
                                 QStringLiteral("期間")));
     box->addSpacing(8);
-    box->addWidget(make_spinner(QStringLiteral("spinner_include_bonus"), kWithoutBonus,
-                                {kWithoutBonus, kWithBonus}, 260,
+    box->addWidget(make_spinner(QStringLiteral("spinner_include_bonus"),
+                                screen_parts::kWithoutBonus,
+                                {screen_parts::kWithoutBonus, screen_parts::kWithBonus}, 260,
                                 QStringLiteral("ボーナス数字の扱い")));
     box->addStretch(1);
     auto* save = new QPushButton(QStringLiteral("画像を保存"));
@@ -204,7 +202,7 @@ number_analysis::Selection NumberAnalysisScreen::selection() const
         if (_spinner_range->text() == QString::fromUtf8(range.text))
             selection.recent_draws = range.draws;
     }
-    selection.include_bonus = _spinner_include_bonus->text() != kWithoutBonus;
+    selection.include_bonus = _spinner_include_bonus->text() != screen_parts::kWithoutBonus;
     return selection;
 }
 
@@ -234,7 +232,7 @@ void NumberAnalysisScreen::_calculation()
     _number_chart->set_analysis(_analysis);
 
     QList<QVariantMap> rows;
-    rows.reserve(number_analysis::kNumberCount);
+    rows.reserve(DrawRecord::kHighestNumber);
     for (const auto& s : _analysis.numbers) {
         rows.append(QVariantMap{
             {QStringLiteral("number"), s.number},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draws/draw_record.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/widget_accessibility.h"
 
@@ -55,7 +56,7 @@ public:
     bool isValid() const override
     {
         return chart() && chart()->analysis().draws > 0 && _number >= 1
-               && _number <= number_analysis::kNumberCount;
+               && _number <= DrawRecord::kHighestNumber;
     }
 
     QString text(QAccessible::Text t) const override
@@ -102,7 +103,7 @@ public:
 
     int childCount() const override
     {
-        return chart()->analysis().draws > 0 ? number_analysis::kNumberCount : 0;
+        return chart()->analysis().draws > 0 ? DrawRecord::kHighestNumber : 0;
     }
 };
 
@@ -186,10 +187,10 @@ double NumberChart::y_of(double value) const
 
 QRectF NumberChart::bar_rect(int number) const
 {
-    if (number < 1 || number > number_analysis::kNumberCount)
+    if (number < 1 || number > DrawRecord::kHighestNumber)
         return {};
     const QRectF plot = plot_rect();
-    const double slot = plot.width() / number_analysis::kNumberCount;
+    const double slot = plot.width() / DrawRecord::kHighestNumber;
     const double x = plot.left() + slot * (number - 1) + slot * 0.15;
     const double top = y_of(_analysis.numbers[size_t(number - 1)].count);
     return QRectF(x, top, slot * 0.7, plot.bottom() - top);
@@ -227,8 +228,8 @@ void NumberChart::paintEvent(QPaintEvent*)
                       QPointF(plot.right(), y_of(_analysis.band_low)));
     p.fillRect(band, kBandColor);
 
-    const double slot = plot.width() / number_analysis::kNumberCount;
-    for (int number = 1; number <= number_analysis::kNumberCount; ++number) {
+    const double slot = plot.width() / DrawRecord::kHighestNumber;
+    for (int number = 1; number <= DrawRecord::kHighestNumber; ++number) {
         const auto& s = _analysis.numbers[size_t(number - 1)];
         p.fillRect(bar_rect(number), s.outside_band ? kOutsideColor : kInsideColor);
         // Every number when there is room for it, else every fifth and the first.
@@ -256,9 +257,8 @@ void NumberChart::mouseMoveEvent(QMouseEvent* event)
     const QRectF plot = plot_rect();
     int number = 0;
     if (_analysis.draws > 0 && plot.contains(pos)) {
-        const int slot =
-            int((pos.x() - plot.left()) / (plot.width() / number_analysis::kNumberCount));
-        number = std::clamp(slot + 1, 1, number_analysis::kNumberCount);
+        const int slot = int((pos.x() - plot.left()) / (plot.width() / DrawRecord::kHighestNumber));
+        number = std::clamp(slot + 1, 1, DrawRecord::kHighestNumber);
     }
     set_hover(number, event->globalPosition().toPoint());
 }
