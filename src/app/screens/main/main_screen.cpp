@@ -506,16 +506,17 @@ void MainScreen::show_save_file_dialog()
         else
             screen->_display_status(QStringLiteral("CSV ファイルを出力できませんでした。"));
     };
-    const my_dialogs::FileFilters filters = {
-        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
-        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
-    };
     // The other options keep the dialog's defaults: nothing on cancel, a question before an
     // existing file is replaced, 0.9 of the window, and the working directory to start in.
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        save_file_callback, {}, QStringLiteral("CSV ファイルを出力"), QStringLiteral("出力"), true,
-        toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), QString(), QStringLiteral("output.csv"),
-        QStringLiteral("csv"), filters);
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback = save_file_callback,
+        .title = QStringLiteral("CSV ファイルを出力"),
+        .button_decision_text = QStringLiteral("出力"),
+        .default_file_name = QStringLiteral("output.csv"),
+        .with_extension = QStringLiteral("csv"),
+        .filters = {{QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+                    {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}},
+    });
     dialog->show(window());
 }
 

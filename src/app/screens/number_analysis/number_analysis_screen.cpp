@@ -259,14 +259,18 @@ void NumberAnalysisScreen::on_save_image_button_click()
 {
     // The dialog deletes itself once answered; the screen may be gone by then.
     QPointer<NumberAnalysisScreen> self(this);
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        [self](const QStringList& paths) {
-            if (self && !paths.isEmpty())
-                self->_save_image(paths.first());
-        },
-        {}, QStringLiteral("画像を保存"), QStringLiteral("保存"), true, {0.9, 0.9}, {720, 540}, {},
-        QStringLiteral("number_analysis.png"), QStringLiteral("png"),
-        {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}});
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback =
+            [self](const QStringList& paths) {
+                if (self && !paths.isEmpty())
+                    self->_save_image(paths.first());
+            },
+        .title = QStringLiteral("画像を保存"),
+        .button_decision_text = QStringLiteral("保存"),
+        .default_file_name = QStringLiteral("number_analysis.png"),
+        .with_extension = QStringLiteral("png"),
+        .filters = {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}},
+    });
     dialog->show(window());
 }
 
