@@ -41,10 +41,9 @@ QModelIndex listed_index(const QListView* view, int place)
 // One entry of the listing as a reader meets it: named by its place in the listing (the same
 // place Qt's own events about the view name) and reading the entry at that place afresh on every
 // request, so that after a move it tells the new directory's entry.
-class EntryAccessible : public toolkit::LeafAccessible<QListView>,
-                        public QAccessibleActionInterface {
+class EntryAccessible : public toolkit::PressableLeafAccessible<QListView> {
 public:
-    EntryAccessible(QListView* view, int place) : LeafAccessible(view), _place(place) { }
+    EntryAccessible(QListView* view, int place) : PressableLeafAccessible(view), _place(place) { }
 
     QListView* view() const { return owner(); }
     int place() const { return _place; }
@@ -90,28 +89,18 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
-    QStringList actionNames() const override
-    {
-        return isValid() ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString& action) override
+protected:
+    // A folder is entered, as Enter or a double click on it enters it; a file becomes the current
+    // entry.
+    void press() override
     {
         const QModelIndex entry = index();
-        if (action != pressAction() || !entry.isValid())
-            return;
         const auto* model = qobject_cast<const QFileSystemModel*>(entry.model());
         if (model && model->isDir(entry))
             emit view()->activated(entry);
         else
             view()->setCurrentIndex(entry);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QModelIndex index() const { return view() ? listed_index(view(), _place) : QModelIndex(); }

@@ -42,10 +42,7 @@ void FileSelectionDialog::_on_decision(const QStringList& selection)
 
 void FileSelectionDialog::_execute_process(const QStringList& selection)
 {
-    finish([callback = _callback, selection] {
-        if (callback)
-            callback(selection);
-    });
+    finish_with(_callback, selection);
 }
 
 void FileSelectionDialog::_on_cancel()

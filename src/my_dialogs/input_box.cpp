@@ -141,10 +141,7 @@ InputBox::InputBox(const QString& message, std::function<void(const QString&)> o
 
 void InputBox::_ok(const QString& text)
 {
-    finish([callback = _on_ok_callback, text] {
-        if (callback)
-            callback(text);
-    });
+    finish_with(_on_ok_callback, text);
 }
 
 void InputBox::_cancel()

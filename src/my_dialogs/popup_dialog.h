@@ -33,6 +33,15 @@ protected:
     // Closes the popup, then runs `callback` if there is one, then schedules the dialog's
     // deletion. Does nothing once the dialog has answered.
     void finish(const std::function<void()>& callback);
+    // finish() for a callback that takes the dialog's answer: runs `callback` with `answer`.
+    template <class Answer>
+    void finish_with(const std::function<void(const Answer&)>& callback, const Answer& answer)
+    {
+        finish([callback, answer] {
+            if (callback)
+                callback(answer);
+        });
+    }
 
     QPointer<toolkit::Popup> _view;
 

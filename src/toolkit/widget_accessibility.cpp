@@ -17,11 +17,12 @@ namespace {
 // A reference of a MarkupLabel as a reader meets it: a link named by its text, whose target is the
 // reference's value, and which a reader activates with the press action. It is named by its place
 // among the label's references and reads afresh on every request.
-class LinkAccessible : public LeafAccessible<MarkupLabel>,
-                       public QAccessibleActionInterface,
+class LinkAccessible : public PressableLeafAccessible<MarkupLabel>,
                        public QAccessibleHyperlinkInterface {
 public:
-    LinkAccessible(MarkupLabel* label, int place) : LeafAccessible(label), _place(place) { }
+    LinkAccessible(MarkupLabel* label, int place)
+        : PressableLeafAccessible(label)
+        , _place(place) { }
 
     MarkupLabel* label() const { return owner(); }
     int place() const { return _place; }
@@ -71,24 +72,10 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
         if (type == QAccessible::HyperlinkInterface)
             return static_cast<QAccessibleHyperlinkInterface*>(this);
-        return nullptr;
+        return PressableLeafAccessible::interface_cast(type);
     }
-
-    // The action.
-    QStringList actionNames() const override
-    {
-        return isValid() ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction() && isValid())
-            label()->press_ref(span().ref);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // The link.
     QString anchor() const override
@@ -103,6 +90,9 @@ public:
     }
     int startIndex() const override { return span().start; }
     int endIndex() const override { return span().end; }
+
+protected:
+    void press() override { label()->press_ref(span().ref); }
 
 private:
     MarkupLabel::RefSpan span() const

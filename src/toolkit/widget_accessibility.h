@@ -80,6 +80,34 @@ private:
     QPointer<Owner> _owner;
 };
 
+// A leaf that a reader activates with the press action, which runs press() while the leaf is
+// valid.
+template <typename Owner>
+class PressableLeafAccessible : public LeafAccessible<Owner>, public QAccessibleActionInterface {
+public:
+    using LeafAccessible<Owner>::LeafAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return this->isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && this->isValid())
+            press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    virtual void press() = 0;
+};
+
 // The interface of a widget whose children are leaves of type `Leaf` (a LeafAccessible<Widget>
 // made from the widget and a place, answering place()), one per place from 0 to childCount() - 1,
 // which the subclass gives. Leaves are made when first asked for and kept while this interface

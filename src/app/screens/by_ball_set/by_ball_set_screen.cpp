@@ -40,6 +40,21 @@ QString stats_text(const number_statistics::CountSummary& summary, qsizetype dra
         .arg(QString::number(summary.mean, 'f', 2), QString::number(summary.std, 'f', 2));
 }
 
+// The keys both grids show for one number's row: the number, its count, rate and CDF value, and
+// the bonus column's key only while the bonus numbers are counted. `Row` is a FrequencyRow or a
+// CoOccurrenceRow.
+template <class Row>
+QVariantMap number_row_map(const Row& row, bool include_bonus)
+{
+    QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
+                    {QStringLiteral("count"), qint64(row.count)},
+                    {QStringLiteral("rate"), row.rate},
+                    {QStringLiteral("cdf_value"), row.cdf_value}};
+    if (include_bonus)
+        map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
+    return map;
+}
+
 }  // namespace
 
 ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
@@ -182,15 +197,8 @@ FrequencyTable ByBallSetScreen::_aggregate_by_ball_set()
 
     QList<QVariantMap> rows;
     rows.reserve(qsizetype(frequencies.rows.size()));
-    for (const number_statistics::FrequencyRow& row : frequencies.rows) {
-        QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
-                        {QStringLiteral("count"), qint64(row.count)},
-                        {QStringLiteral("rate"), row.rate},
-                        {QStringLiteral("cdf_value"), row.cdf_value}};
-        if (_include_bonus)
-            map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
-        rows.append(map);
-    }
+    for (const number_statistics::FrequencyRow& row : frequencies.rows)
+        rows.append(number_row_map(row, _include_bonus));
     _datagrid_frequency_count->set_data(std::move(rows));
     _datagrid_frequency_count->scroll_to_top();
     return frequencies;
@@ -207,13 +215,8 @@ void ByBallSetScreen::_aggregate_co_occurrence_numbers(const DrawTablePtr& table
     QList<QVariantMap> rows;
     rows.reserve(qsizetype(co.size()));
     for (const CoOccurrenceRow& row : co) {
-        QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
-                        {QStringLiteral("co_occurrence"), qint64(row.co_occurrence)},
-                        {QStringLiteral("count"), qint64(row.count)},
-                        {QStringLiteral("rate"), row.rate},
-                        {QStringLiteral("cdf_value"), row.cdf_value}};
-        if (_include_bonus)
-            map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
+        QVariantMap map = number_row_map(row, _include_bonus);
+        map.insert(QStringLiteral("co_occurrence"), qint64(row.co_occurrence));
         rows.append(map);
     }
     _datagrid_co_occurrence->set_data(std::move(rows));
