@@ -36,24 +36,30 @@ QFont text_font()
     return font;
 }
 
+// A new `Widget` (a label or a button) showing `text` in the dialog's font, `width` wide, named
+// `id`.
+template <class Widget>
+Widget* make_text_widget(const QString& text, int width, const QString& id, QWidget* parent)
+{
+    auto* widget = new Widget(text, parent);
+    widget->setObjectName(id);
+    widget->setFont(text_font());
+    widget->setFixedWidth(width);
+    return widget;
+}
+
 QLabel* make_label(const QString& text, int width, const QString& id, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(id);
-    label->setFont(text_font());
+    auto* label = make_text_widget<QLabel>(text, width, id, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(width);
     return label;
 }
 
 QPushButton* make_button(const QString& text, int width, const QString& id, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(id);
-    button->setFont(text_font());
+    auto* button = make_text_widget<QPushButton>(text, width, id, parent);
     // The dialog answers its keys through the window keyboard; buttons need no keyboard focus.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedWidth(width);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
