@@ -7,7 +7,7 @@
 namespace my_dialogs {
 
 FileSelectionDialog::FileSelectionDialog(Options options)
-    : PopupDialog(nullptr, options.size_hint, options.size)
+    : PopupDialog(options.size_hint, options.size)
     , _callback(std::move(options.callback))
     , _cancel_callback(std::move(options.on_cancel_callback))
 {

@@ -54,7 +54,7 @@ void MsgBoxLayout::button_close_click()
 
 MessageBox::MessageBox(const QString& message, const QString& icon, std::function<void()> callback,
                        toolkit::SizeHint size_hint, QSizeF size)
-    : PopupDialog(nullptr, size_hint, size)
+    : PopupDialog(size_hint, size)
     , _on_close_callback(std::move(callback))
     , _layout(new MsgBoxLayout([this] { _close(); }, message, icon))
 {

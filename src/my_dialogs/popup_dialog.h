@@ -27,7 +27,8 @@ public:
     bool is_finished() const { return _finished; }
 
 protected:
-    PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size);
+    // The popup starts empty; the dialog sets its layout as the popup's content.
+    PopupDialog(toolkit::SizeHint size_hint, QSizeF size);
     ~PopupDialog() override;
 
     // Closes the popup, then runs `callback` if there is one, then schedules the dialog's
