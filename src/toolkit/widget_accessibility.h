@@ -22,8 +22,8 @@ namespace toolkit {
 // place before anything asks for their interfaces.
 void install_widget_accessibility();
 
-// Installs `factory` with Qt unless it is installed already. Widget families call it from their
-// constructors, which run many times, and Qt would otherwise ask a factory once per install.
+// Installs `factory` with Qt once, however often it is called: widget families call it from their
+// constructors, which run many times. GUI thread only.
 void install_interface_factory(QAccessible::InterfaceFactory factory);
 
 // The interfaces of an accessible's children that are not objects of their own (a link in a
