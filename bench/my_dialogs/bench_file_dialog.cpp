@@ -132,9 +132,15 @@ int main(int argc, char* argv[])
     // Opening: construction and show, then the event loop until every CSV file is listed.
     application.reset();
     Span open;
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
-        big, "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback = [](const QStringList&) {},
+        .title = "CSV ファイルを出力",
+        .button_decision_text = "出力",
+        .default_dir_path = big,
+        .default_file_name = "output.csv",
+        .with_extension = "csv",
+        .filters = {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}},
+    });
     dialog->show();
     open.done();
     Span listing;

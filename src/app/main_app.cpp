@@ -14,6 +14,7 @@
 #include "draws/stdout_line.h"
 #include "fetch/fetch_data_from_web.h"
 #include "my_dialogs/my_dialogs.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/resources.h"
 
 namespace {
@@ -50,8 +51,7 @@ void register_resources_and_font()
 }
 
 MainApp::MainApp()
-    : _title(QString::fromUtf8(constants::PRODUCT_NAME))
-    , _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
+    : _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
     , _shared_vars(std::make_unique<SharedVars>())
 { }
 
@@ -90,13 +90,11 @@ void MainApp::on_stop()
 QWidget* MainApp::open_window()
 {
     _window = std::make_unique<QWidget>();
-    _window->setWindowTitle(_title);
+    _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
     _window->setWindowIcon(_icon);
     _window->resize(kWindowWidth, kWindowHeight);
     _window->setMinimumSize(kWindowWidth, kWindowHeight);
-    auto* layout = new QVBoxLayout(_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = toolkit::flush_box<QVBoxLayout>(_window.get());
     layout->addWidget(build());
     _window->show();
     return _window.get();

@@ -30,10 +30,8 @@ public:
 
     SharedVars& shared_vars() { return *_shared_vars; }
     QWidget* window() const { return _window.get(); }
-    QString title() const { return _title; }
 
 private:
-    QString _title;
     QIcon _icon;
     std::unique_ptr<SharedVars> _shared_vars;
     std::unique_ptr<QWidget> _window;

@@ -9,6 +9,7 @@
 #include "app/screens/main/main_screen.h"
 #include "app/screens/number_analysis/number_analysis_screen.h"
 #include "app/screens/version_info/version_info_screen.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/screen_manager.h"
 
 RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
@@ -18,9 +19,7 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     , _actionbar(new MyActionBar)
 {
     setObjectName(QStringLiteral("root_widget"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = toolkit::flush_box<QVBoxLayout>(this);
     box->addWidget(_actionbar);
     box->addWidget(_screen_manager, 1);
 
@@ -64,29 +63,28 @@ void RootWidget::_create_screens()
 
 void RootWidget::on_main_screen_button_click()
 {
-    _screen_manager->set_transition(toolkit::SlideDirection::Up);
-    _screen_manager->set_current(QStringLiteral("main_screen"));
-    _toggle_menus_state();
+    _switch_to(QStringLiteral("main_screen"), toolkit::SlideDirection::Up);
 }
 
 void RootWidget::on_ball_sets_info_button_click()
 {
-    _screen_manager->set_transition(toolkit::SlideDirection::Down);
-    _screen_manager->set_current(QStringLiteral("ball_sets_screen"));
-    _toggle_menus_state();
+    _switch_to(QStringLiteral("ball_sets_screen"), toolkit::SlideDirection::Down);
 }
 
 void RootWidget::on_by_ball_set_button_click()
 {
-    _screen_manager->set_transition(toolkit::SlideDirection::Down);
-    _screen_manager->set_current(QStringLiteral("by_ball_set_screen"));
-    _toggle_menus_state();
+    _switch_to(QStringLiteral("by_ball_set_screen"), toolkit::SlideDirection::Down);
 }
 
 void RootWidget::on_number_analysis_button_click()
 {
-    _screen_manager->set_transition(toolkit::SlideDirection::Down);
-    _screen_manager->set_current(QStringLiteral("number_analysis_screen"));
+    _switch_to(QStringLiteral("number_analysis_screen"), toolkit::SlideDirection::Down);
+}
+
+void RootWidget::_switch_to(const QString& screen, toolkit::SlideDirection direction)
+{
+    _screen_manager->set_transition(direction);
+    _screen_manager->set_current(screen);
     _toggle_menus_state();
 }
 

@@ -9,7 +9,8 @@ class MainScreen;
 class MyActionBar;
 namespace toolkit {
 class ScreenManager;
-}
+enum class SlideDirection;
+}  // namespace toolkit
 
 // The window's content: the action bar above the screen manager that holds the screens.
 class RootWidget : public QWidget {
@@ -30,6 +31,8 @@ public:
 
 private:
     void _create_screens();
+    // Slides `screen` in from `direction` and updates which action-bar buttons may be used.
+    void _switch_to(const QString& screen, toolkit::SlideDirection direction);
     void _toggle_menus_state();
 
     SharedVars& _shared_vars;

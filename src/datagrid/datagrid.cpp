@@ -12,19 +12,16 @@
 #include "datagrid/header_label.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
+#include "toolkit/layout_share.h"
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
     datagrid::install_accessibility();
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = toolkit::flush_box<QVBoxLayout>(this);
 
     _header_anchor = new QWidget(this);
     _header_anchor->setObjectName(QStringLiteral("header_anchor"));
-    _header_box = new QHBoxLayout(_header_anchor);
-    _header_box->setContentsMargins(0, 0, 0, 0);
-    _header_box->setSpacing(0);
+    _header_box = toolkit::flush_box<QHBoxLayout>(_header_anchor);
     box->addWidget(_header_anchor);
 
     _recycle_view = new RecycleView(this);

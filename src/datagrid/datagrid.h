@@ -14,8 +14,10 @@ class RecycleView;
 class SelectableRecycleBoxLayout;
 
 namespace datagrid {
+// The package's own version, part of the interface it offers its users. It is not the
+// application's version (constants::VERSION, set by the build) and moves on its own.
 inline constexpr char version[] = "1.0.0.0";
-}
+}  // namespace datagrid
 
 // A grid of two-dimensional data: a header strip above a scrolling, recycling list of rows with
 // single selection by click. A user sets the row class by its registered name (`viewclass`), gives

@@ -372,11 +372,7 @@ QAccessibleInterface* grid_interface_factory(const QString& class_name, QObject*
 
 void install_accessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(grid_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    toolkit::install_interface_factory(grid_interface_factory);
 }
 
 void announce_reset(DataGrid* grid)

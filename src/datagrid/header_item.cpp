@@ -6,11 +6,10 @@
 #include "datagrid/header_label.h"
 #include "toolkit/layout_share.h"
 
-HeaderItem::HeaderItem(QWidget* parent) : QWidget(parent), _box(new QHBoxLayout(this))
-{
-    _box->setContentsMargins(0, 0, 0, 0);
-    _box->setSpacing(0);
-}
+HeaderItem::HeaderItem(QWidget* parent)
+    : QWidget(parent)
+    , _box(toolkit::flush_box<QHBoxLayout>(this))
+{ }
 
 HeaderLabel* HeaderItem::add_cell(const QString& text, double width_share,
                                   const QString& object_name)

@@ -25,9 +25,7 @@ RowItem::RowItem(bool is_dummy, QWidget* parent) : QWidget(parent), _is_dummy(is
     datagrid::install_accessibility();
     if (_is_dummy)
         return;
-    _box = new QHBoxLayout(this);
-    _box->setContentsMargins(0, 0, 0, 0);
-    _box->setSpacing(0);
+    _box = toolkit::flush_box<QHBoxLayout>(this);
 }
 
 void RowItem::set_selectable(bool selectable)

@@ -64,6 +64,14 @@ public:
         register_class(name, [] { return new Row; });
     }
     static bool is_registered(const QString& name);
+    // Registers `Row` under its `class_name` unless a class of that name is registered already;
+    // a screen calls it for its row classes before its grids name them, as often as it is built.
+    template <class Row>
+    static void register_row_class()
+    {
+        if (!is_registered(QString::fromUtf8(Row::class_name)))
+            register_class<Row>(QString::fromUtf8(Row::class_name));
+    }
     // A new row of the class registered as `name`, or null when no class has that name.
     static RowItem* create(const QString& name);
 

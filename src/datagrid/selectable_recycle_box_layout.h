@@ -79,7 +79,6 @@ private:
     // widgets that stay in view (new data).
     void _refresh_views(bool rebind_all = false);
     RowItem* _take_view(int index);
-    void _release(RowItem* row);
     void _discard_views();
     void _set_selected_row(RowItem* row);
     // The hidden widget reserved for the selected item, if that item is out of view.

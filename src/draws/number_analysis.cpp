@@ -98,8 +98,8 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
 {
     Analysis a;
     a.picks_per_draw = selection.include_bonus ? 7 : 6;
-    a.p = double(a.picks_per_draw) / kNumberCount;
-    for (int i = 0; i < kNumberCount; ++i)
+    a.p = double(a.picks_per_draw) / DrawRecord::kHighestNumber;
+    for (int i = 0; i < DrawRecord::kHighestNumber; ++i)
         a.numbers[size_t(i)].number = i + 1;
 
     if (!table.has_columns() || table.empty()) {
@@ -148,7 +148,7 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
     fair_band(fair, a.expected, a.sd, a.band_low, a.band_high);
 
     double pearson = 0;
-    for (int number = 1; number <= kNumberCount; ++number) {
+    for (int number = 1; number <= DrawRecord::kHighestNumber; ++number) {
         NumberStats& s = a.numbers[size_t(number - 1)];
         s.count = count[size_t(number)];
         s.z = (s.count - a.expected) / a.sd;
@@ -158,10 +158,12 @@ Analysis analyse(const DrawTable& table, const Selection& selection)
         s.outside_band = s.count < a.band_low || s.count > a.band_high;
         pearson += (s.count - a.expected) * (s.count - a.expected) / a.expected;
     }
-    a.chi_square = pearson * (kNumberCount - 1) / double(kNumberCount - a.picks_per_draw);
+    a.chi_square = pearson * (DrawRecord::kHighestNumber - 1)
+                   / double(DrawRecord::kHighestNumber - a.picks_per_draw);
     a.p_value = chi_square_upper_tail(a.chi_square, a.degrees_of_freedom);
     a.approximate = a.expected < 5;
-    a.expected_above_975 = kNumberCount * above(fair, int(std::floor(a.expected + kZ975 * a.sd)));
+    a.expected_above_975 =
+        DrawRecord::kHighestNumber * above(fair, int(std::floor(a.expected + kZ975 * a.sd)));
     return a;
 }
 

@@ -4,14 +4,14 @@
 
 #include <array>
 
+#include "draws/draw_record.h"
+
 class DrawTable;
 
 // How each of the 43 numbers fared in a chosen set of draws, measured against a fair draw: counts
 // next to their expectation and its 95 % band, standard scores, absences, and a goodness-of-fit
 // test of the whole spread. A pure function of the draw table.
 namespace number_analysis {
-
-inline constexpr int kNumberCount = 43;
 
 // Which draws to look at.
 struct Selection {
@@ -42,13 +42,13 @@ struct Analysis {
     // P(count > band_high) <= 2.5 %.
     int band_low = 0;
     int band_high = 0;
-    std::array<NumberStats, kNumberCount> numbers{};
+    std::array<NumberStats, DrawRecord::kHighestNumber> numbers{};
 
     // Pearson's statistic of the counts against the uniform fair draw, scaled by 42 / (43 - picks)
     // because a draw's picks are distinct (drawn without replacement), which makes the counts
     // negatively correlated; the scaled statistic follows chi-square with 42 degrees of freedom.
     double chi_square = 0;
-    int degrees_of_freedom = kNumberCount - 1;
+    int degrees_of_freedom = DrawRecord::kHighestNumber - 1;
     double p_value = 0;  // P(chi-square >= statistic) for a fair draw; NaN without draws
     // Below five expected per number the chi-square approximation is rough.
     bool approximate = false;

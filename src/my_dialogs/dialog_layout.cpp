@@ -14,6 +14,7 @@
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/path_rules.h"
 #include "my_dialogs/yes_no_box.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
@@ -35,24 +36,30 @@ QFont text_font()
     return font;
 }
 
+// A new `Widget` (a label or a button) showing `text` in the dialog's font, `width` wide, named
+// `id`.
+template <class Widget>
+Widget* make_text_widget(const QString& text, int width, const QString& id, QWidget* parent)
+{
+    auto* widget = new Widget(text, parent);
+    widget->setObjectName(id);
+    widget->setFont(text_font());
+    widget->setFixedWidth(width);
+    return widget;
+}
+
 QLabel* make_label(const QString& text, int width, const QString& id, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(id);
-    label->setFont(text_font());
+    auto* label = make_text_widget<QLabel>(text, width, id, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(width);
     return label;
 }
 
 QPushButton* make_button(const QString& text, int width, const QString& id, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(id);
-    button->setFont(text_font());
+    auto* button = make_text_widget<QPushButton>(text, width, id, parent);
     // The dialog answers its keys through the window keyboard; buttons need no keyboard focus.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedWidth(width);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
@@ -115,9 +122,7 @@ DialogLayout::DialogLayout(std::function<void(const QStringList&)> on_decision,
 {
     setObjectName(QStringLiteral("dialog_layout"));
     _options.filters = unique_filters(_options.filters);
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = toolkit::flush_box<QVBoxLayout>(this);
     rows->addWidget(make_tool_row());
     rows->addWidget(make_location_row());
     rows->addWidget(make_browser_row(), 1);

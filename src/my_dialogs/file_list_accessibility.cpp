@@ -41,10 +41,9 @@ QModelIndex listed_index(const QListView* view, int place)
 // One entry of the listing as a reader meets it: named by its place in the listing (the same
 // place Qt's own events about the view name) and reading the entry at that place afresh on every
 // request, so that after a move it tells the new directory's entry.
-class EntryAccessible : public toolkit::LeafAccessible<QListView>,
-                        public QAccessibleActionInterface {
+class EntryAccessible : public toolkit::PressableLeafAccessible<QListView> {
 public:
-    EntryAccessible(QListView* view, int place) : LeafAccessible(view), _place(place) { }
+    EntryAccessible(QListView* view, int place) : PressableLeafAccessible(view), _place(place) { }
 
     QListView* view() const { return owner(); }
     int place() const { return _place; }
@@ -90,28 +89,18 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
-    QStringList actionNames() const override
-    {
-        return isValid() ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString& action) override
+protected:
+    // A folder is entered, as Enter or a double click on it enters it; a file becomes the current
+    // entry.
+    void press() override
     {
         const QModelIndex entry = index();
-        if (action != pressAction() || !entry.isValid())
-            return;
         const auto* model = qobject_cast<const QFileSystemModel*>(entry.model());
         if (model && model->isDir(entry))
             emit view()->activated(entry);
         else
             view()->setCurrentIndex(entry);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QModelIndex index() const { return view() ? listed_index(view(), _place) : QModelIndex(); }
@@ -120,26 +109,13 @@ private:
 };
 
 // A view of the browser: a list named by its accessible name, whose children are its entries.
-class ListingAccessible : public QAccessibleWidget {
+class ListingAccessible : public toolkit::LeafListAccessible<QListView, EntryAccessible> {
 public:
-    explicit ListingAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) { }
+    explicit ListingAccessible(QListView* view) : LeafListAccessible(view, QAccessible::List) { }
 
-    QListView* view() const { return static_cast<QListView*>(widget()); }
+    QListView* view() const { return owner(); }
 
     int childCount() const override { return int(listed_rows(view()).size()); }
-    QAccessibleInterface* child(int place) const override
-    {
-        if (place < 0 || place >= childCount())
-            return nullptr;
-        return _entries.at(place, [this](int at) { return new EntryAccessible(view(), at); });
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto* entry = dynamic_cast<const EntryAccessible*>(child);
-        if (!entry || entry->view() != view() || !entry->isValid())
-            return -1;
-        return entry->place();
-    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
@@ -154,9 +130,6 @@ public:
             return nullptr;
         return child(int(listed_rows(view()).indexOf(current.row())));
     }
-
-private:
-    mutable toolkit::ChildInterfaces _entries;
 };
 
 QAccessibleInterface* listing_interface_factory(const QString& class_name, QObject* object)
@@ -172,11 +145,7 @@ QAccessibleInterface* listing_interface_factory(const QString& class_name, QObje
 
 void install_file_list_accessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(listing_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    toolkit::install_interface_factory(listing_interface_factory);
 }
 
 }  // namespace my_dialogs

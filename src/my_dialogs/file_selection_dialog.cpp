@@ -6,27 +6,24 @@
 
 namespace my_dialogs {
 
-FileSelectionDialog::FileSelectionDialog(
-    FileDialogType type, Callback callback, CancelCallback on_cancel_callback, const QString& title,
-    const QString& button_decision_text, bool confirm_overwrite, toolkit::SizeHint size_hint,
-    QSizeF size, bool multiselect, const QString& default_dir_path,
-    const QString& default_file_name, const QString& with_extension, const FileFilters& filters)
-    : PopupDialog(nullptr, size_hint, size)
-    , _callback(std::move(callback))
-    , _cancel_callback(std::move(on_cancel_callback))
+FileSelectionDialog::FileSelectionDialog(Options options)
+    : PopupDialog(options.size_hint, options.size)
+    , _callback(std::move(options.callback))
+    , _cancel_callback(std::move(options.on_cancel_callback))
 {
-    detail::DialogOptions options;
-    options.type = type;
-    options.button_decision_text = button_decision_text;
-    options.confirm_overwrite = confirm_overwrite;
-    options.default_dir_path = _get_default_dir_path(default_dir_path);
-    options.default_file_name = default_file_name;
-    options.filters = filters;
-    options.multiselect = multiselect;
-    options.with_extension = with_extension;
-    _layout = new detail::DialogLayout([this](const QStringList& paths) { _on_decision(paths); },
-                                       [this] { _on_cancel(); }, std::move(options));
-    _view->set_title(title);
+    _layout = new detail::DialogLayout(
+        [this](const QStringList& paths) { _on_decision(paths); }, [this] { _on_cancel(); },
+        {
+            .type = options.type,
+            .button_decision_text = options.button_decision_text,
+            .confirm_overwrite = options.confirm_overwrite,
+            .default_dir_path = _get_default_dir_path(options.default_dir_path),
+            .default_file_name = options.default_file_name,
+            .filters = std::move(options.filters),
+            .multiselect = options.multiselect,
+            .with_extension = options.with_extension,
+        });
+    _view->set_title(options.title);
     _view->set_content(_layout);
 }
 
@@ -45,10 +42,7 @@ void FileSelectionDialog::_on_decision(const QStringList& selection)
 
 void FileSelectionDialog::_execute_process(const QStringList& selection)
 {
-    finish([callback = _callback, selection] {
-        if (callback)
-            callback(selection);
-    });
+    finish_with(_callback, selection);
 }
 
 void FileSelectionDialog::_on_cancel()
@@ -56,33 +50,53 @@ void FileSelectionDialog::_on_cancel()
     finish(_cancel_callback);
 }
 
-SaveFileDialog::SaveFileDialog(Callback callback, CancelCallback on_cancel_callback,
-                               const QString& title, const QString& button_decision_text,
-                               bool confirm_overwrite, toolkit::SizeHint size_hint, QSizeF size,
-                               const QString& default_dir_path, const QString& default_file_name,
-                               const QString& with_extension, const FileFilters& filters)
-    : FileSelectionDialog(FileDialogType::Save, std::move(callback), std::move(on_cancel_callback),
-                          title, button_decision_text, confirm_overwrite, size_hint, size, false,
-                          default_dir_path, default_file_name, with_extension, filters)
+FileFilters all_files_filters()
+{
+    return {{QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}};
+}
+
+namespace {
+
+// The base's options for a variant of type `type`: the options the variant takes from its
+// caller, and for those it does not take, the value it always passes (off, or empty).
+template <class VariantOptions>
+FileSelectionDialog::Options base_options(FileDialogType type, VariantOptions&& variant)
+{
+    FileSelectionDialog::Options options{
+        .type = type,
+        .callback = std::move(variant.callback),
+        .on_cancel_callback = std::move(variant.on_cancel_callback),
+        .title = variant.title,
+        .button_decision_text = variant.button_decision_text,
+        .size_hint = variant.size_hint,
+        .size = variant.size,
+        .default_dir_path = variant.default_dir_path,
+    };
+    if constexpr (requires { variant.confirm_overwrite; })
+        options.confirm_overwrite = variant.confirm_overwrite;
+    if constexpr (requires { variant.multiselect; })
+        options.multiselect = variant.multiselect;
+    if constexpr (requires { variant.default_file_name; })
+        options.default_file_name = variant.default_file_name;
+    if constexpr (requires { variant.with_extension; })
+        options.with_extension = variant.with_extension;
+    if constexpr (requires { variant.filters; })
+        options.filters = std::move(variant.filters);
+    return options;
+}
+
+}  // namespace
+
+SaveFileDialog::SaveFileDialog(Options options)
+    : FileSelectionDialog(base_options(FileDialogType::Save, std::move(options)))
 { }
 
-OpenFileDialog::OpenFileDialog(Callback callback, CancelCallback on_cancel_callback,
-                               const QString& title, const QString& button_decision_text,
-                               toolkit::SizeHint size_hint, QSizeF size, bool multiselect,
-                               const QString& default_dir_path, const FileFilters& filters)
-    : FileSelectionDialog(FileDialogType::Open, std::move(callback), std::move(on_cancel_callback),
-                          title, button_decision_text, false, size_hint, size, multiselect,
-                          default_dir_path, QString(), QString(), filters)
+OpenFileDialog::OpenFileDialog(Options options)
+    : FileSelectionDialog(base_options(FileDialogType::Open, std::move(options)))
 { }
 
-FolderSelectionDialog::FolderSelectionDialog(Callback callback, CancelCallback on_cancel_callback,
-                                             const QString& title,
-                                             const QString& button_decision_text,
-                                             toolkit::SizeHint size_hint, QSizeF size,
-                                             const QString& default_dir_path)
-    : FileSelectionDialog(FileDialogType::Folder, std::move(callback),
-                          std::move(on_cancel_callback), title, button_decision_text, false,
-                          size_hint, size, false, default_dir_path, QString(), QString(), {})
+FolderSelectionDialog::FolderSelectionDialog(Options options)
+    : FileSelectionDialog(base_options(FileDialogType::Folder, std::move(options)))
 { }
 
 }  // namespace my_dialogs

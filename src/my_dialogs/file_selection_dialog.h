@@ -24,16 +24,28 @@ public:
     using Callback = std::function<void(const QStringList&)>;
     using CancelCallback = std::function<void()>;
 
+    // Everything a dialog is built from; the variants fill it from their own options.
     // `size_hint` gives the popup's width and height as fractions of the window's; `size` (in
     // logical pixels) applies in a dimension without a hint. `default_dir_path` is resolved by
     // _get_default_dir_path. `filters` must not be empty for an open or a save dialog; given
     // none, the browser lists every file.
-    FileSelectionDialog(FileDialogType type, Callback callback, CancelCallback on_cancel_callback,
-                        const QString& title, const QString& button_decision_text,
-                        bool confirm_overwrite, toolkit::SizeHint size_hint, QSizeF size,
-                        bool multiselect, const QString& default_dir_path,
-                        const QString& default_file_name, const QString& with_extension,
-                        const FileFilters& filters);
+    struct Options {
+        FileDialogType type = FileDialogType::Save;
+        Callback callback = {};
+        CancelCallback on_cancel_callback = {};
+        QString title = {};
+        QString button_decision_text = {};
+        bool confirm_overwrite = false;
+        toolkit::SizeHint size_hint = {};
+        QSizeF size = {};
+        bool multiselect = false;
+        QString default_dir_path = {};
+        QString default_file_name = {};
+        QString with_extension = {};
+        FileFilters filters = {};
+    };
+
+    explicit FileSelectionDialog(Options options);
 
     // True from construction until the dialog closes by a decision or a cancel.
     bool is_alive() const { return !is_finished(); }
@@ -61,21 +73,31 @@ private:
     detail::DialogLayout* _layout;
 };
 
+// The one filter the open and save dialogs offer unless told otherwise: every file.
+FileFilters all_files_filters();
+
 // Asks for the name of a file to save to. The path handed to `callback` is the shown directory
 // joined with the name, with `with_extension` appended when the name lacks it; an existing file
 // is replaced only after the user has said yes (unless `confirm_overwrite` is false).
+//     new SaveFileDialog({.callback = save, .title = u"CSV ファイルを出力"_s, ...})
 class SaveFileDialog : public FileSelectionDialog {
     Q_OBJECT
 public:
-    explicit SaveFileDialog(Callback callback, CancelCallback on_cancel_callback = {},
-                            const QString& title = QStringLiteral("ファイルを保存"),
-                            const QString& button_decision_text = QStringLiteral("保存"),
-                            bool confirm_overwrite = true, toolkit::SizeHint size_hint = {0.9, 0.9},
-                            QSizeF size = {720, 540}, const QString& default_dir_path = {},
-                            const QString& default_file_name = {},
-                            const QString& with_extension = {},
-                            const FileFilters& filters = {
-                                {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
+    struct Options {
+        Callback callback;
+        CancelCallback on_cancel_callback = {};
+        QString title = QStringLiteral("ファイルを保存");
+        QString button_decision_text = QStringLiteral("保存");
+        bool confirm_overwrite = true;
+        toolkit::SizeHint size_hint = {0.9, 0.9};
+        QSizeF size = {720, 540};
+        QString default_dir_path = {};
+        QString default_file_name = {};
+        QString with_extension = {};
+        FileFilters filters = all_files_filters();
+    };
+
+    explicit SaveFileDialog(Options options);
 
 protected:
     ~SaveFileDialog() override = default;
@@ -86,13 +108,19 @@ protected:
 class OpenFileDialog : public FileSelectionDialog {
     Q_OBJECT
 public:
-    explicit OpenFileDialog(Callback callback, CancelCallback on_cancel_callback = {},
-                            const QString& title = QStringLiteral("ファイルを開く"),
-                            const QString& button_decision_text = QStringLiteral("開く"),
-                            toolkit::SizeHint size_hint = {0.9, 0.9}, QSizeF size = {720, 540},
-                            bool multiselect = false, const QString& default_dir_path = {},
-                            const FileFilters& filters = {
-                                {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}});
+    struct Options {
+        Callback callback;
+        CancelCallback on_cancel_callback = {};
+        QString title = QStringLiteral("ファイルを開く");
+        QString button_decision_text = QStringLiteral("開く");
+        toolkit::SizeHint size_hint = {0.9, 0.9};
+        QSizeF size = {720, 540};
+        bool multiselect = false;
+        QString default_dir_path = {};
+        FileFilters filters = all_files_filters();
+    };
+
+    explicit OpenFileDialog(Options options);
 
 protected:
     ~OpenFileDialog() override = default;
@@ -102,11 +130,17 @@ protected:
 class FolderSelectionDialog : public FileSelectionDialog {
     Q_OBJECT
 public:
-    explicit FolderSelectionDialog(Callback callback, CancelCallback on_cancel_callback = {},
-                                   const QString& title = QStringLiteral("フォルダを選択"),
-                                   const QString& button_decision_text = QStringLiteral("選択"),
-                                   toolkit::SizeHint size_hint = {0.9, 0.9},
-                                   QSizeF size = {720, 540}, const QString& default_dir_path = {});
+    struct Options {
+        Callback callback;
+        CancelCallback on_cancel_callback = {};
+        QString title = QStringLiteral("フォルダを選択");
+        QString button_decision_text = QStringLiteral("選択");
+        toolkit::SizeHint size_hint = {0.9, 0.9};
+        QSizeF size = {720, 540};
+        QString default_dir_path = {};
+    };
+
+    explicit FolderSelectionDialog(Options options);
 
 protected:
     ~FolderSelectionDialog() override = default;

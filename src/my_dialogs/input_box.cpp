@@ -116,7 +116,7 @@ InputBox::InputBox(const QString& message, std::function<void(const QString&)> o
                    std::function<void()> on_cancel_callback, const QString& button_ok_text,
                    toolkit::SizeHint size_hint, QSizeF size, const QString& text,
                    const QString& hint_text)
-    : PopupDialog(nullptr, size_hint, size)
+    : PopupDialog(size_hint, size)
     , _on_ok_callback(std::move(on_ok_callback))
     , _on_cancel_callback(std::move(on_cancel_callback))
     , _layout(new detail::InputBoxLayout([this](const QString& entered) { _ok(entered); },
@@ -141,10 +141,7 @@ InputBox::InputBox(const QString& message, std::function<void(const QString&)> o
 
 void InputBox::_ok(const QString& text)
 {
-    finish([callback = _on_ok_callback, text] {
-        if (callback)
-            callback(text);
-    });
+    finish_with(_on_ok_callback, text);
 }
 
 void InputBox::_cancel()

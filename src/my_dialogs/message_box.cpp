@@ -52,14 +52,9 @@ void MsgBoxLayout::button_close_click()
         _button_close_click();
 }
 
-void MsgBoxLayout::set_button_close_click(std::function<void()> action)
-{
-    _button_close_click = std::move(action);
-}
-
 MessageBox::MessageBox(const QString& message, const QString& icon, std::function<void()> callback,
                        toolkit::SizeHint size_hint, QSizeF size)
-    : PopupDialog(nullptr, size_hint, size)
+    : PopupDialog(size_hint, size)
     , _on_close_callback(std::move(callback))
     , _layout(new MsgBoxLayout([this] { _close(); }, message, icon))
 {

@@ -22,7 +22,6 @@ public:
 
     // Runs the close action.
     void button_close_click();
-    void set_button_close_click(std::function<void()> action);
 
 signals:
     void icon_changed(const QString& icon);

@@ -4,6 +4,8 @@
 
 namespace my_dialogs {
 
+// The package's own version, part of the interface it offers its users. It is not the
+// application's version (constants::VERSION, set by the build) and moves on its own.
 inline constexpr const char* VERSION = "1.0.0.0";
 
 // Initialises the package: registers its embedded icons with the resource system and adds the

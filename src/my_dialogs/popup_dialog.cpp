@@ -4,8 +4,8 @@
 
 namespace my_dialogs {
 
-PopupDialog::PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size)
-    : _view(new toolkit::Popup(content, size_hint, size))
+PopupDialog::PopupDialog(toolkit::SizeHint size_hint, QSizeF size)
+    : _view(new toolkit::Popup(nullptr, size_hint, size))
 { }
 
 PopupDialog::~PopupDialog()

@@ -27,12 +27,22 @@ public:
     bool is_finished() const { return _finished; }
 
 protected:
-    PopupDialog(QWidget* content, toolkit::SizeHint size_hint, QSizeF size);
+    // The popup starts empty; the dialog sets its layout as the popup's content.
+    PopupDialog(toolkit::SizeHint size_hint, QSizeF size);
     ~PopupDialog() override;
 
     // Closes the popup, then runs `callback` if there is one, then schedules the dialog's
     // deletion. Does nothing once the dialog has answered.
     void finish(const std::function<void()>& callback);
+    // finish() for a callback that takes the dialog's answer: runs `callback` with `answer`.
+    template <class Answer>
+    void finish_with(const std::function<void(const Answer&)>& callback, const Answer& answer)
+    {
+        finish([callback, answer] {
+            if (callback)
+                callback(answer);
+        });
+    }
 
     QPointer<toolkit::Popup> _view;
 

@@ -37,19 +37,9 @@ void _YesNoBoxLayout::button_no_click()
         _button_no_click();
 }
 
-void _YesNoBoxLayout::set_button_yes_click(std::function<void()> action)
-{
-    _button_yes_click = std::move(action);
-}
-
-void _YesNoBoxLayout::set_button_no_click(std::function<void()> action)
-{
-    _button_no_click = std::move(action);
-}
-
 YesNoBox::YesNoBox(const QString& message, std::function<void()> on_yes_callback,
                    std::function<void()> on_no_callback, toolkit::SizeHint size_hint, QSizeF size)
-    : PopupDialog(nullptr, size_hint, size)
+    : PopupDialog(size_hint, size)
     , _on_yes_callback(std::move(on_yes_callback))
     , _on_no_callback(std::move(on_no_callback))
     , _layout(new _YesNoBoxLayout([this] { _yes(); }, [this] { _no(); }, message))

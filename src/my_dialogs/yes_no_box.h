@@ -18,8 +18,6 @@ public:
 
     void button_yes_click();
     void button_no_click();
-    void set_button_yes_click(std::function<void()> action);
-    void set_button_no_click(std::function<void()> action);
 
 private:
     std::function<void()> _button_yes_click;

@@ -14,6 +14,12 @@ int share_stretch(double share)
     return std::max(1, int(std::lround(share * 10000.0)));
 }
 
+void set_flush(QBoxLayout* box, int spacing)
+{
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+}
+
 void add_share(QBoxLayout* box, QWidget* widget, double share)
 {
     QSizePolicy policy = widget->sizePolicy();
@@ -32,9 +38,7 @@ void add_share_gap(QBoxLayout* box, double share)
 
 void centre_in(QWidget* container, QWidget* inner, double width_share, double height_share)
 {
-    auto* down = new QVBoxLayout(container);
-    down->setContentsMargins(0, 0, 0, 0);
-    down->setSpacing(0);
+    auto* down = flush_box<QVBoxLayout>(container);
     auto* across = new QHBoxLayout;
     across->setSpacing(0);
     // The inner widget's own height hint is ignored too, so that both shares are exact.

@@ -7,6 +7,20 @@ class QWidget;
 // length. Every share goes through the same scale, so boxes built from the same shares line up.
 namespace toolkit {
 
+// Takes `box`'s margins away and puts `spacing` between its items: the boxes of screens, grids
+// and dialogs place their parts edge to edge and leave gaps only where they ask for them.
+void set_flush(QBoxLayout* box, int spacing = 0);
+
+// A new box of type `Box` (QHBoxLayout or QVBoxLayout) on `parent` (none when null), flush as
+// set_flush() makes it.
+template <class Box>
+Box* flush_box(QWidget* parent = nullptr, int spacing = 0)
+{
+    auto* box = new Box(parent);
+    set_flush(box, spacing);
+    return box;
+}
+
 // The stretch factor for `share` of a box's length (never 0, which would mean "no stretch").
 int share_stretch(double share);
 

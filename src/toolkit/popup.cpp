@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/accessibility.h"
+#include "toolkit/widget_accessibility.h"
 
 namespace toolkit {
 
@@ -132,11 +133,7 @@ Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
     , _size_hint(size_hint)
     , _size(size)
 {
-    static const bool factory_installed = [] {
-        QAccessible::installFactory(panel_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(factory_installed);
+    install_interface_factory(panel_interface_factory);
     setObjectName(QStringLiteral("popup"));
     _panel->setObjectName(QStringLiteral("popup_panel"));
     // Clicking the panel's free space takes the focus from a text field in the content.

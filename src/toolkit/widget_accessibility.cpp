@@ -17,14 +17,15 @@ namespace {
 // A reference of a MarkupLabel as a reader meets it: a link named by its text, whose target is the
 // reference's value, and which a reader activates with the press action. It is named by its place
 // among the label's references and reads afresh on every request.
-class LinkAccessible : public LeafAccessible<MarkupLabel>,
-                       public QAccessibleActionInterface,
+class LinkAccessible : public PressableLeafAccessible<MarkupLabel>,
                        public QAccessibleHyperlinkInterface {
 public:
-    LinkAccessible(MarkupLabel* label, int index) : LeafAccessible(label), _index(index) { }
+    LinkAccessible(MarkupLabel* label, int place)
+        : PressableLeafAccessible(label)
+        , _place(place) { }
 
     MarkupLabel* label() const { return owner(); }
-    int index() const { return _index; }
+    int place() const { return _place; }
 
     bool isValid() const override { return span().ref >= 0; }
 
@@ -59,7 +60,7 @@ public:
         }
         state.linked = true;
         state.focusable = true;
-        state.focused = label()->focused_span() == _index;
+        state.focused = label()->focused_span() == _place;
         if (!label()->isVisible())
             state.invisible = true;
         // A link scrolled out of its view is there but not on show.
@@ -71,24 +72,10 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
         if (type == QAccessible::HyperlinkInterface)
             return static_cast<QAccessibleHyperlinkInterface*>(this);
-        return nullptr;
+        return PressableLeafAccessible::interface_cast(type);
     }
-
-    // The action.
-    QStringList actionNames() const override
-    {
-        return isValid() ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction() && isValid())
-            label()->press_ref(span().ref);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // The link.
     QString anchor() const override
@@ -104,26 +91,30 @@ public:
     int startIndex() const override { return span().start; }
     int endIndex() const override { return span().end; }
 
+protected:
+    void press() override { label()->press_ref(span().ref); }
+
 private:
     MarkupLabel::RefSpan span() const
     {
         if (!label())
             return {};
-        return label()->ref_spans().value(_index);
+        return label()->ref_spans().value(_place);
     }
 
-    const int _index;
+    const int _place;
 };
 
 // A MarkupLabel: static text with a text interface over what it shows, and its references as link
 // children.
-class MarkupLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MarkupLabelAccessible : public LeafListAccessible<MarkupLabel, LinkAccessible>,
+                              public QAccessibleTextInterface {
 public:
     explicit MarkupLabelAccessible(MarkupLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+        : LeafListAccessible(label, QAccessible::StaticText)
     { }
 
-    MarkupLabel* label() const { return static_cast<MarkupLabel*>(widget()); }
+    MarkupLabel* label() const { return owner(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -140,28 +131,6 @@ public:
     }
 
     int childCount() const override { return int(label()->ref_spans().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return _links.at(index, [this](int place) { return new LinkAccessible(label(), place); });
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto* link = dynamic_cast<const LinkAccessible*>(child);
-        if (!link || link->label() != label() || !link->isValid())
-            return -1;
-        return link->index();
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* link = child(i);
-            if (link && link->rect().contains(x, y))
-                return link;
-        }
-        return nullptr;
-    }
     QAccessibleInterface* focusChild() const override { return child(label()->focused_span()); }
 
     // The text: shown, not edited or selected.
@@ -199,9 +168,6 @@ public:
         *start_offset = *end_offset = offset;
         return {};
     }
-
-private:
-    mutable ChildInterfaces _links;
 };
 
 // An Image: a graphic named by its accessible name.
@@ -288,13 +254,18 @@ QAccessibleInterface* ChildInterfaces::at(int place, const Make& make)
     return QAccessible::accessibleInterface(_ids.at(place));
 }
 
+void install_interface_factory(QAccessible::InterfaceFactory factory)
+{
+    static QList<QAccessible::InterfaceFactory> installed;
+    if (installed.contains(factory))
+        return;
+    installed.append(factory);
+    QAccessible::installFactory(factory);
+}
+
 void install_widget_accessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(widget_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    install_interface_factory(widget_interface_factory);
 }
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,10 @@ namespace toolkit {
 // Installs the interface factory once; the widgets call it from their constructors, so it is in
 // place before anything asks for their interfaces.
 void install_widget_accessibility();
+
+// Installs `factory` with Qt once, however often it is called: widget families call it from their
+// constructors, which run many times. GUI thread only.
+void install_interface_factory(QAccessible::InterfaceFactory factory);
 
 // The interfaces of an accessible's children that are not objects of their own (a link in a
 // text, a bar of a chart, an entry of a list), by place: each made when first asked for and kept
@@ -73,6 +78,71 @@ protected:
 
 private:
     QPointer<Owner> _owner;
+};
+
+// A leaf that a reader activates with the press action, which runs press() while the leaf is
+// valid.
+template <typename Owner>
+class PressableLeafAccessible : public LeafAccessible<Owner>, public QAccessibleActionInterface {
+public:
+    using LeafAccessible<Owner>::LeafAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return this->isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && this->isValid())
+            press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    virtual void press() = 0;
+};
+
+// The interface of a widget whose children are leaves of type `Leaf` (a LeafAccessible<Widget>
+// made from the widget and a place, answering place()), one per place from 0 to childCount() - 1,
+// which the subclass gives. Leaves are made when first asked for and kept while this interface
+// lives; a leaf counts as a child while it is valid and belongs to this widget.
+template <typename Widget, typename Leaf>
+class LeafListAccessible : public QAccessibleWidget {
+public:
+    LeafListAccessible(Widget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) { }
+
+    Widget* owner() const { return static_cast<Widget*>(widget()); }
+
+    QAccessibleInterface* child(int place) const override
+    {
+        if (place < 0 || place >= childCount())
+            return nullptr;
+        return _leaves.at(place, [this](int at) { return new Leaf(owner(), at); });
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* leaf = dynamic_cast<const Leaf*>(child);
+        return leaf && leaf->owner() == owner() && leaf->isValid() ? leaf->place() : -1;
+    }
+    // The first leaf whose rectangle holds the point (on the screen).
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int place = 0; place < childCount(); ++place) {
+            QAccessibleInterface* leaf = child(place);
+            if (leaf && leaf->rect().contains(x, y))
+                return leaf;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable ChildInterfaces _leaves;
 };
 
 }  // namespace toolkit

@@ -155,17 +155,27 @@ FileSelectionDialog* TestFileDialogAccessibility::show_dialog(FileDialogType typ
     const auto ignore = [](const QStringList&) {};
     switch (type) {
     case FileDialogType::Save:
-        dialog = new my_dialogs::SaveFileDialog(
-            ignore, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540}, dir,
-            "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+        dialog = new my_dialogs::SaveFileDialog({
+            .callback = ignore,
+            .title = "CSV ファイルを出力",
+            .button_decision_text = "出力",
+            .default_dir_path = dir,
+            .default_file_name = "output.csv",
+            .with_extension = "csv",
+            .filters = {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}},
+        });
         break;
     case FileDialogType::Open:
-        dialog = new my_dialogs::OpenFileDialog(ignore, {}, "ファイルを開く", "開く", {0.9, 0.9},
-                                                {720, 540}, false, dir);
+        dialog = new my_dialogs::OpenFileDialog({.callback = ignore,
+                                                 .title = "ファイルを開く",
+                                                 .button_decision_text = "開く",
+                                                 .default_dir_path = dir});
         break;
     case FileDialogType::Folder:
-        dialog = new my_dialogs::FolderSelectionDialog(ignore, {}, "フォルダを選択", "選択",
-                                                       {0.9, 0.9}, {720, 540}, dir);
+        dialog = new my_dialogs::FolderSelectionDialog({.callback = ignore,
+                                                        .title = "フォルダを選択",
+                                                        .button_decision_text = "選択",
+                                                        .default_dir_path = dir});
         break;
     }
     _dialog = dialog;

@@ -57,9 +57,14 @@ void TestFileDialogScreenshot::render_over_the_window()
 
     QTRY_COMPARE(app.window()->size(), size);
     const QImage before = app.window()->grab().toImage();
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        [](const QStringList&) {}, {}, "CSV ファイルを出力", "出力", true, {0.9, 0.9}, {720, 540},
-        {}, "output.csv", "csv", {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}});
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback = [](const QStringList&) {},
+        .title = "CSV ファイルを出力",
+        .button_decision_text = "出力",
+        .default_file_name = "output.csv",
+        .with_extension = "csv",
+        .filters = {{"CSV ファイル", {"*.csv"}}, {"すべてのファイル", {"*"}}},
+    });
     dialog->show(app.window());
     my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
     QTRY_COMPARE(browser->entry_names().size(), 6);

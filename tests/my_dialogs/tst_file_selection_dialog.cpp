@@ -189,17 +189,25 @@ SaveFileDialog* TestFileSelectionDialog::show_save(const QString& dir, const QSt
                                                    const FileFilters& filters,
                                                    bool confirm_overwrite)
 {
-    auto* dialog = new SaveFileDialog(
-        [this](const QStringList& paths) {
-            _open_at_callback << _dialog->view()->is_open();
-            _decisions << paths;
-        },
-        [this] {
-            _open_at_callback << _dialog->view()->is_open();
-            ++_cancels;
-        },
-        "CSV ファイルを出力", "出力", confirm_overwrite, {0.9, 0.9}, {720, 540}, expand(dir),
-        file_name, extension, filters);
+    auto* dialog = new SaveFileDialog({
+        .callback =
+            [this](const QStringList& paths) {
+                _open_at_callback << _dialog->view()->is_open();
+                _decisions << paths;
+            },
+        .on_cancel_callback =
+            [this] {
+                _open_at_callback << _dialog->view()->is_open();
+                ++_cancels;
+            },
+        .title = "CSV ファイルを出力",
+        .button_decision_text = "出力",
+        .confirm_overwrite = confirm_overwrite,
+        .default_dir_path = expand(dir),
+        .default_file_name = file_name,
+        .with_extension = extension,
+        .filters = filters,
+    });
     remember(dialog);
     dialog->show();
     return dialog;
@@ -219,16 +227,26 @@ FileSelectionDialog* TestFileSelectionDialog::show_dialog(FileDialogType type, c
     FileSelectionDialog* dialog = nullptr;
     switch (type) {
     case FileDialogType::Save:
-        dialog = new SaveFileDialog(decided, cancelled, "ファイルを保存", "保存", true, {0.9, 0.9},
-                                    {720, 540}, expand(dir));
+        dialog = new SaveFileDialog({.callback = decided,
+                                     .on_cancel_callback = cancelled,
+                                     .title = "ファイルを保存",
+                                     .button_decision_text = "保存",
+                                     .default_dir_path = expand(dir)});
         break;
     case FileDialogType::Open:
-        dialog = new OpenFileDialog(decided, cancelled, "ファイルを開く", "開く", {0.9, 0.9},
-                                    {720, 540}, multiselect, expand(dir));
+        dialog = new OpenFileDialog({.callback = decided,
+                                     .on_cancel_callback = cancelled,
+                                     .title = "ファイルを開く",
+                                     .button_decision_text = "開く",
+                                     .multiselect = multiselect,
+                                     .default_dir_path = expand(dir)});
         break;
     case FileDialogType::Folder:
-        dialog = new FolderSelectionDialog(decided, cancelled, "フォルダを選択", "選択", {0.9, 0.9},
-                                           {720, 540}, expand(dir));
+        dialog = new FolderSelectionDialog({.callback = decided,
+                                            .on_cancel_callback = cancelled,
+                                            .title = "フォルダを選択",
+                                            .button_decision_text = "選択",
+                                            .default_dir_path = expand(dir)});
         break;
     }
     remember(dialog);
@@ -320,7 +338,8 @@ void TestFileSelectionDialog::variants()
 
 void TestFileSelectionDialog::shows_nothing_until_shown()
 {
-    auto* dialog = new SaveFileDialog([this](const QStringList& paths) { _decisions << paths; });
+    auto* dialog =
+        new SaveFileDialog({.callback = [this](const QStringList& paths) { _decisions << paths; }});
     QPointer<SaveFileDialog> alive(dialog);
     QVERIFY(dialog->is_alive());
     QVERIFY(!dialog->view()->is_open());
@@ -358,8 +377,10 @@ void TestFileSelectionDialog::popup_size()
         return std::isnan(v) ? std::nullopt : std::optional<double>(v);
     };
     _window->resize(window);
-    auto* dialog = new SaveFileDialog([](const QStringList&) {}, {}, "ファイルを保存", "保存", true,
-                                      {optional(hint_w), optional(hint_h)});
+    auto* dialog = new SaveFileDialog({.callback = [](const QStringList&) {},
+                                       .title = "ファイルを保存",
+                                       .button_decision_text = "保存",
+                                       .size_hint = {optional(hint_w), optional(hint_h)}});
     remember(dialog);
     dialog->show();
     QTRY_COMPARE(dialog->view()->panel_geometry().size(), panel);

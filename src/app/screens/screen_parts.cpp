@@ -28,9 +28,7 @@ QLabel* new_caption(const QString& text, const QString& id)
 QWidget* new_caption_column(QLabel* caption, QWidget* body)
 {
     auto* column = new QWidget;
-    auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = toolkit::flush_box<QVBoxLayout>(column);
     toolkit::add_share(box, caption, 0.1);
     toolkit::add_share(box, body, 0.9);
     auto* grid = qobject_cast<DataGrid*>(body);

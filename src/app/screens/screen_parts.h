@@ -9,6 +9,11 @@ class QWidget;
 // Pieces the statistics screens build their layouts from.
 namespace screen_parts {
 
+// The choices of the bonus selector: count the six drawn numbers only (where it starts), or the
+// bonus number too.
+inline const QString kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
+inline const QString kWithBonus = QStringLiteral("集計にボーナス数字を含める");
+
 // Lays `screen` out around one new container, centred, taking `width_share` of the screen's width
 // and `height_share` of its height, and returns the container (object name `content`). The screen
 // must not have a layout yet.

@@ -25,14 +25,12 @@ BallSetsScreen::BallSetsScreen(SharedVars& shared_vars, const QString& name, QWi
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
 {
-    DataGridBallSetsRow::register_row_class();
-    DataGridRecentlyRow::register_row_class();
+    RowItem::register_row_class<DataGridBallSetsRow>();
+    RowItem::register_row_class<DataGridRecentlyRow>();
 
     // One container in the middle, 80 % of the width and 90 % of the height.
     QWidget* content = screen_parts::add_centred_content(this, 0.8, 0.9);
-    auto* columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(kColumnSpacing);
+    auto* columns = toolkit::flush_box<QHBoxLayout>(content, kColumnSpacing);
 
     auto* grid_holder = new QWidget;
     auto* holder_box = new QVBoxLayout(grid_holder);

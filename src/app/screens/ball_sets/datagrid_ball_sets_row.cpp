@@ -11,12 +11,6 @@ constexpr double kRateShare = 0.33;
 
 }  // namespace
 
-void DataGridBallSetsRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridBallSetsRow>(class_name);
-}
-
 DataGridBallSetsRow::DataGridBallSetsRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(false);

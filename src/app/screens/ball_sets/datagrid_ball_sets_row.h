@@ -17,8 +17,6 @@ class DataGridBallSetsRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridBallSetsRow";
-    // Registers the row class with the grid's registry (once).
-    static void register_row_class();
 
     explicit DataGridBallSetsRow(QWidget* parent = nullptr);
 

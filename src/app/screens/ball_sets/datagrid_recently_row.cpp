@@ -10,12 +10,6 @@ constexpr double kBallSetShare = 0.5;
 
 }  // namespace
 
-void DataGridRecentlyRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridRecentlyRow>(class_name);
-}
-
 QColor DataGridRecentlyRow::duplicated_color()
 {
     return QColor::fromRgbF(1.0, 0.9, 0.9, 1.0);

@@ -21,8 +21,6 @@ class DataGridRecentlyRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridRecentlyRow";
-    // Registers the row class with the grid's registry (once).
-    static void register_row_class();
 
     static QColor duplicated_color();
     static QColor plain_color();

@@ -14,7 +14,6 @@ public:
 
     // Adds `is_duplicated` to every row: whether the run holds another draw with its ball set.
     void mark_duplicates();
-    bool is_marked() const { return _marked; }
 
     int size() const override { return int(_run.size()); }
     QVariantMap row(int index) const override;

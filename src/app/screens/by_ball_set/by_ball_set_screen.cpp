@@ -9,19 +9,19 @@
 #include "app/screens/cell_format.h"
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
+#include "draws/draw_record.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 
 using number_statistics::CoOccurrenceRow;
 using number_statistics::FrequencyTable;
 using number_statistics::ListColumn;
+using screen_parts::kWithBonus;
+using screen_parts::kWithoutBonus;
 using toolkit::add_share;
 using toolkit::add_share_gap;
 
 namespace {
-
-const QString kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
-const QString kWithBonus = QStringLiteral("集計にボーナス数字を含める");
 
 constexpr int kSpinnerHeight = 36;
 constexpr int kBallSetLabelWidth = 75;
@@ -40,26 +40,37 @@ QString stats_text(const number_statistics::CountSummary& summary, qsizetype dra
         .arg(QString::number(summary.mean, 'f', 2), QString::number(summary.std, 'f', 2));
 }
 
+// The keys both grids show for one number's row: the number, its count, rate and CDF value, and
+// the bonus column's key only while the bonus numbers are counted. `Row` is a FrequencyRow or a
+// CoOccurrenceRow.
+template <class Row>
+QVariantMap number_row_map(const Row& row, bool include_bonus)
+{
+    QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
+                    {QStringLiteral("count"), qint64(row.count)},
+                    {QStringLiteral("rate"), row.rate},
+                    {QStringLiteral("cdf_value"), row.cdf_value}};
+    if (include_bonus)
+        map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
+    return map;
+}
+
 }  // namespace
 
 ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
 {
-    DataGridFrequencyCountRow::register_row_class();
-    DataGridCoOccurrenceRow::register_row_class();
+    RowItem::register_row_class<DataGridFrequencyCountRow>();
+    RowItem::register_row_class<DataGridCoOccurrenceRow>();
 
     // One container in the middle, 90 % of the width and 90 % of the height.
     QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
-    auto* bands = new QVBoxLayout(content);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(0);
+    auto* bands = toolkit::flush_box<QVBoxLayout>(content);
 
     // Top band: the ball-set selector and the statistics line.
     auto* top = new QWidget;
-    auto* top_box = new QHBoxLayout(top);
-    top_box->setContentsMargins(0, 0, 0, 0);
-    top_box->setSpacing(kTopBandSpacing);
+    auto* top_box = toolkit::flush_box<QHBoxLayout>(top, kTopBandSpacing);
     auto* ball_set_label = new QLabel(QStringLiteral("セット球:"));
     ball_set_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ball_set_label->setFixedWidth(kBallSetLabelWidth);
@@ -68,8 +79,8 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     ball_set_holder->setFixedWidth(kBallSetSpinnerWidth);
     auto* holder_box = new QVBoxLayout(ball_set_holder);
     holder_box->setContentsMargins(0, 0, 0, 0);
-    auto* spinner_ball_set = new toolkit::Spinner(
-        QStringLiteral("A"), {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
+    auto* spinner_ball_set =
+        new toolkit::Spinner(QStringLiteral("A"), DrawRecord::ball_set_texts());
     spinner_ball_set->setObjectName(QStringLiteral("spinner_ball_set"));
     spinner_ball_set->setAccessibleName(QStringLiteral("セット球"));
     spinner_ball_set->setFixedSize(kBallSetSpinnerWidth, kSpinnerHeight);
@@ -84,9 +95,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
 
     // Middle band: the bonus selector, 40 % of the width, centred.
     auto* bonus_band = new QWidget;
-    auto* bonus_box = new QHBoxLayout(bonus_band);
-    bonus_box->setContentsMargins(0, 0, 0, 0);
-    bonus_box->setSpacing(0);
+    auto* bonus_box = toolkit::flush_box<QHBoxLayout>(bonus_band);
     auto* spinner_include_bonus = new toolkit::Spinner(kWithoutBonus, {kWithoutBonus, kWithBonus});
     spinner_include_bonus->setObjectName(QStringLiteral("spinner_include_bonus"));
     // Its entries say what it does; the name says what it is about.
@@ -100,9 +109,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
 
     // Bottom band: the frequency grid and the co-occurrence grid, each under its caption.
     auto* grids = new QWidget;
-    auto* grids_box = new QHBoxLayout(grids);
-    grids_box->setContentsMargins(0, 0, 0, 0);
-    grids_box->setSpacing(kColumnSpacing);
+    auto* grids_box = toolkit::flush_box<QHBoxLayout>(grids, kColumnSpacing);
     add_share(grids_box,
               screen_parts::new_caption_column(
                   screen_parts::new_caption(QStringLiteral("各数字の出現状況")),
@@ -190,15 +197,8 @@ FrequencyTable ByBallSetScreen::_aggregate_by_ball_set()
 
     QList<QVariantMap> rows;
     rows.reserve(qsizetype(frequencies.rows.size()));
-    for (const number_statistics::FrequencyRow& row : frequencies.rows) {
-        QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
-                        {QStringLiteral("count"), qint64(row.count)},
-                        {QStringLiteral("rate"), row.rate},
-                        {QStringLiteral("cdf_value"), row.cdf_value}};
-        if (_include_bonus)
-            map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
-        rows.append(map);
-    }
+    for (const number_statistics::FrequencyRow& row : frequencies.rows)
+        rows.append(number_row_map(row, _include_bonus));
     _datagrid_frequency_count->set_data(std::move(rows));
     _datagrid_frequency_count->scroll_to_top();
     return frequencies;
@@ -215,13 +215,8 @@ void ByBallSetScreen::_aggregate_co_occurrence_numbers(const DrawTablePtr& table
     QList<QVariantMap> rows;
     rows.reserve(qsizetype(co.size()));
     for (const CoOccurrenceRow& row : co) {
-        QVariantMap map{{QStringLiteral("numbers"), int(row.number)},
-                        {QStringLiteral("co_occurrence"), qint64(row.co_occurrence)},
-                        {QStringLiteral("count"), qint64(row.count)},
-                        {QStringLiteral("rate"), row.rate},
-                        {QStringLiteral("cdf_value"), row.cdf_value}};
-        if (_include_bonus)
-            map.insert(QStringLiteral("numbers_with_bonus"), int(row.number));
+        QVariantMap map = number_row_map(row, _include_bonus);
+        map.insert(QStringLiteral("co_occurrence"), qint64(row.co_occurrence));
         rows.append(map);
     }
     _datagrid_co_occurrence->set_data(std::move(rows));

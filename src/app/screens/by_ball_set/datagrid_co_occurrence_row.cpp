@@ -11,12 +11,6 @@ constexpr double kCountShare = 0.3;
 
 }  // namespace
 
-void DataGridCoOccurrenceRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridCoOccurrenceRow>(class_name);
-}
-
 DataGridCoOccurrenceRow::DataGridCoOccurrenceRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(false);

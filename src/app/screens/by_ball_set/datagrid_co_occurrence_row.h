@@ -20,8 +20,6 @@ class DataGridCoOccurrenceRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridCoOccurrenceRow";
-    // Registers the row class with the grid's registry (once).
-    static void register_row_class();
 
     explicit DataGridCoOccurrenceRow(QWidget* parent = nullptr);
 

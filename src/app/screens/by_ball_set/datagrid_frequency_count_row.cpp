@@ -25,12 +25,6 @@ QColor outstanding_color()
 
 }  // namespace
 
-void DataGridFrequencyCountRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridFrequencyCountRow>(class_name);
-}
-
 DataGridFrequencyCountRow::DataGridFrequencyCountRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(true);

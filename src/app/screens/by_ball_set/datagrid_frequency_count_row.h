@@ -22,8 +22,6 @@ class DataGridFrequencyCountRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridFrequencyCountRow";
-    // Registers the row class with the grid's registry (once).
-    static void register_row_class();
 
     explicit DataGridFrequencyCountRow(QWidget* parent = nullptr);
 

@@ -10,12 +10,6 @@ constexpr double kOtherShare = 0.11;
 
 }  // namespace
 
-void DataGridMainRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridMainRow>(class_name);
-}
-
 DataGridMainRow::DataGridMainRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(true);

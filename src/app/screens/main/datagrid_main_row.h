@@ -27,8 +27,6 @@ class DataGridMainRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridMainRow";
-    // Registers the row class with the grid's registry (once).
-    static void register_row_class();
 
     explicit DataGridMainRow(QWidget* parent = nullptr);
 

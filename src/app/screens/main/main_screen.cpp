@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/constants.h"
@@ -15,6 +16,7 @@
 #include "datagrid/datagrid.h"
 #include "draws/csv_file.h"
 #include "draws/data_file.h"
+#include "draws/draw_record.h"
 #include "draws/stdout_line.h"
 #include "draws/whole_number.h"
 #include "fetch/fetch_data_from_web.h"
@@ -71,7 +73,7 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     , _results_url(
           fetch_data_from_web::results_page_url(QLatin1StringView(constants::RESULTS_HOST)))
 {
-    DataGridMainRow::register_row_class();
+    RowItem::register_row_class<DataGridMainRow>();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(40, 20, 40, 10);
     root->setSpacing(0);
@@ -334,7 +336,7 @@ bool MainScreen::_validate_times(const QString& text) const
 
 bool MainScreen::_validate_number(const QString& text) const
 {
-    return parse_whole_number_in(text, 1, 43).has_value();
+    return parse_whole_number_in(text, 1, DrawRecord::kHighestNumber).has_value();
 }
 
 bool MainScreen::_validate_ball_set(const QString& text) const
@@ -343,7 +345,9 @@ bool MainScreen::_validate_ball_set(const QString& text) const
     if (code_points.size() != 1)
         return false;
     const QString upper = text.toUpper();
-    return upper.size() == 1 && upper.at(0) >= u'A' && upper.at(0) <= u'J';
+    return upper.size() == 1
+           && std::ranges::find(DrawRecord::kBallSets, upper.at(0).toLatin1())
+                  != DrawRecord::kBallSets.end();
 }
 
 std::optional<MainScreen::InvalidField> MainScreen::_first_invalid_field() const
@@ -502,16 +506,17 @@ void MainScreen::show_save_file_dialog()
         else
             screen->_display_status(QStringLiteral("CSV ファイルを出力できませんでした。"));
     };
-    const my_dialogs::FileFilters filters = {
-        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
-        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
-    };
     // The other options keep the dialog's defaults: nothing on cancel, a question before an
     // existing file is replaced, 0.9 of the window, and the working directory to start in.
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        save_file_callback, {}, QStringLiteral("CSV ファイルを出力"), QStringLiteral("出力"), true,
-        toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), QString(), QStringLiteral("output.csv"),
-        QStringLiteral("csv"), filters);
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback = save_file_callback,
+        .title = QStringLiteral("CSV ファイルを出力"),
+        .button_decision_text = QStringLiteral("出力"),
+        .default_file_name = QStringLiteral("output.csv"),
+        .with_extension = QStringLiteral("csv"),
+        .filters = {{QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+                    {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}},
+    });
     dialog->show(window());
 }
 

@@ -19,12 +19,6 @@ const QColor kOutsideColor = QColor::fromRgbF(1.0, 0.8, 0.8, 1.0);
 
 }  // namespace
 
-void DataGridNumberAnalysisRow::register_row_class()
-{
-    if (!RowItem::is_registered(class_name))
-        RowItem::register_class<DataGridNumberAnalysisRow>(class_name);
-}
-
 DataGridNumberAnalysisRow::DataGridNumberAnalysisRow(QWidget* parent) : RowItem(false, parent)
 {
     set_selectable(false);

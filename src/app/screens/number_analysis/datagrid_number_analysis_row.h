@@ -22,7 +22,6 @@ class DataGridNumberAnalysisRow : public RowItem {
 
 public:
     static constexpr const char* class_name = "DataGridNumberAnalysisRow";
-    static void register_row_class();
 
     explicit DataGridNumberAnalysisRow(QWidget* parent = nullptr);
 

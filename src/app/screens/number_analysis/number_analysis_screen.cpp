@@ -14,14 +14,14 @@
 #include "app/screens/number_analysis/number_chart.h"
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
+#include "draws/draw_record.h"
 #include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/message_box.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 
 const QString NumberAnalysisScreen::kAllBallSets = QStringLiteral("すべて");
-const QString NumberAnalysisScreen::kWithoutBonus = QStringLiteral("集計にボーナス数字を含めない");
-const QString NumberAnalysisScreen::kWithBonus = QStringLiteral("集計にボーナス数字を含める");
 
 namespace {
 
@@ -68,13 +68,11 @@ NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QStrin
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
 {
-    DataGridNumberAnalysisRow::register_row_class();
+    RowItem::register_row_class<DataGridNumberAnalysisRow>();
 
     // A container of 90 % × 90 % of the screen, centred: the selectors above two columns.
     QWidget* content = screen_parts::add_centred_content(this, 0.9, 0.9);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = toolkit::flush_box<QVBoxLayout>(content, 8);
 
     column->addWidget(_build_selectors());
     auto* columns = new QHBoxLayout;
@@ -104,9 +102,7 @@ QWidget* NumberAnalysisScreen::_build_selectors()
     box->setContentsMargins(0, 6, 0, 6);
     box->setSpacing(8);
 
-    QStringList ball_sets{kAllBallSets};
-    for (QChar c = u'A'; c <= u'J'; c = QChar(c.unicode() + 1))
-        ball_sets << QString(c);
+    const QStringList ball_sets = QStringList{kAllBallSets} + DrawRecord::ball_set_texts();
     QStringList ranges;
     for (const auto& range : kRanges)
         ranges << QString::fromUtf8(range.text);
@@ -119,8 +115,9 @@ QWidget* NumberAnalysisScreen::_build_selectors()
     box->addWidget(make_spinner(QStringLiteral("spinner_range"), ranges.first(), ranges, 130,
                                 QStringLiteral("期間")));
     box->addSpacing(8);
-    box->addWidget(make_spinner(QStringLiteral("spinner_include_bonus"), kWithoutBonus,
-                                {kWithoutBonus, kWithBonus}, 260,
+    box->addWidget(make_spinner(QStringLiteral("spinner_include_bonus"),
+                                screen_parts::kWithoutBonus,
+                                {screen_parts::kWithoutBonus, screen_parts::kWithBonus}, 260,
                                 QStringLiteral("ボーナス数字の扱い")));
     box->addStretch(1);
     auto* save = new QPushButton(QStringLiteral("画像を保存"));
@@ -134,9 +131,7 @@ QWidget* NumberAnalysisScreen::_build_selectors()
 QWidget* NumberAnalysisScreen::_build_chart_column()
 {
     auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(6);
+    auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
     box->addWidget(
         make_label(QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲"), Qt::AlignHCenter), 0);
     box->addWidget(new NumberChart, 1);
@@ -156,9 +151,7 @@ QWidget* NumberAnalysisScreen::_build_chart_column()
 QWidget* NumberAnalysisScreen::_build_grid_column()
 {
     auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(6);
+    auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
     QLabel* caption = screen_parts::new_caption(QStringLiteral("各数字の統計"));
     DataGrid* grid =
         screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name);
@@ -209,7 +202,7 @@ number_analysis::Selection NumberAnalysisScreen::selection() const
         if (_spinner_range->text() == QString::fromUtf8(range.text))
             selection.recent_draws = range.draws;
     }
-    selection.include_bonus = _spinner_include_bonus->text() != kWithoutBonus;
+    selection.include_bonus = _spinner_include_bonus->text() != screen_parts::kWithoutBonus;
     return selection;
 }
 
@@ -239,7 +232,7 @@ void NumberAnalysisScreen::_calculation()
     _number_chart->set_analysis(_analysis);
 
     QList<QVariantMap> rows;
-    rows.reserve(number_analysis::kNumberCount);
+    rows.reserve(DrawRecord::kHighestNumber);
     for (const auto& s : _analysis.numbers) {
         rows.append(QVariantMap{
             {QStringLiteral("number"), s.number},
@@ -266,14 +259,18 @@ void NumberAnalysisScreen::on_save_image_button_click()
 {
     // The dialog deletes itself once answered; the screen may be gone by then.
     QPointer<NumberAnalysisScreen> self(this);
-    auto* dialog = new my_dialogs::SaveFileDialog(
-        [self](const QStringList& paths) {
-            if (self && !paths.isEmpty())
-                self->_save_image(paths.first());
-        },
-        {}, QStringLiteral("画像を保存"), QStringLiteral("保存"), true, {0.9, 0.9}, {720, 540}, {},
-        QStringLiteral("number_analysis.png"), QStringLiteral("png"),
-        {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}});
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback =
+            [self](const QStringList& paths) {
+                if (self && !paths.isEmpty())
+                    self->_save_image(paths.first());
+            },
+        .title = QStringLiteral("画像を保存"),
+        .button_decision_text = QStringLiteral("保存"),
+        .default_file_name = QStringLiteral("number_analysis.png"),
+        .with_extension = QStringLiteral("png"),
+        .filters = {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}},
+    });
     dialog->show(window());
 }
 

@@ -40,8 +40,6 @@ public:
     static QString verdict_text(const number_analysis::Analysis& analysis);
 
     static const QString kAllBallSets;
-    static const QString kWithoutBonus;
-    static const QString kWithBonus;
 
 private:
     QWidget* _build_selectors();

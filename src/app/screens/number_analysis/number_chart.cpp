@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draws/draw_record.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/widget_accessibility.h"
 
@@ -46,15 +47,16 @@ QString padded(int number)
 // the chart's figures afresh on every request.
 class BarAccessible : public toolkit::LeafAccessible<NumberChart> {
 public:
-    BarAccessible(NumberChart* chart, int number) : LeafAccessible(chart), _number(number) { }
+    // The bar at `place` shows the number place + 1.
+    BarAccessible(NumberChart* chart, int place) : LeafAccessible(chart), _number(place + 1) { }
 
     NumberChart* chart() const { return owner(); }
-    int number() const { return _number; }
+    int place() const { return _number - 1; }
 
     bool isValid() const override
     {
         return chart() && chart()->analysis().draws > 0 && _number >= 1
-               && _number <= number_analysis::kNumberCount;
+               && _number <= DrawRecord::kHighestNumber;
     }
 
     QString text(QAccessible::Text t) const override
@@ -93,39 +95,16 @@ private:
 
 // The chart: named by its accessible name, described by what it shows, with a bar per number
 // while it shows draws.
-class ChartAccessible : public QAccessibleWidget {
+class ChartAccessible : public toolkit::LeafListAccessible<NumberChart, BarAccessible> {
 public:
-    explicit ChartAccessible(NumberChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
+    explicit ChartAccessible(NumberChart* chart) : LeafListAccessible(chart, QAccessible::Chart) { }
 
-    NumberChart* chart() const { return static_cast<NumberChart*>(widget()); }
+    NumberChart* chart() const { return owner(); }
 
     int childCount() const override
     {
-        return chart()->analysis().draws > 0 ? number_analysis::kNumberCount : 0;
+        return chart()->analysis().draws > 0 ? DrawRecord::kHighestNumber : 0;
     }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return _bars.at(index, [this](int place) { return new BarAccessible(chart(), place + 1); });
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto* bar = dynamic_cast<const BarAccessible*>(child);
-        return bar && bar->chart() == chart() && bar->isValid() ? bar->number() - 1 : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* bar = child(i);
-            if (bar->rect().contains(x, y))
-                return bar;
-        }
-        return nullptr;
-    }
-
-private:
-    mutable toolkit::ChildInterfaces _bars;
 };
 
 QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)
@@ -165,11 +144,7 @@ QString NumberChart::description(const number_analysis::Analysis& analysis)
 
 NumberChart::NumberChart(QWidget* parent) : QWidget(parent)
 {
-    static const bool factory_installed = [] {
-        QAccessible::installFactory(chart_interface_factory);
-        return true;
-    }();
-    Q_UNUSED(factory_installed);
+    toolkit::install_interface_factory(chart_interface_factory);
     setObjectName(QStringLiteral("number_chart"));
     setMouseTracking(true);
     setMinimumHeight(120);
@@ -212,10 +187,10 @@ double NumberChart::y_of(double value) const
 
 QRectF NumberChart::bar_rect(int number) const
 {
-    if (number < 1 || number > number_analysis::kNumberCount)
+    if (number < 1 || number > DrawRecord::kHighestNumber)
         return {};
     const QRectF plot = plot_rect();
-    const double slot = plot.width() / number_analysis::kNumberCount;
+    const double slot = plot.width() / DrawRecord::kHighestNumber;
     const double x = plot.left() + slot * (number - 1) + slot * 0.15;
     const double top = y_of(_analysis.numbers[size_t(number - 1)].count);
     return QRectF(x, top, slot * 0.7, plot.bottom() - top);
@@ -253,8 +228,8 @@ void NumberChart::paintEvent(QPaintEvent*)
                       QPointF(plot.right(), y_of(_analysis.band_low)));
     p.fillRect(band, kBandColor);
 
-    const double slot = plot.width() / number_analysis::kNumberCount;
-    for (int number = 1; number <= number_analysis::kNumberCount; ++number) {
+    const double slot = plot.width() / DrawRecord::kHighestNumber;
+    for (int number = 1; number <= DrawRecord::kHighestNumber; ++number) {
         const auto& s = _analysis.numbers[size_t(number - 1)];
         p.fillRect(bar_rect(number), s.outside_band ? kOutsideColor : kInsideColor);
         // Every number when there is room for it, else every fifth and the first.
@@ -282,9 +257,8 @@ void NumberChart::mouseMoveEvent(QMouseEvent* event)
     const QRectF plot = plot_rect();
     int number = 0;
     if (_analysis.draws > 0 && plot.contains(pos)) {
-        const int slot =
-            int((pos.x() - plot.left()) / (plot.width() / number_analysis::kNumberCount));
-        number = std::clamp(slot + 1, 1, number_analysis::kNumberCount);
+        const int slot = int((pos.x() - plot.left()) / (plot.width() / DrawRecord::kHighestNumber));
+        number = std::clamp(slot + 1, 1, DrawRecord::kHighestNumber);
     }
     set_hover(number, event->globalPosition().toPoint());
 }

@@ -45,15 +45,11 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     : toolkit::Screen(name, parent)
 {
     QWidget* box = screen_parts::add_centred_content(this, 0.9, 0.9);
-    auto* halves = new QVBoxLayout(box);
-    halves->setContentsMargins(0, 0, 0, 0);
-    halves->setSpacing(20);
+    auto* halves = toolkit::flush_box<QVBoxLayout>(box, 20);
 
     // Upper half: the image at the left, the name, version and copyright at the right.
     auto* upper = new QWidget;
-    auto* upper_box = new QHBoxLayout(upper);
-    upper_box->setContentsMargins(0, 0, 0, 0);
-    upper_box->setSpacing(0);
+    auto* upper_box = toolkit::flush_box<QHBoxLayout>(upper);
     auto* image = new toolkit::Image(QStringLiteral("image_256.png"));
     image->setObjectName(QStringLiteral("image"));
     image->set_allow_stretch(true);
@@ -61,9 +57,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     image->setAccessibleName(QString::fromUtf8(constants::PRODUCT_NAME));
     toolkit::add_share(upper_box, toolkit::centred(image, 0.8, 1.0), 0.35);
     auto* titles = new QWidget;
-    auto* titles_box = new QVBoxLayout(titles);
-    titles_box->setContentsMargins(0, 0, 0, 0);
-    titles_box->setSpacing(0);
+    auto* titles_box = toolkit::flush_box<QVBoxLayout>(titles);
     toolkit::add_share(titles_box,
                        make_title_label(QStringLiteral("label_name"),
                                         QString::fromUtf8(constants::PRODUCT_NAME), 13),

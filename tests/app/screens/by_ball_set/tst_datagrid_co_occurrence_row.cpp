@@ -77,7 +77,7 @@ void TestDataGridCoOccurrenceRow::key_column_is_light_blue()
 
 void TestDataGridCoOccurrenceRow::is_not_selectable_and_registered()
 {
-    DataGridCoOccurrenceRow::register_row_class();
+    RowItem::register_row_class<DataGridCoOccurrenceRow>();
     std::unique_ptr<RowItem> row(RowItem::create(QStringLiteral("DataGridCoOccurrenceRow")));
     QVERIFY(qobject_cast<DataGridCoOccurrenceRow*>(row.get()));
     QVERIFY(!row->selectable());

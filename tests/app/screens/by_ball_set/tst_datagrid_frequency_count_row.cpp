@@ -133,7 +133,7 @@ void TestDataGridFrequencyCountRow::color_rule_follows_every_new_value()
 
 void TestDataGridFrequencyCountRow::is_selectable_and_registered()
 {
-    DataGridFrequencyCountRow::register_row_class();
+    RowItem::register_row_class<DataGridFrequencyCountRow>();
     std::unique_ptr<RowItem> row(RowItem::create(QStringLiteral("DataGridFrequencyCountRow")));
     QVERIFY(qobject_cast<DataGridFrequencyCountRow*>(row.get()));
     QVERIFY(row->selectable());

@@ -10,6 +10,7 @@
 #include "app/screens/number_analysis/datagrid_number_analysis_row.h"
 #include "app/screens/number_analysis/number_analysis_screen.h"
 #include "app/screens/number_analysis/number_chart.h"
+#include "app/screens/screen_parts.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
 #include "support/gui_test.h"
@@ -125,8 +126,8 @@ void TestNumberAnalysisScreen::selectors_choose_the_draws_data()
     QTest::addColumn<QString>("bonus");
     QTest::addColumn<int>("draws");
     QTest::addColumn<int>("picks");
-    const QString without = NumberAnalysisScreen::kWithoutBonus;
-    const QString with = NumberAnalysisScreen::kWithBonus;
+    const QString without = screen_parts::kWithoutBonus;
+    const QString with = screen_parts::kWithBonus;
     QTest::addRow("ball set C") << "C"
                                 << "全期間" << without << 200 << 6;
     QTest::addRow("newest 100") << "すべて"
