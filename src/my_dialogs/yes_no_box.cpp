@@ -5,9 +5,9 @@
 
 namespace my_dialogs {
 
-_YesNoBoxLayout::_YesNoBoxLayout(std::function<void()> button_yes_click,
-                                 std::function<void()> button_no_click, const QString& message,
-                                 QWidget* parent)
+detail::YesNoBoxLayout::YesNoBoxLayout(std::function<void()> button_yes_click,
+                                       std::function<void()> button_no_click,
+                                       const QString& message, QWidget* parent)
     : MessageLayoutBase(message,
                         {{QStringLiteral("y"), [this] { this->button_yes_click(); }},
                          {QStringLiteral("enter"), [this] { this->button_yes_click(); }},
@@ -25,13 +25,13 @@ _YesNoBoxLayout::_YesNoBoxLayout(std::function<void()> button_yes_click,
                                [this] { _keyboard.answer([this] { this->button_yes_click(); }); });
 }
 
-void _YesNoBoxLayout::button_yes_click()
+void detail::YesNoBoxLayout::button_yes_click()
 {
     if (_button_yes_click)
         _button_yes_click();
 }
 
-void _YesNoBoxLayout::button_no_click()
+void detail::YesNoBoxLayout::button_no_click()
 {
     if (_button_no_click)
         _button_no_click();
@@ -42,7 +42,7 @@ YesNoBox::YesNoBox(const QString& message, std::function<void()> on_yes_callback
     : PopupDialog(size_hint, size)
     , _on_yes_callback(std::move(on_yes_callback))
     , _on_no_callback(std::move(on_no_callback))
-    , _layout(new _YesNoBoxLayout([this] { _yes(); }, [this] { _no(); }, message))
+    , _layout(new detail::YesNoBoxLayout([this] { _yes(); }, [this] { _no(); }, message))
 {
     _view->set_content(_layout);
     // A reader announces the box as a confirmation dialog, with the question as description.

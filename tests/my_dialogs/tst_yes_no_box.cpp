@@ -9,8 +9,8 @@
 #include "toolkit/text_field.h"
 #include "toolkit/window_keyboard.h"
 
-using my_dialogs::_YesNoBoxLayout;
 using my_dialogs::YesNoBox;
+using my_dialogs::detail::YesNoBoxLayout;
 
 class TestYesNoBox : public QObject {
     Q_OBJECT
@@ -75,7 +75,7 @@ YesNoBox* TestYesNoBox::open_box(const QString& message)
 void TestYesNoBox::layout()
 {
     YesNoBox* box = open_box("第 1890 回のデータを削除しますか？");
-    _YesNoBoxLayout* layout = box->content();
+    YesNoBoxLayout* layout = box->content();
     QCOMPARE(layout->message(), "第 1890 回のデータを削除しますか？");
     auto* image = layout->findChild<toolkit::Image*>();
     QCOMPARE(image->source(), "question_128.png");
