@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "app/constants.h"
+
+namespace command_line {
+
+namespace {
+
+// The exit code of a command line the program cannot run with, as usual for command-line misuse.
+constexpr int kUsageError = 2;
+
+int usage_error(const QString& message)
+{
+    const QString line = QStringLiteral("%1: %2 Try '%1 --help'.\n")
+                             .arg(QString::fromUtf8(constants::APPLICATION_NAME), message);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    return kUsageError;
+}
+
+}  // namespace
+
+std::optional<int> apply(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Keeps the history of Loto 6 draws and shows their statistics."));
+    const QCommandLineOption help_option = parser.addHelpOption();
+    const QCommandLineOption version_option = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("folder"),
+        QStringLiteral("The folder with %1 (default: the working folder).")
+            .arg(QString::fromUtf8(constants::PARQUET_PATH)),
+        QStringLiteral("[folder]"));
+
+    if (!parser.parse(arguments))
+        return usage_error(parser.errorText());
+    // Both print and end the process with exit code 0; --help-all adds Qt's own options.
+    if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    if (parser.isSet(version_option))
+        parser.showVersion();
+
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        return usage_error(QStringLiteral("Give one folder at most."));
+    if (folders.isEmpty())
+        return std::nullopt;
+    const QString& folder = folders.first();
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return usage_error(QStringLiteral("The folder '%1' does not exist.").arg(folder));
+    if (!info.isDir())
+        return usage_error(QStringLiteral("'%1' is not a folder.").arg(folder));
+    if (!QDir::setCurrent(folder))
+        return usage_error(QStringLiteral("The folder '%1' cannot be opened.").arg(folder));
+    return std::nullopt;
+}
+
+}  // namespace command_line
