@@ -32,21 +32,18 @@ std::optional<int> apply(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Keeps the history of Loto 6 draws and shows their statistics."));
-    const QCommandLineOption help_option = parser.addHelpOption();
-    const QCommandLineOption version_option = parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("folder"),
-        QStringLiteral("The folder with %1 (default: the working folder).")
-            .arg(QString::fromUtf8(constants::PARQUET_PATH)),
-        QStringLiteral("[folder]"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("The folder with %1 (default: the working folder).")
+                                     .arg(QString::fromUtf8(constants::PARQUET_PATH)),
+                                 QStringLiteral("[folder]"));
 
     if (!parser.parse(arguments))
         return usage_error(parser.errorText());
-    // Both print and end the process with exit code 0; --help-all adds Qt's own options.
-    if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
-    if (parser.isSet(version_option))
-        parser.showVersion();
+    // The arguments parse, so this only acts on --help, --help-all (which adds Qt's own options)
+    // and --version: each prints and ends the process with exit code 0.
+    parser.process(arguments);
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)

@@ -34,6 +34,13 @@ const QString kHelp = QStringLiteral(
     "Keeps the history of Loto 6 draws and shows their statistics\\.\\n"
     "[\\s\\S]*-v, --version +Displays version information\\.\\n"
     "[\\s\\S]*folder +The folder with loto6\\.parquet \\(default: the working folder\\)\\.\\n$");
+// The usage with Qt's own options among the options (the wider columns wrap the texts).
+const QString kHelpAll = QStringLiteral(
+    "^Usage: (\\S*/)?orvinda \\[options\\] \\[folder\\]\\n"
+    "Keeps the history of Loto 6 draws and shows their statistics\\.\\n"
+    "[\\s\\S]*-v, --version +Displays version information\\.\\n"
+    "[\\s\\S]*--platform <platformName\\[:options\\]> +QPA plugin\\."
+    "[\\s\\S]*folder +The folder with loto6\\.parquet \\(default:\\s+the working folder\\)\\.\\n$");
 
 void check_draws(const QString& path, const std::vector<DrawRecord>& draws)
 {
@@ -66,6 +73,8 @@ void TestCommandLine::each_command_line_data()
     QTest::newRow("no arguments") << QStringList{} << true << "." << 0 << none << none;
     QTest::newRow("--help") << QStringList{"--help"} << false << "" << 0 << kHelp << none;
     QTest::newRow("-h") << QStringList{"-h"} << false << "" << 0 << kHelp << none;
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << false << "" << 0 << kHelpAll
+                                << none;
     QTest::newRow("--version") << QStringList{"--version"} << false << "" << 0 << kVersionLine
                                << none;
     QTest::newRow("Qt's own option stays Qt's")
