@@ -25,11 +25,9 @@ int usage_error(const QString& message)
     return kUsageError;
 }
 
-}  // namespace
-
-std::optional<int> apply(const QStringList& arguments)
+// The options and the argument the program takes; addHelpOption adds --help-all too.
+void describe(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Keeps the history of Loto 6 draws and shows their statistics."));
     parser.addHelpOption();
@@ -38,7 +36,25 @@ std::optional<int> apply(const QStringList& arguments)
                                  QStringLiteral("The folder with %1 (default: the working folder).")
                                      .arg(QString::fromUtf8(constants::PARQUET_PATH)),
                                  QStringLiteral("[folder]"));
+}
 
+}  // namespace
+
+bool asks_for_text_only(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    describe(parser);
+    return parser.parse(arguments) && !parser.isSet(QStringLiteral("help-all"))
+           && (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")));
+}
+
+std::optional<int> apply(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    describe(parser);
     if (!parser.parse(arguments))
         return usage_error(parser.errorText());
     // The arguments parse, so this only acts on --help, --help-all (which adds Qt's own options)

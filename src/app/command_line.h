@@ -16,4 +16,10 @@ namespace command_line {
 // when it should run. Needs the application object.
 std::optional<int> apply(const QStringList& arguments);
 
+// Whether the command line `argc`, `argv` (as main() receives it) asks for --help or --version and
+// nothing the program cannot take: that needs no GUI platform, so it is answered without one (also
+// where no display can be reached). Qt's own options do not parse here; with them the GUI starts.
+// --help-all lists the GUI's options and so needs the GUI too. Needs no application object.
+bool asks_for_text_only(int argc, char* argv[]);
+
 }  // namespace command_line

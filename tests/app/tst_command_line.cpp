@@ -58,6 +58,8 @@ class TestCommandLine : public QObject {
 private slots:
     void each_command_line_data();
     void each_command_line();
+    void help_and_version_need_no_display_data();
+    void help_and_version_need_no_display();
 };
 
 void TestCommandLine::each_command_line_data()
@@ -159,6 +161,37 @@ void TestCommandLine::each_command_line()
         QCOMPARE(settings.value("window/width").toInt(), 800);
         QCOMPARE(settings.value("window/height").toInt(), 600);
     }
+}
+
+void TestCommandLine::help_and_version_need_no_display_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("--help") << QStringList{"--help"} << kHelp;
+    QTest::newRow("--version") << QStringList{"--version"} << kVersionLine;
+    QTest::newRow("-v beside a folder") << QStringList{"-v", "nowhere"} << kVersionLine;
+}
+
+// On a machine where no display can be reached (a remote shell), the X11 platform cannot start;
+// the usage and the version are printed all the same.
+void TestCommandLine::help_and_version_need_no_display()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment no_display;
+    no_display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    no_display.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    AppProcess app;
+    QVERIFY(app.start(QStringLiteral(APP_PATH), arguments, dir.path(), no_display));
+    QVERIFY(app.wait_for_end(30000));
+    QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process().exitCode(), 0);
+    const QString output = QString::fromUtf8(app.output());
+    QVERIFY2(QRegularExpression(out).match(output).hasMatch(), qPrintable(output));
+    QCOMPARE(app.error_output(), QByteArray());
+    QVERIFY(!QFile::exists(app.settings_path()));
 }
 
 QTEST_MAIN(TestCommandLine)
