@@ -87,6 +87,9 @@ void TestCommandLine::each_command_line_data()
         << QStringList{"data"} << true << "data" << 0 << none << none;
     QTest::newRow("a folder with a trailing slash")
         << QStringList{"data/"} << true << "data" << 0 << none << none;
+    QTest::newRow("a folder after Qt's own options")
+        << QStringList{"-platform", "offscreen", "-style", "Fusion", "data"} << true << "data" << 0
+        << none << none;
     QTest::newRow("a folder with its dots")
         << QStringList{"./data/../data"} << true << "data" << 0 << none << none;
     QTest::newRow("a missing folder")
