@@ -1,8 +1,6 @@
 // The application ended from outside: a terminate, interrupt or hang-up signal closes it as the
 // user would, so the draw table is saved as at any close; and closing ends the process promptly
 // even while a download trickles on. The application runs in a child process, as its executable.
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 

@@ -12,7 +12,6 @@
 #include "draws/data_file.h"
 #include "support/app_fixture.h"
 #include "support/app_process.h"
-#include "support/file_bytes.h"
 
 namespace {
 
