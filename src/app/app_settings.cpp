@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 #include "app/constants.h"
 
 namespace app_settings {
