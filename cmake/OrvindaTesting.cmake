@@ -1,6 +1,7 @@
 # orvinda_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
 # A QtTest executable registered with CTest, run on the offscreen platform from its own scratch
-# working directory (tests create and inspect loto6.parquet there).
+# working directory (tests create and inspect loto6.parquet there), with its own configuration
+# folder, so that no user's settings file is read or written.
 function(orvinda_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -15,7 +16,7 @@ function(orvinda_add_test)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype;XDG_CONFIG_HOME=${work}/config"
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()

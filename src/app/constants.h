@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's fixed values. Nothing reads a configuration file, a command line or the
-// environment: these are the whole configuration.
+// The application's fixed values. What a user may change lives in the settings file
+// (app/app_settings.h); the data folder may be given on the command line (app/command_line.h).
 namespace constants {
 
 inline constexpr const char* PRODUCT_NAME = "Orvinda";
@@ -10,9 +10,13 @@ inline constexpr const char* VERSION = ORVINDA_VERSION;
 inline constexpr const char* COPYRIGHT = "© 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";
+// The program's name on the command line, in its window class and in its settings file's name.
+inline constexpr const char* APPLICATION_NAME = "orvinda";
 // Host of the results web site; the results page is fetched from it over plain HTTP. A build
 // setting (the CMake cache variable ORVINDA_RESULTS_HOST), so that a package can fetch from a real
-// site; defined in the generated results_host.cpp.
+// site, and the default of the user's own setting; defined in the generated results_host.cpp.
 extern const char* const RESULTS_HOST;
+// The build setting's default, which stands for "no site chosen yet": never contacted.
+extern const char* const RESULTS_HOST_PLACEHOLDER;
 
 }  // namespace constants

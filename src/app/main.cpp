@@ -1,11 +1,23 @@
 #include <QApplication>
 
+#include <optional>
+
+#include "app/command_line.h"
 #include "app/main_app.h"
 
 int main(int argc, char* argv[])
 {
     apply_pre_application_settings();
+    // --help and --version alone are answered without the GUI platform, so without a display too.
+    if (command_line::asks_for_text_only(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        return command_line::apply(QCoreApplication::arguments()).value_or(0);
+    }
     QApplication application(argc, argv);
+    // --help, --version and a command line the program cannot run with end here, before any
+    // window or data file is touched; a folder given becomes the working directory.
+    if (const std::optional<int> exit_code = command_line::apply(QCoreApplication::arguments()))
+        return *exit_code;
     // Ties the window to its installed menu entry and icon (Wayland uses it for both).
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVINDA_APP_ID));
     register_resources_and_font();

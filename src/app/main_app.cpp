@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSessionManager>
 #include <QVBoxLayout>
 
+#include "app/app_settings.h"
 #include "app/constants.h"
 #include "app/helper.h"
 #include "app/quit_signals.h"
@@ -19,11 +21,27 @@
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-
 void discard_qt_messages(QtMsgType, const QMessageLogContext&, const QString&)
 { }
+
+void print_if_failed(const std::expected<void, Error>& outcome)
+{
+    if (!outcome)
+        print_stdout_line(outcome.error().detail);
+}
+
+// The window's size and smallest size on a screen whose free area (without panels and docks) is
+// `available`: the saved size is cut down to fit, and the smallest size, 800 x 600 logical pixels,
+// is cut down too, since at a large scale factor even that would not fit.
+struct WindowFit {
+    QSize size;
+    QSize minimum;
+};
+WindowFit fit_window(QSize saved, QSize available)
+{
+    const QSize minimum = app_settings::kDefaultWindowSize.boundedTo(available);
+    return {saved.boundedTo(available).expandedTo(minimum), minimum};
+}
 
 }  // namespace
 
@@ -32,6 +50,11 @@ void apply_pre_application_settings()
     // The shipped executable keeps the console free of the toolkit's own log lines.
     if (is_packaged())
         qInstallMessageHandler(discard_qt_messages);
+    // The settings file's place derives from these (app_settings opens it by the same names);
+    // --version prints the version.
+    QCoreApplication::setOrganizationName(QString::fromUtf8(constants::PRODUCT_NAME));
+    QCoreApplication::setApplicationName(QString::fromUtf8(constants::APPLICATION_NAME));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(constants::VERSION));
     // A mouse is a plain pointer: no button stands in for a touch point.
     QCoreApplication::setAttribute(Qt::AA_SynthesizeTouchForUnhandledMouseEvents, false);
 }
@@ -92,16 +115,35 @@ QWidget* MainApp::open_window()
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
     _window->setWindowIcon(_icon);
-    _window->resize(kWindowWidth, kWindowHeight);
-    _window->setMinimumSize(kWindowWidth, kWindowHeight);
+    const app_settings::WindowState saved = app_settings::window_state();
+    // Qt stands in a screen of its own while none is connected; without even that, nothing bounds
+    // the window.
+    const QScreen* screen = _window->screen();
+    const WindowFit fit = fit_window(saved.size, screen ? screen->availableSize()
+                                                        : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    _window->setMinimumSize(fit.minimum);
+    _window->resize(fit.size);
     auto* layout = toolkit::flush_box<QVBoxLayout>(_window.get());
     layout->addWidget(build());
-    _window->show();
+    if (saved.maximized)
+        _window->showMaximized();
+    else
+        _window->show();
     return _window.get();
+}
+
+void MainApp::save_window_state() const
+{
+    if (!_window)
+        return;
+    print_if_failed(app_settings::save_window_state(
+        {_window->normalGeometry().size(), _window->isMaximized()}));
 }
 
 int MainApp::run()
 {
+    // The first start leaves a settings file with every setting a user may change.
+    print_if_failed(app_settings::write_defaults());
     open_window();
     // A terminate, interrupt or hang-up signal closes the window as the user would, so the table
     // is saved exactly as at any close.
@@ -111,9 +153,13 @@ int MainApp::run()
     // The desktop session is ending (logout, shutdown; on Windows the end-of-session message):
     // the process may be ended before the window closes, so save now.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, _window.get(),
-                     [this](QSessionManager&) { on_stop(); });
+                     [this](QSessionManager&) {
+                         save_window_state();
+                         on_stop();
+                     });
 #endif
     const int code = QApplication::exec();
+    save_window_state();
     on_stop();
     return code;
 }

@@ -22,10 +22,15 @@ public:
     // the desktop session ends. When the file cannot be written, the table goes to a new file in
     // the home folder (loto6.parquet.unsaved-...); standard output says where.
     void on_stop();
-    // Creates the window with its content (build()) and shows it.
+    // Creates the window with its content (build()) and shows it at the size, and maximised or not,
+    // as the settings file keeps it, cut down to fit the screen.
     QWidget* open_window();
-    // Opens the window and runs the event loop until the window is closed (by the user, or on a
-    // terminate, interrupt or hang-up signal), then on_stop(); returns the exit code.
+    // Keeps the window's size and maximised state in the settings file; a failure to write it
+    // prints one line on standard output.
+    void save_window_state() const;
+    // Writes the settings file's defaults where it lacks them, opens the window and runs the event
+    // loop until the window is closed (by the user, or on a terminate, interrupt or hang-up
+    // signal), then save_window_state() and on_stop(); returns the exit code.
     int run();
 
     SharedVars& shared_vars() { return *_shared_vars; }
@@ -37,7 +42,7 @@ private:
     std::unique_ptr<QWidget> _window;
 };
 
-// Start-up steps that must run before the QApplication exists.
+// Start-up steps that must run before the QApplication exists, the program's names among them.
 void apply_pre_application_settings();
 // Start-up steps that need the QApplication: resource directories and the default font.
 void register_resources_and_font();

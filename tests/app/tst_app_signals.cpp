@@ -1,43 +1,20 @@
 // The application ended from outside: a terminate, interrupt or hang-up signal closes it as the
 // user would, so the draw table is saved as at any close; and closing ends the process promptly
 // even while a download trickles on. The application runs in a child process, as its executable.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
-#include <sys/stat.h>
 
 #include "draws/data_file.h"
 #include "support/app_fixture.h"
+#include "support/app_process.h"
 #include "support/results_page.h"
 #include "support/test_http_server.h"
 
 namespace {
 
 const std::vector<DrawRecord> kStored = {app_test::sample_draw(100), app_test::sample_draw(101)};
-
-// Whether process `pid` has a handler of its own for `signal_number` (Linux reports the caught
-// signals as a bit mask in /proc).
-bool catches(qint64 pid, int signal_number)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal_number - 1)) & 1;
-    }
-    return false;
-}
-
-ino_t inode_of(const QString& path)
-{
-    struct stat info = {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-}
 
 }  // namespace
 
@@ -54,47 +31,31 @@ private slots:
     void a_fetch_without_a_thread_fails_and_the_application_goes_on();
 
 private:
-    // Starts `program` in the scratch folder, with the home folder in another one.
+    // Starts `program` in the scratch folder, with the home and configuration folders in others.
     void start(const QString& program, const QStringList& arguments);
     QString data_path() const { return _dir->filePath(QStringLiteral("loto6.parquet")); }
+    QProcess& child() { return _app->process(); }
 
     std::unique_ptr<QTemporaryDir> _dir;
-    std::unique_ptr<QTemporaryDir> _home;
-    std::unique_ptr<QProcess> _child;
-    QByteArray _output;
+    std::unique_ptr<AppProcess> _app;
 };
 
 void TestAppSignals::init()
 {
     _dir = std::make_unique<QTemporaryDir>();
-    _home = std::make_unique<QTemporaryDir>();
-    QVERIFY(_dir->isValid() && _home->isValid());
+    QVERIFY(_dir->isValid());
     QVERIFY(data_file::save(data_path(), *DrawTable::from_records(kStored)));
-    _output.clear();
 }
 
 void TestAppSignals::cleanup()
 {
-    if (_child && _child->state() != QProcess::NotRunning) {
-        _child->kill();
-        _child->waitForFinished();
-    }
-    _child.reset();
+    _app.reset();
 }
 
 void TestAppSignals::start(const QString& program, const QStringList& arguments)
 {
-    _child = std::make_unique<QProcess>();
-    _child->setWorkingDirectory(_dir->path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), _home->path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    _child->setProcessEnvironment(environment);
-    _child->setProcessChannelMode(QProcess::SeparateChannels);
-    connect(_child.get(), &QProcess::readyReadStandardOutput, this,
-            [this] { _output += _child->readAllStandardOutput(); });
-    _child->start(program, arguments);
-    QVERIFY2(_child->waitForStarted(), qPrintable(_child->errorString()));
+    _app = std::make_unique<AppProcess>();
+    QVERIFY2(_app->start(program, arguments, _dir->path()), qPrintable(child().errorString()));
 }
 
 void TestAppSignals::a_signal_saves_the_typed_draw_data()
@@ -109,12 +70,12 @@ void TestAppSignals::a_signal_saves_the_typed_draw()
 {
     QFETCH(int, signal_number);
     start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
-    QTRY_VERIFY_WITH_TIMEOUT(_output.contains("ready\n"), 60000);
-    QCOMPARE(::kill(pid_t(_child->processId()), signal_number), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(_child->state(), QProcess::NotRunning, 30000);
-    QCOMPARE(_child->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(_child->exitCode(), 0);
-    QCOMPARE(_output, QByteArray("ready\n"));  // nothing went wrong on the way out
+    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
+    QVERIFY(_app->send(signal_number));
+    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child().exitCode(), 0);
+    QCOMPARE(_app->output(), QByteArray("ready\n"));  // nothing went wrong on the way out
 
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
@@ -136,16 +97,16 @@ void TestAppSignals::the_executable_saves_on_a_signal_data()
 void TestAppSignals::the_executable_saves_on_a_signal()
 {
     QFETCH(int, signal_number);
-    const ino_t before = inode_of(data_path());
+    const ino_t before = file_inode(data_path());
     QVERIFY(before != 0);
     start(QStringLiteral(APP_PATH), {});
     // Its handlers are in place once the event loop is about to run.
-    QTRY_VERIFY_WITH_TIMEOUT(catches(_child->processId(), signal_number), 60000);
-    QCOMPARE(::kill(pid_t(_child->processId()), signal_number), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(_child->state(), QProcess::NotRunning, 30000);
-    QCOMPARE(_child->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(_child->exitCode(), 0);
-    QVERIFY(inode_of(data_path()) != before);
+    QTRY_VERIFY_WITH_TIMEOUT(_app->catches(signal_number), 60000);
+    QVERIFY(_app->send(signal_number));
+    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child().exitCode(), 0);
+    QVERIFY(file_inode(data_path()) != before);
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
     QCOMPARE((*saved)->row_count(), qsizetype(kStored.size()));
@@ -161,14 +122,14 @@ void TestAppSignals::closing_stops_a_trickling_download()
     TestHttpServer server;
     server.serve("/results.html", trickling_body(answer, 1000));
     start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("fetch"), server.url("/results.html")});
-    QTRY_VERIFY_WITH_TIMEOUT(_output.contains("ready\n"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 1, 30000);
 
-    QCOMPARE(::kill(pid_t(_child->processId()), SIGTERM), 0);
+    QVERIFY(_app->send(SIGTERM));
     // The page takes more than half an hour to arrive; the process ends long before.
-    QTRY_COMPARE_WITH_TIMEOUT(_child->state(), QProcess::NotRunning, 20000);
-    QCOMPARE(_child->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(_child->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 20000);
+    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child().exitCode(), 0);
     // What the fetch would have merged never arrived; the table was saved as it was.
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
@@ -181,13 +142,13 @@ void TestAppSignals::a_fetch_without_a_thread_fails_and_the_application_goes_on(
 {
     start(QStringLiteral(APP_CHILD_PATH),
           {QStringLiteral("fetch-without-threads"), QStringLiteral("http://127.0.0.1:1/never")});
-    QTRY_VERIFY_WITH_TIMEOUT(_output.contains("ready\n"), 60000);
-    QCOMPARE(QString::fromUtf8(_output),
+    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
+    QCOMPARE(QString::fromUtf8(_app->output()),
              QStringLiteral("ウェブサイトからデータを取得できませんでした。\nready\n"));
-    QCOMPARE(::kill(pid_t(_child->processId()), SIGTERM), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(_child->state(), QProcess::NotRunning, 30000);
-    QCOMPARE(_child->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(_child->exitCode(), 0);
+    QVERIFY(_app->send(SIGTERM));
+    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child().exitCode(), 0);
     QVERIFY(data_file::load(data_path()));
 }
 

@@ -24,6 +24,9 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$stage" && find . -type f | 
 [ -x "$stage/usr/bin/orvinda" ]
 grep -qx "Icon=$id" "$stage/usr/share/applications/$id.desktop"
 grep -qx "Exec=orvinda" "$stage/usr/share/applications/$id.desktop"
+# It answers --version without a window, whatever folder it runs in.
+version=$(cd "$work" && QT_QPA_PLATFORM=offscreen "$stage/usr/bin/orvinda" --version)
+[[ "$version" =~ ^orvinda\ [0-9]+(\.[0-9]+)+$ ]] || { echo "--version printed: $version"; exit 1; }
 file -b "$stage/usr/share/icons/hicolor/48x48/apps/$id.png" | grep -q '48 x 48'
 grep -q '<svg' "$stage/usr/share/icons/hicolor/scalable/apps/$id.svg"
 

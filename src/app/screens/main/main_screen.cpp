@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/app_settings.h"
 #include "app/constants.h"
 #include "app/screens/cell_format.h"
 #include "app/screens/main/datagrid_main_row.h"
@@ -57,6 +58,16 @@ QString times_label(qint64 times)
 
 constexpr qint64 kMaxTimes = 4294967295;
 
+// The results page's address on the host the settings name; empty while that host is the build's
+// placeholder, which no fetch may contact. A setting that was ignored is reported here, once.
+QString results_url_from_settings()
+{
+    const app_settings::ResultsHost host = app_settings::results_host();
+    if (!host.ignored_note.isEmpty())
+        print_stdout_line(host.ignored_note);
+    return host.is_placeholder() ? QString() : fetch_data_from_web::results_page_url(host.host);
+}
+
 // The seven number fields in the order of the record's numbers, and the name each has on screen:
 // the layout labels them "1:" to "B:", the status line names them "'1' の番号" to "'B' の番号".
 constexpr const char* kNumberFieldIds[DrawRecord::kNumberCount] = {
@@ -70,8 +81,7 @@ constexpr const char* kNumberFieldNames[DrawRecord::kNumberCount] = {"1", "2", "
 MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
-    , _results_url(
-          fetch_data_from_web::results_page_url(QLatin1StringView(constants::RESULTS_HOST)))
+    , _results_url(results_url_from_settings())
 {
     RowItem::register_row_class<DataGridMainRow>();
     auto* root = new QVBoxLayout(this);
@@ -451,6 +461,13 @@ void MainScreen::delete_record(qint64 times)
 void MainScreen::on_fetch_button_click()
 {
     _display_status(QStringLiteral("ウェブサイトからデータを取得しています..."));
+    if (_results_url.isEmpty()) {
+        // No results site is set yet: nothing goes to the network, and the console says what to
+        // change.
+        print_stdout_line(app_settings::placeholder_host_notice());
+        _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
+        return;
+    }
     // The row count is noted on this thread, where the table changes, just before the download.
     const qsizetype row_count = _shared_vars.df->row_count();
     const int id = _next_worker_id++;

@@ -50,7 +50,8 @@ public:
     // cancel changes nothing.
     void show_save_file_dialog();
 
-    // Where fetches download the results page from (tests point it at a local server).
+    // Where fetches download the results page from: the settings' host at construction, empty
+    // while no site is set (a fetch then fails at once); tests point it at a local server.
     void set_results_url(const QString& url) { _results_url = url; }
 
 private:

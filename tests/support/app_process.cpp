@@ -1,0 +1,81 @@
+#include "support/app_process.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <sys/stat.h>
+
+AppProcess::AppProcess()
+{
+    _process.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&_process, &QProcess::readyReadStandardOutput, this,
+            [this] { _output += _process.readAllStandardOutput(); });
+    connect(&_process, &QProcess::readyReadStandardError, this,
+            [this] { _error_output += _process.readAllStandardError(); });
+}
+
+AppProcess::~AppProcess()
+{
+    if (_process.state() != QProcess::NotRunning) {
+        _process.kill();
+        _process.waitForFinished();
+    }
+}
+
+QString AppProcess::config_dir() const
+{
+    return _home.filePath(QStringLiteral("config"));
+}
+
+QString AppProcess::settings_path() const
+{
+    return config_dir() + QStringLiteral("/Orvinda/orvinda.ini");
+}
+
+bool AppProcess::start(const QString& program, const QStringList& arguments,
+                       const QString& working_dir, const QProcessEnvironment& environment)
+{
+    if (!_home.isValid())
+        return false;
+    QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
+    full.insert(QStringLiteral("HOME"), _home.path());
+    full.insert(QStringLiteral("XDG_CONFIG_HOME"), config_dir());
+    full.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    full.insert(environment);
+    _process.setProcessEnvironment(full);
+    _process.setWorkingDirectory(working_dir);
+    _process.start(program, arguments);
+    return _process.waitForStarted();
+}
+
+bool AppProcess::wait_for_end(int timeout_ms)
+{
+    if (_process.state() != QProcess::NotRunning)
+        _process.waitForFinished(timeout_ms);
+    _output += _process.readAllStandardOutput();
+    _error_output += _process.readAllStandardError();
+    return _process.state() == QProcess::NotRunning;
+}
+
+bool AppProcess::catches(int signal_number) const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(_process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal_number - 1)) & 1;
+    }
+    return false;
+}
+
+bool AppProcess::send(int signal_number) const
+{
+    return ::kill(pid_t(_process.processId()), signal_number) == 0;
+}
+
+ino_t file_inode(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
