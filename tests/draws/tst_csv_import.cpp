@@ -13,30 +13,13 @@
 #include "support/draw_generator.h"
 #include "support/file_bytes.h"
 #include "support/node_tools.h"
+#include "support/results_page.h"
 
 namespace {
 
 const QString kCorpusDir = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/draws/corpus_csv_import/");
 const QString kExportHeader = QStringLiteral(
     "times,first_num,second_num,third_num,fourth_num,fifth_num,sixth_num,bonus_num,ball_set");
-
-// A draw written as "times numbers... bonus ball_set".
-DrawRecord draw(const QString& spec)
-{
-    const QStringList parts = spec.split(u' ');
-    DrawRecord record{parts[0].toUInt(), {}, parts[8]};
-    for (int i = 0; i < DrawRecord::kNumberCount; ++i)
-        record.numbers[size_t(i)] = quint8(parts[i + 1].toUInt());
-    return record;
-}
-
-std::vector<DrawRecord> draws(const QStringList& specs)
-{
-    std::vector<DrawRecord> out;
-    for (const QString& spec : specs)
-        out.push_back(draw(spec));
-    return out;
-}
 
 // The three draws every layout below describes.
 const QStringList kThreeDraws = {"1 2 8 10 13 27 30 39 A", "2 9 16 21 26 31 43 27 B",
@@ -130,7 +113,7 @@ void TestCsvImport::layouts_and_encodings()
     QVERIFY2(imported, qPrintable(imported.error().detail));
     QCOMPARE(reported(*imported), QStringList());
     QCOMPARE(imported->skipped_count, 0);
-    QCOMPARE(imported->records, draws(kThreeDraws));
+    QCOMPARE(imported->records, records_from_text(kThreeDraws));
 }
 
 void TestCsvImport::bad_rows_data()
@@ -204,7 +187,7 @@ void TestCsvImport::bad_rows()
     QFETCH(QStringList, report);
     const auto imported = csv_import::parse((kExportHeader + ",memo\n" + body).toUtf8());
     QVERIFY2(imported, qPrintable(imported.error().detail));
-    QCOMPARE(imported->records, draws(kept));
+    QCOMPARE(imported->records, records_from_text(kept));
     QCOMPARE(imported->skipped_count, skipped);
     QCOMPARE(reported(*imported), report);
 
@@ -310,7 +293,7 @@ void TestCsvImport::polars_file()
                                "ボーナス数字", "セット球", "備考"};
     QJsonArray rows;
     for (const QString& spec : kThreeDraws) {
-        const DrawRecord d = draw(spec);
+        const DrawRecord d = record_from_text(spec);
         QJsonArray row{QStringLiteral("第%1回").arg(d.times), "2024/01/04"};
         for (quint8 n : d.numbers)
             row.append(QString::number(n));
@@ -332,7 +315,7 @@ void TestCsvImport::polars_file()
     const auto imported = csv_import::read(path);
     QVERIFY2(imported, qPrintable(imported.error().detail));
     QCOMPARE(imported->skipped_count, 0);
-    QCOMPARE(imported->records, draws(kThreeDraws));
+    QCOMPARE(imported->records, records_from_text(kThreeDraws));
 }
 
 void TestCsvImport::merge_replaces_stored_draws_data()
@@ -368,12 +351,13 @@ void TestCsvImport::merge_replaces_stored_draws()
     QFETCH(QStringList, after);
     QFETCH(int, added);
     QFETCH(int, updated);
-    const DrawTablePtr before =
-        stored.isEmpty() ? DrawTable::without_columns() : DrawTable::from_records(draws(stored));
+    const DrawTablePtr before = stored.isEmpty()
+                                    ? DrawTable::without_columns()
+                                    : DrawTable::from_records(records_from_text(stored));
     const auto imported = csv_import::parse((kExportHeader + "\n" + rows).toUtf8());
     QVERIFY(imported);
     const DrawTablePtr merged = before->merged(imported->records);
-    QCOMPARE(merged->columns(), DrawTable::from_records(draws(after))->columns());
+    QCOMPARE(merged->columns(), DrawTable::from_records(records_from_text(after))->columns());
     const csv_import::MergeCounts counts = csv_import::merge_counts(*before, *merged);
     QCOMPARE(counts.added, added);
     QCOMPARE(counts.updated, updated);

@@ -14,6 +14,7 @@
 #include "app/screens/main/draw_grid_data.h"
 #include "datagrid/datagrid.h"
 #include "draws/csv_file.h"
+#include "draws/csv_import.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
 #include "draws/whole_number.h"
@@ -54,6 +55,15 @@ QString times_label(qint64 times)
 }
 
 constexpr qint64 kMaxTimes = 4294967295;
+
+// The file types the CSV export and import offer, the first selected at start.
+my_dialogs::FileFilters csv_filters()
+{
+    return {
+        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
+    };
+}
 
 // The seven number fields in the order of the record's numbers, and the name each has on screen:
 // the layout labels them "1:" to "B:", the status line names them "'1' の番号" to "'B' の番号".
@@ -153,7 +163,7 @@ QWidget* MainScreen::_build_numbers_row()
     return numbers_row;
 }
 
-// Three equal buttons over the middle 0.7 of the width. Fetch and add/update act on release;
+// Four equal buttons over the middle 0.7 of the width. Fetch, add/update and import act on release;
 // delete acts on press.
 QWidget* MainScreen::_build_buttons_row()
 {
@@ -167,7 +177,7 @@ QWidget* MainScreen::_build_buttons_row()
         // Enter in a field belongs to the field, never to a default button.
         button->setAutoDefault(false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        add_share(buttons_box, button, 1.0 / 3);
+        add_share(buttons_box, button, 1.0 / 4);
         return button;
     };
     connect(add_button("button_fetch", QStringLiteral("データを取得")), &QPushButton::clicked, this,
@@ -177,6 +187,9 @@ QWidget* MainScreen::_build_buttons_row()
     QPushButton* button_delete = add_button("button_delete", QStringLiteral("削除"));
     button_delete->setEnabled(false);  // until a draw is selected
     connect(button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
+    QPushButton* button_import = add_button("button_import", QStringLiteral("CSV 取込"));
+    button_import->setAccessibleDescription(QStringLiteral("CSV ファイルから抽選データを取り込む"));
+    connect(button_import, &QPushButton::clicked, this, &MainScreen::on_import_button_click);
 
     QWidget* buttons_row = nullptr;
     QHBoxLayout* buttons_line = new_row(buttons_row, 80, 0, 0);
@@ -475,12 +488,17 @@ void MainScreen::_sub_thread(std::stop_token stop, int worker_id, qsizetype row_
         Qt::QueuedConnection);
 }
 
-void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
+void MainScreen::_end_worker(int worker_id)
 {
     if (auto it = _workers.find(worker_id); it != _workers.end()) {
         it->second.join();  // the worker's last step was handing over; it ends at once
         _workers.erase(it);
     }
+}
+
+void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
+{
+    _end_worker(worker_id);
     if (!fetched) {
         _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
         return;
@@ -502,20 +520,77 @@ void MainScreen::show_save_file_dialog()
         else
             screen->_display_status(QStringLiteral("CSV ファイルを出力できませんでした。"));
     };
-    const my_dialogs::FileFilters filters = {
-        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
-        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
-    };
     // The other options keep the dialog's defaults: nothing on cancel, a question before an
     // existing file is replaced, 0.9 of the window, and the working directory to start in.
     auto* dialog = new my_dialogs::SaveFileDialog(
         save_file_callback, {}, QStringLiteral("CSV ファイルを出力"), QStringLiteral("出力"), true,
         toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), QString(), QStringLiteral("output.csv"),
-        QStringLiteral("csv"), filters);
+        QStringLiteral("csv"), csv_filters());
     dialog->show(window());
 }
 
 std::expected<void, Error> MainScreen::_write_csv(const QString& file_path)
 {
     return csv_file::write(file_path, *_shared_vars.df);
+}
+
+void MainScreen::on_import_button_click()
+{
+    // Runs after the dialog has closed, with the chosen file; a cancel never calls it.
+    auto open_file_callback = [screen = QPointer<MainScreen>(this)](const QStringList& file_paths) {
+        if (screen && !file_paths.isEmpty())
+            screen->_import_csv(file_paths.first());
+    };
+    // One file, starting in the working directory (the default for no directory given).
+    auto* dialog = new my_dialogs::OpenFileDialog(
+        open_file_callback, {}, QStringLiteral("CSV ファイルを取り込む"), QStringLiteral("取込"),
+        toolkit::SizeHint{0.9, 0.9}, QSizeF(720, 540), false, QString(), csv_filters());
+    dialog->show(window());
+}
+
+void MainScreen::_import_csv(const QString& file_path)
+{
+    const int id = _next_worker_id++;
+    try {
+        // Reading a big file takes a moment: the window stays responsive meanwhile, and the table
+        // is merged on this thread when the rows arrive.
+        _workers.emplace(id, std::jthread([this, id, file_path] {
+                             ImportResult imported = csv_import::read(file_path);
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this, id, file_path, imported = std::move(imported)] {
+                                     _finish_import(id, file_path, imported);
+                                 },
+                                 Qt::QueuedConnection);
+                         }));
+    } catch (const std::system_error&) {
+        _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
+    }
+}
+
+void MainScreen::_finish_import(int worker_id, const QString& file_path,
+                                const ImportResult& imported)
+{
+    _end_worker(worker_id);
+    // The console says which rows were skipped, or why the file was refused.
+    if (!imported)
+        print_stdout_line(imported.error().detail);
+    else
+        for (const QString& line : csv_import::skipped_report(file_path, *imported))
+            print_stdout_line(line);
+    if (!imported || imported->records.empty()) {
+        _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
+        return;
+    }
+    const DrawTablePtr before = _shared_vars.df;
+    _shared_vars.df = before->merged(imported->records);
+    _display_data();
+    const csv_import::MergeCounts counts = csv_import::merge_counts(*before, *_shared_vars.df);
+    QString message =
+        QStringLiteral("CSV ファイルから %1 件のデータを取り込みました。").arg(counts.added);
+    if (counts.updated != 0 || imported->skipped_count != 0)
+        message += QStringLiteral("（%1 件を更新、%2 行を読み飛ばしました）")
+                       .arg(counts.updated)
+                       .arg(imported->skipped_count);
+    _display_status(message);
 }
