@@ -101,27 +101,44 @@ bool is_blank(std::string_view cell)
     return !is_ascii(rest) && trim_white_space(text_of(rest)).isEmpty();
 }
 
-// A whole number in [min, max]. Plain ASCII digits, by far the common case, are read without
-// building a QString; everything else goes through the whole-number rules, which give the same
-// value for plain digits.
-std::optional<qint64> number_in(std::string_view cell, qint64 min, qint64 max)
+// The value of plain ASCII digits with ASCII blanks around them, by far the common cell, read
+// without building a QString; nothing when the cell is not of that form (it may still be
+// whole-number text).
+std::optional<qint64> plain_digits(std::string_view cell)
 {
     const std::string_view digits = trim_ascii_blanks(cell);
-    if (!digits.empty() && digits.size() <= 10
-        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        qint64 value = 0;
-        for (const char c : digits)
-            value = value * 10 + (c - '0');
-        if (value < min || value > max)
+    if (digits.empty() || digits.size() > 10)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
             return std::nullopt;
-        return value;
+        value = value * 10 + (c - '0');
     }
+    return value;
+}
+
+// A whole number in [min, max]. The whole-number rules give plain digits their plain value, so
+// the fast path decides alone where it applies.
+std::optional<qint64> number_in(std::string_view cell, qint64 min, qint64 max)
+{
+    if (const std::optional<qint64> plain = plain_digits(cell))
+        return *plain < min || *plain > max ? std::nullopt : plain;
     return parse_whole_number_in(text_of(cell), min, max);
 }
 
 // A draw number: whole-number text, alone or between "第" and "回" ("第1234回", "第 1234 回").
 std::optional<qint64> times_in(std::string_view cell)
 {
+    constexpr std::string_view kBefore = "第";
+    constexpr std::string_view kAfter = "回";
+    // The results sites' form with nothing but ASCII blanks around it, without a QString.
+    const std::string_view trimmed = trim_ascii_blanks(cell);
+    if (trimmed.size() > kBefore.size() + kAfter.size() && trimmed.starts_with(kBefore)
+        && trimmed.ends_with(kAfter))
+        return number_in(
+            trimmed.substr(kBefore.size(), trimmed.size() - kBefore.size() - kAfter.size()), 0,
+            kMaxTimes);
     if (const std::optional<qint64> plain = number_in(cell, 0, kMaxTimes))
         return plain;
     const QString text = trim_white_space(text_of(cell));
@@ -150,17 +167,26 @@ std::optional<int> ball_set_in(std::string_view cell)
     return std::nullopt;
 }
 
-// One row of the file: its fields, unquoted, held back to back in `text`.
+// One row of the file. A plain field is a piece of the text; a quoted one, with its quotes undone,
+// is kept in `unquoted`.
 struct Row {
+    struct Span {
+        bool unquoted;
+        size_t offset;
+        size_t length;
+    };
+
     qsizetype line = 0;
     bool unclosed_quote = false;
-    std::string text;
-    std::vector<std::pair<size_t, size_t>> spans;  // offset and length in `text`
+    std::string_view text;
+    std::string unquoted;
+    std::vector<Span> spans;
 
     size_t size() const { return spans.size(); }
     std::string_view field(size_t i) const
     {
-        return std::string_view(text).substr(spans[i].first, spans[i].second);
+        const Span& span = spans[i];
+        return (span.unquoted ? std::string_view(unquoted) : text).substr(span.offset, span.length);
     }
 };
 
@@ -169,7 +195,11 @@ struct Row {
 // commas and line breaks taken as they are. Text after a closing quote stays in the field.
 class RowReader {
 public:
-    explicit RowReader(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) { }
+    explicit RowReader(std::string_view text)
+        : _text(text)
+        , _p(text.data())
+        , _end(text.data() + text.size())
+    { }
 
     // The next row into `row`; false at the end of the text.
     bool next(Row& row)
@@ -178,20 +208,28 @@ public:
             return false;
         row.line = _line;
         row.unclosed_quote = false;
-        row.text.clear();
+        row.text = _text;
+        row.unquoted.clear();
         row.spans.clear();
         for (;;) {
-            const size_t start = row.text.size();
-            if (_p != _end && *_p == '"')
+            Row::Span span{false, size_t(_p - _text.data()), 0};
+            if (_p != _end && *_p == '"') {
+                span = {true, row.unquoted.size(), 0};
                 read_quoted(row);
-            read_plain(row);
-            size_t length = row.text.size() - start;
-            const bool row_ends = _p == _end || *_p == '\n';
-            if (row_ends && length > 0 && row.text.back() == '\r') {
-                row.text.pop_back();
-                --length;
+                const char* from = _p;
+                skip_plain();
+                row.unquoted.append(from, size_t(_p - from));
+                span.length = row.unquoted.size() - span.offset;
+            } else {
+                skip_plain();
+                span.length = size_t(_p - _text.data()) - span.offset;
             }
-            row.spans.emplace_back(start, length);
+            // The CR of a CR LF line end is not part of the last field.
+            const std::string_view source = span.unquoted ? std::string_view(row.unquoted) : _text;
+            if ((_p == _end || *_p == '\n') && span.length > 0
+                && source[span.offset + span.length - 1] == '\r')
+                --span.length;
+            row.spans.push_back(span);
             if (_p == _end)
                 return true;
             if (*_p == '\n') {
@@ -212,7 +250,7 @@ private:
             const char* quote = static_cast<const char*>(std::memchr(_p, '"', size_t(_end - _p)));
             const char* stop = quote ? quote : _end;
             _line += std::count(_p, stop, '\n');
-            row.text.append(_p, size_t(stop - _p));
+            row.unquoted.append(_p, size_t(stop - _p));
             if (!quote) {
                 _p = _end;
                 row.unclosed_quote = true;
@@ -221,20 +259,19 @@ private:
             _p = quote + 1;
             if (_p == _end || *_p != '"')
                 return;
-            row.text.push_back('"');
+            row.unquoted.push_back('"');
             ++_p;
         }
     }
 
     // Up to the next comma or line feed.
-    void read_plain(Row& row)
+    void skip_plain()
     {
-        const char* from = _p;
         while (_p != _end && *_p != ',' && *_p != '\n')
             ++_p;
-        row.text.append(from, size_t(_p - from));
     }
 
+    std::string_view _text;
     const char* _p;
     const char* _end;
     qsizetype _line = 1;
