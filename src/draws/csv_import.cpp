@@ -34,7 +34,7 @@ QString text_of(std::string_view cell)
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
-// How people are told about a column: its role, and the header names that give it.
+// How people are told which column, or which cell of a row, is meant.
 QString role_description(int role)
 {
     static const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
@@ -389,32 +389,33 @@ std::expected<std::array<size_t, kRoleCount>, QStringList> columns_of(const Row&
     return columns;
 }
 
-// The text as UTF-8: as it is when it is UTF-8 (without its byte-order mark), else decoded from
-// CP932.
-std::expected<QByteArray, Error> utf8_text(QByteArrayView bytes)
+// The text as UTF-8: `bytes` themselves when they are UTF-8 (after a byte-order mark, which is
+// left out), else their CP932 decoding, kept in `decoded`.
+std::expected<std::string_view, Error> utf8_text(QByteArrayView bytes, QByteArray& decoded)
 {
     const std::string_view view(bytes.data(), size_t(bytes.size()));
     if (view.starts_with(kByteOrderMark))
-        return QByteArray(bytes.sliced(qsizetype(kByteOrderMark.size())).toByteArray());
+        return view.substr(kByteOrderMark.size());
     if (parquet::is_valid_utf8(view))
-        return bytes.toByteArray();
+        return view;
     QStringDecoder decoder("CP932");
     if (!decoder.isValid())
         return std::unexpected(
             Error{ErrorKind::UnreadableFile, QStringLiteral("the text is not UTF-8 and this system "
                                                             "cannot decode Shift_JIS (CP932)")});
-    const QString text = decoder.decode(bytes);
-    return text.toUtf8();
+    decoded = QString(decoder.decode(bytes)).toUtf8();
+    return std::string_view(decoded.constData(), size_t(decoded.size()));
 }
 
 }  // namespace
 
 std::expected<Imported, Error> parse(QByteArrayView bytes)
 {
-    const std::expected<QByteArray, Error> text = utf8_text(bytes);
+    QByteArray decoded;
+    const std::expected<std::string_view, Error> text = utf8_text(bytes, decoded);
     if (!text)
         return std::unexpected(text.error());
-    RowReader reader(std::string_view(text->constData(), size_t(text->size())));
+    RowReader reader(*text);
     Row row;
     bool have_header = false;
     while (reader.next(row)) {

@@ -573,11 +573,12 @@ void MainScreen::_finish_import(int worker_id, const QString& file_path,
 {
     _end_worker(worker_id);
     // The console says which rows were skipped, or why the file was refused.
-    if (!imported)
+    if (!imported) {
         print_stdout_line(imported.error().detail);
-    else
+    } else {
         for (const QString& line : csv_import::skipped_report(file_path, *imported))
             print_stdout_line(line);
+    }
     if (!imported || imported->records.empty()) {
         _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
         return;
