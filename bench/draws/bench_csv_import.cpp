@@ -2,7 +2,8 @@
 // parsing the file on the worker, then merging the rows into the table and counting what changed
 // on the GUI thread. Two files: the export's own (UTF-8) and the Japanese layout with a date and
 // prize columns in Shift_JIS (CP932), which is decoded first. Each figure is the median of several
-// runs, in milliseconds. The whole import is to take under 1 second.
+// runs, in milliseconds, of wall time and of the process's CPU time (which a machine busy with
+// other work leaves about as it is). The whole import is to take under 1 second of wall time.
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringEncoder>
@@ -39,8 +40,8 @@ QByteArray japanese_file(const std::vector<DrawRecord>& records)
 }
 
 struct Figures {
-    double read = 0;
-    double merge = 0;
+    bench::WallAndCpu read;
+    bench::WallAndCpu merge;
     qsizetype rows = 0;
 };
 
@@ -49,10 +50,10 @@ Figures time_import(const QString& path, const DrawTablePtr& stored)
 {
     Figures figures;
     std::expected<csv_import::Imported, Error> imported;
-    figures.read = bench::median_ms(kRuns, [&] { imported = csv_import::read(path); });
+    figures.read = bench::median_wall_and_cpu_ms(kRuns, [&] { imported = csv_import::read(path); });
     if (!imported)
         return figures;
-    figures.merge = bench::median_ms(kRuns, [&] {
+    figures.merge = bench::median_wall_and_cpu_ms(kRuns, [&] {
         const DrawTablePtr merged = stored->merged(imported->records);
         figures.rows = merged->row_count();
         (void)csv_import::merge_counts(*stored, *merged);
@@ -80,8 +81,9 @@ int main(int argc, char* argv[])
     // A user's table of 2,000 draws, which the file's first 2,000 draws replace.
     const DrawTablePtr stored = DrawTable::from_records(bench::plausible_draws(2000, 11));
 
-    std::printf("%-40s %10s %10s %10s %12s\n", "CSV import of 1,000,000 rows (ms)", "read", "merge",
-                "total", "file MB");
+    std::printf("%-32s %16s %16s %16s %8s\n", "CSV import, 1,000,000 rows", "read (ms)",
+                "merge (ms)", "total (ms)", "file MB");
+    std::printf("%-32s %16s %16s %16s\n", "", "wall / CPU", "wall / CPU", "wall / CPU");
     bool met = true;
     for (const auto& [name, path] : {std::pair{"export layout, UTF-8", export_path},
                                      std::pair{"Japanese layout, CP932", japanese_path}}) {
@@ -90,9 +92,11 @@ int main(int argc, char* argv[])
             std::printf("%s: the import gave %lld rows\n", name, (long long)f.rows);
             return 1;
         }
-        const double total = f.read + f.merge;
-        met = met && total < kTargetMs;
-        std::printf("%-40s %10.1f %10.1f %10.1f %12.1f\n", name, f.read, f.merge, total,
+        const double wall = f.read.wall_ms + f.merge.wall_ms;
+        const double cpu = f.read.cpu_ms + f.merge.cpu_ms;
+        met = met && wall < kTargetMs;
+        std::printf("%-32s %7.0f / %6.0f %7.0f / %6.0f %7.0f / %6.0f %8.1f\n", name, f.read.wall_ms,
+                    f.read.cpu_ms, f.merge.wall_ms, f.merge.cpu_ms, wall, cpu,
                     double(QFile(path).size()) / 1e6);
     }
     std::printf("target: the whole import under %.0f ms: %s\n", kTargetMs, met ? "met" : "NOT met");
