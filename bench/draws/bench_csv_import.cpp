@@ -1,6 +1,6 @@
-// Times the CSV import of 1,000,000 draws as the data management screen runs it: reading and
-// parsing the file on the worker, then merging the rows into the table and counting what changed
-// on the GUI thread. Two files: the export's own (UTF-8) and the Japanese layout with a date and
+// Times the CSV import of 1,000,000 draws as the data management screen runs it: reading, parsing
+// and merging the rows into the table on the worker, then counting what changed on the GUI
+// thread. Two files: the export's own (UTF-8) and the Japanese layout with a date and
 // prize columns in Shift_JIS (CP932), which is decoded first. Each figure is the median of several
 // runs, in milliseconds, of wall time and of the process's CPU time (which a machine busy with
 // other work leaves about as it is). The whole import is to take under 1 second of wall time.

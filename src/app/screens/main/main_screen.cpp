@@ -552,24 +552,29 @@ void MainScreen::_import_csv(const QString& file_path)
 {
     const int id = _next_worker_id++;
     try {
-        // Reading a big file takes a moment: the window stays responsive meanwhile, and the table
-        // is merged on this thread when the rows arrive.
-        _workers.emplace(id, std::jthread([this, id, file_path] {
-                             ImportResult imported = csv_import::read(file_path);
-                             QMetaObject::invokeMethod(
-                                 this,
-                                 [this, id, file_path, imported = std::move(imported)] {
-                                     _finish_import(id, file_path, imported);
-                                 },
-                                 Qt::QueuedConnection);
-                         }));
+        // Reading and merging a big file take a moment: both run on the worker, against the table
+        // held now, so the window stays responsive.
+        _workers.emplace(
+            id, std::jthread([this, id, file_path, base = _shared_vars.df] {
+                ImportResult imported = csv_import::read(file_path);
+                DrawTablePtr merged;
+                if (imported && !imported->records.empty())
+                    merged = base->merged(imported->records);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, id, file_path, imported = std::move(imported), base, merged] {
+                        _finish_import(id, file_path, imported, base, merged);
+                    },
+                    Qt::QueuedConnection);
+            }));
     } catch (const std::system_error&) {
         _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
     }
 }
 
 void MainScreen::_finish_import(int worker_id, const QString& file_path,
-                                const ImportResult& imported)
+                                const ImportResult& imported, const DrawTablePtr& base,
+                                const DrawTablePtr& merged)
 {
     _end_worker(worker_id);
     // The console says which rows were skipped, or why the file was refused.
@@ -583,8 +588,10 @@ void MainScreen::_finish_import(int worker_id, const QString& file_path,
         _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
         return;
     }
+    // The worker's merge stands unless the table changed while it ran (an edit, a fetch): then the
+    // rows go into the table held now.
     const DrawTablePtr before = _shared_vars.df;
-    _shared_vars.df = before->merged(imported->records);
+    _shared_vars.df = before == base ? merged : before->merged(imported->records);
     _display_data();
     const csv_import::MergeCounts counts = csv_import::merge_counts(*before, *_shared_vars.df);
     QString message =

@@ -103,10 +103,12 @@ private:
     void _sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url);
     using FetchResult = std::expected<std::vector<DrawRecord>, Error>;
     void _finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched);
-    // Reads the CSV file at `file_path` on a worker, which hands the rows to _finish_import.
+    // Reads the CSV file at `file_path` on a worker and merges its rows into the table held when
+    // the import started (`base`); the worker hands both to _finish_import.
     void _import_csv(const QString& file_path);
     using ImportResult = std::expected<csv_import::Imported, Error>;
-    void _finish_import(int worker_id, const QString& file_path, const ImportResult& imported);
+    void _finish_import(int worker_id, const QString& file_path, const ImportResult& imported,
+                        const DrawTablePtr& base, const DrawTablePtr& merged);
     // Joins the worker `worker_id`, whose last step was handing its result over.
     void _end_worker(int worker_id);
 

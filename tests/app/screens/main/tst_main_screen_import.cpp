@@ -42,8 +42,11 @@ private slots:
     void imports_data();
     void imports();
     void dialog_options();
+    void table_changed_while_reading();
 
 private:
+    // Picks `name` in the open dialog's browser and presses "取込".
+    void pick_and_decide(my_dialogs::OpenFileDialog* dialog, const QString& name);
     // Opens the import dialog from the screen's button, by a click or by Tab and Space.
     my_dialogs::OpenFileDialog* open_dialog(MainScreen* screen, bool by_keys);
 };
@@ -70,6 +73,18 @@ my_dialogs::OpenFileDialog* TestMainScreenImport::open_dialog(MainScreen* screen
         gui_test::click(button);
     }
     return screen->window()->findChild<my_dialogs::OpenFileDialog*>();
+}
+
+void TestMainScreenImport::pick_and_decide(my_dialogs::OpenFileDialog* dialog, const QString& name)
+{
+    my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
+    browser_test::wait_listed(browser, name);
+    browser_test::click_entry(browser, name);
+    auto* decision = dialog->view()->findChild<QPushButton*>(QStringLiteral("button_decision"));
+    QVERIFY(decision);
+    QCOMPARE(decision->text(), QStringLiteral("取込"));
+    QTRY_VERIFY(decision->isEnabled());
+    gui_test::click(decision);
 }
 
 void TestMainScreenImport::imports_data()
@@ -144,13 +159,7 @@ void TestMainScreenImport::imports()
             QPointer<my_dialogs::OpenFileDialog> dialog = open_dialog(screen, by_keys);
             QVERIFY(dialog);
             QPointer<toolkit::Popup> popup = dialog->view();
-            my_dialogs::FileBrowser* browser = dialog->content()->filechooser();
-            browser_test::wait_listed(browser, "history.csv");
-            browser_test::click_entry(browser, "history.csv");
-            auto* decision = window->findChild<QPushButton*>(QStringLiteral("button_decision"));
-            QCOMPARE(decision->text(), QStringLiteral("取込"));
-            QTRY_VERIFY(decision->isEnabled());
-            gui_test::click(decision);
+            pick_and_decide(dialog, "history.csv");
             QTRY_VERIFY(!popup || !popup->is_open());
             QTRY_COMPARE(status_line->text(), status);
         });
@@ -190,6 +199,27 @@ void TestMainScreenImport::dialog_options()
     QCOMPARE(QDir(location->text()).canonicalPath(), QDir(app.dir()).canonicalPath());
     dialog->_on_cancel();
     QTRY_VERIFY(!dialog->view() || !dialog->view()->is_open());
+}
+
+void TestMainScreenImport::table_changed_while_reading()
+{
+    // A change made while the worker reads (here a fetch's merge) stays: the file's rows go into
+    // the table held when they arrive.
+    const std::vector<DrawRecord> stored = records_from_text({"1 1 2 3 4 5 6 7 A"});
+    app_test::AppFixture app(&stored);
+    file_bytes::write(QDir(app.dir()).filePath("history.csv"),
+                      (kExportHeader + "1,9,9,9,9,9,9,9,B\n2,1,2,3,4,5,6,7,C\n").toUtf8());
+    app.open();
+    my_dialogs::OpenFileDialog* dialog = open_dialog(app.screen(), false);
+    QVERIFY(dialog);
+    pick_and_decide(dialog, "history.csv");
+    app.vars().df = app.vars().df->merged(records_from_text({"4 4 5 6 7 8 9 10 D"}));
+    QTRY_COMPARE(
+        app.status()->text(),
+        "CSV ファイルから 1 件のデータを取り込みました。（1 件を更新、0 行を読み飛ばしました）");
+    QCOMPARE(table_text(*app.vars().df),
+             QStringList({"1 9 9 9 9 9 9 9 B", "2 1 2 3 4 5 6 7 C", "4 4 5 6 7 8 9 10 D"}));
+    QCOMPARE(app.grid()->row_count(), 3);
 }
 
 QTEST_MAIN(TestMainScreenImport)
