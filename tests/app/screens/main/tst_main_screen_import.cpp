@@ -203,17 +203,20 @@ void TestMainScreenImport::dialog_options()
 
 void TestMainScreenImport::table_changed_while_reading()
 {
-    // A change made while the worker reads (here a fetch's merge) stays: the file's rows go into
-    // the table held when they arrive.
+    // A change made while the worker reads (here a fetch's merge, which refreshes the grid) stays:
+    // the file's rows go into the table held when they arrive. The file's many empty rows, passed
+    // over without a count, keep the worker busy well past the change.
     const std::vector<DrawRecord> stored = records_from_text({"1 1 2 3 4 5 6 7 A"});
     app_test::AppFixture app(&stored);
     file_bytes::write(QDir(app.dir()).filePath("history.csv"),
-                      (kExportHeader + "1,9,9,9,9,9,9,9,B\n2,1,2,3,4,5,6,7,C\n").toUtf8());
+                      (kExportHeader + "1,9,9,9,9,9,9,9,B\n2,1,2,3,4,5,6,7,C\n").toUtf8()
+                          + QByteArray(",,,,,,,,\n").repeated(300000));
     app.open();
     my_dialogs::OpenFileDialog* dialog = open_dialog(app.screen(), false);
     QVERIFY(dialog);
     pick_and_decide(dialog, "history.csv");
     app.vars().df = app.vars().df->merged(records_from_text({"4 4 5 6 7 8 9 10 D"}));
+    app.screen()->_display_data();
     QTRY_COMPARE(
         app.status()->text(),
         "CSV ファイルから 1 件のデータを取り込みました。（1 件を更新、0 行を読み飛ばしました）");
