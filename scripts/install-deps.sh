@@ -10,7 +10,7 @@ debs=(
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
   libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
   fonts-vlgothic libboost-dev
-  clang libclang-rt-14-dev clang-format clang-tidy-19 ccache
+  clang libclang-rt-14-dev clang-19 libclang-rt-19-dev clang-format clang-tidy-19 ccache
   qt6-svg-dev desktop-file-utils appstream dpkg-dev file
   nodejs npm
 )

@@ -102,6 +102,7 @@ DrawTablePtr DrawTable::from_records(const std::vector<DrawRecord>& records)
     for (auto& column : c.numbers)
         column.reserve(n);
     c.ball_set_offsets.reserve(n + 1);
+    c.ball_set_chars.reserve(n);
     c.numbers_values.reserve(n * 6);
     c.with_bonus_values.reserve(n * 7);
     c.ball_set_offsets.push_back(0);
@@ -112,7 +113,11 @@ DrawTablePtr DrawTable::from_records(const std::vector<DrawRecord>& records)
         const auto& nums = r.numbers;
         for (int i = 0; i < kNumberColumns; ++i)
             c.numbers[size_t(i)].push_back(nums[size_t(i)]);
-        c.ball_set_chars += r.ball_set.toStdString();
+        // The usual ball set is one ASCII letter: appended as it is, without a conversion.
+        if (r.ball_set.size() == 1 && r.ball_set.front().unicode() < 0x80)
+            c.ball_set_chars += char(r.ball_set.front().unicode());
+        else
+            c.ball_set_chars += r.ball_set.toStdString();
         c.ball_set_offsets.push_back(c.ball_set_chars.size());
         // The list columns are computed here, once, when the rows enter a table.
         c.numbers_values.insert(c.numbers_values.end(), nums.begin(),

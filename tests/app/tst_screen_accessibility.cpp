@@ -166,6 +166,7 @@ void TestScreenAccessibility::controls_data()
     row("main_screen", "button_fetch", QAccessible::PushButton, "データを取得");
     row("main_screen", "button_modify", QAccessible::PushButton, "追加・更新");
     row("main_screen", "button_delete", QAccessible::PushButton, "削除");
+    row("main_screen", "button_import", QAccessible::PushButton, "CSV 取込");
     row("main_screen", "datagrid", QAccessible::Table, "抽選データ");
     row("main_screen", "label_status", QAccessible::StaticText,
         "'loto6.parquet' が見つかりません。");

@@ -94,6 +94,23 @@ QString record_text(const DrawRecord& draw)
     return parts.join(u' ');
 }
 
+DrawRecord record_from_text(const QString& text)
+{
+    const QStringList parts = text.split(u' ');
+    DrawRecord record{parts[0].toUInt(), {}, parts.mid(DrawRecord::kNumberCount + 1).join(u' ')};
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i)
+        record.numbers[size_t(i)] = quint8(parts[i + 1].toUInt());
+    return record;
+}
+
+std::vector<DrawRecord> records_from_text(const QStringList& texts)
+{
+    std::vector<DrawRecord> records;
+    for (const QString& text : texts)
+        records.push_back(record_from_text(text));
+    return records;
+}
+
 QStringList table_text(const DrawTable& table)
 {
     QStringList texts;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "draws/draw_record.h"
 #include "draws/draw_table.h"
 
@@ -44,6 +46,10 @@ QStringList records_text(const Records& records)
         texts.append(record_text(record));
     return texts;
 }
+
+// The record that record_text gives as `text`; the ball set is everything after the bonus number.
+DrawRecord record_from_text(const QString& text);
+std::vector<DrawRecord> records_from_text(const QStringList& texts);
 
 // The rows of a draw table, each as record_text gives it.
 QStringList table_text(const DrawTable& table);

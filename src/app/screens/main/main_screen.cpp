@@ -16,6 +16,7 @@
 #include "app/screens/main/draw_grid_data.h"
 #include "datagrid/datagrid.h"
 #include "draws/csv_file.h"
+#include "draws/csv_import.h"
 #include "draws/data_file.h"
 #include "draws/draw_record.h"
 #include "draws/stdout_line.h"
@@ -66,6 +67,15 @@ QString results_url_from_settings()
     if (!host.ignored_note.isEmpty())
         print_stdout_line(host.ignored_note);
     return host.is_placeholder() ? QString() : fetch_data_from_web::results_page_url(host.host);
+}
+
+// The file types the CSV export and import offer, the first selected at start.
+my_dialogs::FileFilters csv_filters()
+{
+    return {
+        {QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
+        {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}},
+    };
 }
 
 // The seven number fields in the order of the record's numbers, and the name each has on screen:
@@ -165,7 +175,7 @@ QWidget* MainScreen::_build_numbers_row()
     return numbers_row;
 }
 
-// Three equal buttons over the middle 0.7 of the width. Fetch and add/update act on release;
+// Four equal buttons over the middle 0.7 of the width. Fetch, add/update and import act on release;
 // delete acts on press.
 QWidget* MainScreen::_build_buttons_row()
 {
@@ -179,7 +189,7 @@ QWidget* MainScreen::_build_buttons_row()
         // Enter in a field belongs to the field, never to a default button.
         button->setAutoDefault(false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        add_share(buttons_box, button, 1.0 / 3);
+        add_share(buttons_box, button, 1.0 / 4);
         return button;
     };
     connect(add_button("button_fetch", QStringLiteral("データを取得")), &QPushButton::clicked, this,
@@ -189,6 +199,9 @@ QWidget* MainScreen::_build_buttons_row()
     QPushButton* button_delete = add_button("button_delete", QStringLiteral("削除"));
     button_delete->setEnabled(false);  // until a draw is selected
     connect(button_delete, &QPushButton::pressed, this, &MainScreen::on_delete_button_click);
+    QPushButton* button_import = add_button("button_import", QStringLiteral("CSV 取込"));
+    button_import->setAccessibleDescription(QStringLiteral("CSV ファイルから抽選データを取り込む"));
+    connect(button_import, &QPushButton::clicked, this, &MainScreen::on_import_button_click);
 
     QWidget* buttons_row = nullptr;
     QHBoxLayout* buttons_line = new_row(buttons_row, 80, 0, 0);
@@ -496,12 +509,17 @@ void MainScreen::_sub_thread(std::stop_token stop, int worker_id, qsizetype row_
         Qt::QueuedConnection);
 }
 
-void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
+void MainScreen::_end_worker(int worker_id)
 {
     if (auto it = _workers.find(worker_id); it != _workers.end()) {
         it->second.join();  // the worker's last step was handing over; it ends at once
         _workers.erase(it);
     }
+}
+
+void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched)
+{
+    _end_worker(worker_id);
     if (!fetched) {
         _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
         return;
@@ -531,8 +549,7 @@ void MainScreen::show_save_file_dialog()
         .button_decision_text = QStringLiteral("出力"),
         .default_file_name = QStringLiteral("output.csv"),
         .with_extension = QStringLiteral("csv"),
-        .filters = {{QStringLiteral("CSV ファイル"), {QStringLiteral("*.csv")}},
-                    {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}},
+        .filters = csv_filters(),
     });
     dialog->show(window());
 }
@@ -540,4 +557,76 @@ void MainScreen::show_save_file_dialog()
 std::expected<void, Error> MainScreen::_write_csv(const QString& file_path)
 {
     return csv_file::write(file_path, *_shared_vars.df);
+}
+
+void MainScreen::on_import_button_click()
+{
+    // Runs after the dialog has closed, with the chosen file; a cancel never calls it.
+    auto open_file_callback = [screen = QPointer<MainScreen>(this)](const QStringList& file_paths) {
+        if (screen && !file_paths.isEmpty())
+            screen->_import_csv(file_paths.first());
+    };
+    // One file, starting in the working directory (the default for no directory given).
+    auto* dialog = new my_dialogs::OpenFileDialog({
+        .callback = open_file_callback,
+        .title = QStringLiteral("CSV ファイルを取り込む"),
+        .button_decision_text = QStringLiteral("取込"),
+        .filters = csv_filters(),
+    });
+    dialog->show(window());
+}
+
+void MainScreen::_import_csv(const QString& file_path)
+{
+    const int id = _next_worker_id++;
+    try {
+        // Reading and merging a big file take a moment: both run on the worker, against the table
+        // held now, so the window stays responsive.
+        _workers.emplace(
+            id, std::jthread([this, id, file_path, base = _shared_vars.df] {
+                ImportResult imported = csv_import::read(file_path);
+                DrawTablePtr merged;
+                if (imported && !imported->records.empty())
+                    merged = base->merged(imported->records);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, id, file_path, imported = std::move(imported), base, merged] {
+                        _finish_import(id, file_path, imported, base, merged);
+                    },
+                    Qt::QueuedConnection);
+            }));
+    } catch (const std::system_error&) {
+        _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
+    }
+}
+
+void MainScreen::_finish_import(int worker_id, const QString& file_path,
+                                const ImportResult& imported, const DrawTablePtr& base,
+                                const DrawTablePtr& merged)
+{
+    _end_worker(worker_id);
+    // The console says which rows were skipped, or why the file was refused.
+    if (!imported) {
+        print_stdout_line(imported.error().detail);
+    } else {
+        for (const QString& line : csv_import::skipped_report(file_path, *imported))
+            print_stdout_line(line);
+    }
+    if (!imported || imported->records.empty()) {
+        _display_status(QStringLiteral("CSV ファイルを取り込めませんでした。"));
+        return;
+    }
+    // The worker's merge stands unless the table changed while it ran (an edit, a fetch): then the
+    // rows go into the table held now.
+    const DrawTablePtr before = _shared_vars.df;
+    _shared_vars.df = before == base ? merged : before->merged(imported->records);
+    _display_data();
+    const csv_import::MergeCounts counts = csv_import::merge_counts(*before, *_shared_vars.df);
+    QString message =
+        QStringLiteral("CSV ファイルから %1 件のデータを取り込みました。").arg(counts.added);
+    if (counts.updated != 0 || imported->skipped_count != 0)
+        message += QStringLiteral("（%1 件を更新、%2 行を読み飛ばしました）")
+                       .arg(counts.updated)
+                       .arg(imported->skipped_count);
+    _display_status(message);
 }

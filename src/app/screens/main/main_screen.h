@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shared_vars.h"
+#include "draws/csv_import.h"
 #include "draws/draw_record.h"
 #include "draws/error.h"
 #include "toolkit/screen.h"
@@ -42,6 +43,9 @@ public:
     void on_fetch_button_click();
     void on_modify_button_click();
     void on_delete_button_click();
+    // "CSV 取込": opens the open dialog and returns at once. The chosen file is read on a worker,
+    // then merged into the table as a fetch merges, and the status line reports the outcome.
+    void on_import_button_click();
     void _display_data();
     void _display_status(const QString& message);
 
@@ -60,7 +64,7 @@ private:
     friend class TestMainScreen;
     friend class TestMainScreenFetch;
     qint64 selected_times() const { return _selected_times; }
-    // How many fetches have started and not yet shown their outcome.
+    // How many fetches and CSV imports have started and not yet shown their outcome.
     int running_fetch_count() const { return int(_workers.size()); }
 
     // Builders of the layout's parts, top to bottom. Each creates its widgets with their ids and
@@ -100,6 +104,14 @@ private:
     void _sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url);
     using FetchResult = std::expected<std::vector<DrawRecord>, Error>;
     void _finish_fetch(int worker_id, qsizetype row_count, const FetchResult& fetched);
+    // Reads the CSV file at `file_path` on a worker and merges its rows into the table held when
+    // the import started (`base`); the worker hands both to _finish_import.
+    void _import_csv(const QString& file_path);
+    using ImportResult = std::expected<csv_import::Imported, Error>;
+    void _finish_import(int worker_id, const QString& file_path, const ImportResult& imported,
+                        const DrawTablePtr& base, const DrawTablePtr& merged);
+    // Joins the worker `worker_id`, whose last step was handing its result over.
+    void _end_worker(int worker_id);
 
     SharedVars& _shared_vars;
     qint64 _selected_times = -1;
