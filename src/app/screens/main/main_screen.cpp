@@ -389,7 +389,7 @@ void MainScreen::on_modify_button_click()
         _display_status(
             QStringLiteral("%1 のデータを追加しました。").arg(times_label(record.times)));
     } else {
-        _shared_vars.df = _shared_vars.df->replaced(record);
+        _replace_table(_shared_vars.df->replaced(record));
         _display_data();
         _display_status(
             QStringLiteral("%1 のデータを更新しました。").arg(times_label(record.times)));
@@ -399,8 +399,14 @@ void MainScreen::on_modify_button_click()
 
 void MainScreen::_append_record(const DrawRecord& record)
 {
-    _shared_vars.df = _shared_vars.df->appended(record);
+    _replace_table(_shared_vars.df->appended(record));
     _display_data();
+}
+
+void MainScreen::_replace_table(DrawTablePtr table)
+{
+    _shared_vars.df = std::move(table);
+    emit table_changed();
 }
 
 void MainScreen::_clear_selection()
@@ -438,7 +444,7 @@ void MainScreen::on_delete_button_click()
 
 void MainScreen::delete_record(qint64 times)
 {
-    _shared_vars.df = _shared_vars.df->deleted(quint32(times));
+    _replace_table(_shared_vars.df->deleted(quint32(times)));
     _display_data();
     _clear_selection();
     _display_status(QStringLiteral("%1 のデータを削除しました。").arg(times_label(times)));
@@ -485,7 +491,7 @@ void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchRe
         _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
         return;
     }
-    _shared_vars.df = _shared_vars.df->merged(*fetched);
+    _replace_table(_shared_vars.df->merged(*fetched));
     _display_data();
     _display_status(QStringLiteral("ウェブサイトから %1 件のデータを取得しました。")
                         .arg(_shared_vars.df->row_count() - row_count));
