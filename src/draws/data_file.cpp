@@ -202,6 +202,12 @@ DrawTablePtr from_parquet(parquet::Table table)
                 cols.with_bonus_offsets.push_back(cols.with_bonus_values.size());
         }
     }
+    // Every other column is carried through as the file holds it, in the file's order.
+    const QStringList& known = DrawTable::column_names();
+    for (parquet::Column& column : table.columns) {
+        if (!known.contains(QString::fromStdString(column.name)))
+            cols.extra.push_back(std::move(column));
+    }
     try {
         return DrawTable::from_columns(std::move(cols));
     } catch (const std::invalid_argument& e) {
@@ -229,6 +235,8 @@ parquet::TableView to_parquet(const DrawTable& table)
     out.columns.push_back(list_column("numbers", cols.numbers_values, cols.numbers_offsets));
     out.columns.push_back(
         list_column("numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets));
+    for (const parquet::Column& c : cols.extra)
+        out.columns.push_back(parquet::view_of(c));
     return out;
 }
 
