@@ -292,6 +292,8 @@ void TestAppSignals::a_burst_of_changes_is_written_a_few_times()
     for (quint32 times = 500; times < 520; ++times)
         expected.push_back({times, {1, 2, 3, 4, 5, 6, 7}, QStringLiteral("A")});
     QTRY_COMPARE_WITH_TIMEOUT(stored_draws(), expected, 30000);
+    // The report of the save that wrote it follows the file's replacement.
+    QTRY_VERIFY_WITH_TIMEOUT(child.output.contains("saved\n"), 30000);
     kill_hard(child);
     const qsizetype saves = child.output.count("saved\n");
     QVERIFY2(saves >= 1 && saves <= 3, qPrintable(QString::number(saves)));
