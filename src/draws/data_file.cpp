@@ -240,7 +240,7 @@ parquet::TableView to_parquet(const DrawTable& table)
     return out;
 }
 
-std::expected<DrawTablePtr, Error> load(const QString& path)
+std::expected<DrawTablePtr, Error> load(const QString& path, QStringList* dropped_columns)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -248,7 +248,20 @@ std::expected<DrawTablePtr, Error> load(const QString& path)
             Error{ErrorKind::MissingFile, QStringLiteral("'%1' does not exist").arg(path)});
     QString reason;
     try {
-        return from_parquet(parquet::read_file(QFile::encodeName(path).toStdString()));
+        std::vector<std::string> skipped;
+        DrawTablePtr table =
+            from_parquet(parquet::read_file(QFile::encodeName(path).toStdString(), {}, &skipped));
+        if (!skipped.empty()) {
+            // The next save would lose those columns: the file is kept aside first, like an
+            // unreadable one.
+            std::lock_guard lock(g_unreadable_mutex);
+            g_unreadable_paths.insert(canonical_key(path));
+        }
+        if (dropped_columns) {
+            for (const std::string& name : skipped)
+                dropped_columns->append(QString::fromStdString(name));
+        }
+        return table;
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     } catch (...) {

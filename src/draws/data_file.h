@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 
@@ -24,8 +25,12 @@ struct SaveReport {
 
 // Reads the draw table from `path`. Fails with MissingFile when there is no file, else with
 // UnreadableFile; after that failure the path is remembered, so that a later save moves the
-// unreadable file aside instead of overwriting it. Prints nothing.
-std::expected<DrawTablePtr, Error> load(const QString& path);
+// unreadable file aside instead of overwriting it. A file that reads but holds columns of a kind
+// the table cannot carry (booleans, floats, timestamps, ...) gives the table without them, their
+// names in `dropped_columns`, and is remembered the same way, so that nothing of it is lost.
+// Prints nothing.
+std::expected<DrawTablePtr, Error> load(const QString& path,
+                                        QStringList* dropped_columns = nullptr);
 
 // Writes `table` to `path` atomically: either the old file or the complete new one remains, even if
 // the process dies or the disk fills up midway. A file that failed to load earlier in this run is

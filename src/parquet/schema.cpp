@@ -98,7 +98,8 @@ void describe_leaf(const std::string& column, const SchemaElement& leaf, ColumnT
 
 }  // namespace
 
-std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schema)
+std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schema,
+                                         bool skip_unsupported)
 {
     if (schema.empty())
         throw Error("file metadata has an empty schema");
@@ -167,7 +168,13 @@ std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schem
                 leaf.def_row_present = leaf.max_def;
                 leaf.def_element = leaf.max_def;
             }
-            describe_leaf(top.name, top, leaf.type);
+            try {
+                describe_leaf(top.name, top, leaf.type);
+            } catch (const Error&) {
+                if (!skip_unsupported)
+                    throw;
+                leaf.skipped = true;
+            }
         }
         leaves.push_back(std::move(leaf));
     }

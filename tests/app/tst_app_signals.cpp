@@ -367,13 +367,9 @@ void TestAppSignals::without_a_lock_file_the_application_runs_on()
     QCOMPARE(::kill(pid_t(child.process->processId()), SIGTERM), 0);
     QTRY_COMPARE_WITH_TIMEOUT(child.process->state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process->exitCode(), 0);
-    const QStringList unsaved =
-        QDir(_home->path()).entryList({"loto6.parquet.unsaved-*"}, QDir::Files);
-    QCOMPARE(unsaved.size(), 1);
-    const std::expected<DrawTablePtr, Error> kept =
-        data_file::load(QDir(_home->path()).filePath(unsaved.first()));
+    const DrawTablePtr kept = app_test::only_unsaved_copy(_home->path());
     QVERIFY(kept);
-    QVERIFY((*kept)->has_times(777));
+    QVERIFY(kept->has_times(777));
 }
 
 QTEST_MAIN(TestAppSignals)

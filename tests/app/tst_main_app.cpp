@@ -82,6 +82,7 @@ private slots:
     void console_reports_data_file_trouble_data();
     void console_reports_data_file_trouble();
     void a_failed_save_is_said_once_and_the_edits_reach_the_close();
+    void a_column_that_cannot_be_carried_is_said_and_kept_aside();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -475,13 +476,44 @@ void TestMainApp::a_failed_save_is_said_once_and_the_edits_reach_the_close()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(QRegularExpression(kUnsavedInHome).match(lines.last()).hasMatch(),
              qPrintable(lines.last()));
-    const QStringList unsaved =
-        QDir(_home->path()).entryList({"loto6.parquet.unsaved-*"}, QDir::Files);
-    QCOMPARE(unsaved.size(), 1);
-    const std::expected<DrawTablePtr, Error> kept =
-        data_file::load(QDir(_home->path()).filePath(unsaved.first()));
+    const DrawTablePtr kept = app_test::only_unsaved_copy(_home->path());
     QVERIFY(kept);
-    QCOMPARE((*kept)->row_count(), 2);
+    QCOMPARE(kept->row_count(), 2);
+}
+
+// A file with a column of a kind the table cannot carry loads its draws; the console says that the
+// column cannot be kept, and the first save keeps the original beside the new file.
+void TestMainApp::a_column_that_cannot_be_carried_is_said_and_kept_aside()
+{
+    const QString error =
+        node_tools::run_node_tool("write_extra.mjs", {"--rows", "5", "--with-boolean", "--out",
+                                                      QDir::current().filePath("loto6.parquet")});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray original = file_bytes::read("loto6.parquet");
+    const QStringList lines = program_lines(capture_stdout([&] {
+        MainApp app;
+        MainScreen* screen = open_main_screen(app);
+        QVERIFY(screen);
+        QCOMPARE(status_text(screen), QString("Parquet ファイルを読み込みました。"));
+        QCOMPARE(app.shared_vars().df->row_count(), 5);
+        submit_draw(screen, {"2001", "5", "12", "19", "28", "33", "41", "7", "C"});
+        QTRY_VERIFY_WITH_TIMEOUT(!app.saver()->busy(), 10000);
+        app.window()->close();
+        app.on_stop();
+    }));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("The columns 'flag' of 'loto6.parquet' are of a kind this program "
+                               "cannot keep; the file will be kept beside it under another name "
+                               "before the table is first saved."));
+    QVERIFY2(lines[1].startsWith("The unreadable file 'loto6.parquet' was kept as "),
+             qPrintable(lines[1]));
+    const QStringList aside =
+        QDir::current().entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(file_bytes::read(aside.first()), original);
+    const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
+    QVERIFY(back);
+    QCOMPARE((*back)->row_count(), 6);
 }
 
 QTEST_MAIN(TestMainApp)

@@ -126,6 +126,7 @@ private slots:
     void unsaved_copy();
     void extra_columns_written_by_polars_are_carried();
     void extra_columns_follow_their_rows();
+    void a_column_that_cannot_be_carried_keeps_the_original_file();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -593,6 +594,35 @@ void TestDataFile::extra_columns_follow_their_rows()
     QCOMPARE((*back)->columns().extra[0].chars, std::string("tenthirty"));
     QCOMPARE((*back)->columns().extra[0].valid, (std::vector<uint8_t>{1, 1, 0}));
     QVERIFY((*back)->columns().extra[0].type.nullable);
+}
+
+// A column of a kind the table cannot carry (a boolean) does not keep the draws from loading: the
+// other columns load, the column is named, and the first save keeps the original file, whole,
+// beside the new one.
+void TestDataFile::a_column_that_cannot_be_carried_keeps_the_original_file()
+{
+    if (!QFileInfo::exists(node_tools::tools_dir() + "/node_modules/nodejs-polars"))
+        QFAIL("the npm test tools are missing: run scripts/install-deps.sh (npm ci in tools/)");
+    const QString error = node_tools::run_node_tool(
+        "write_extra.mjs", {"--rows", "10", "--with-boolean", "--out", _path});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray original = file_bytes::read(_path);
+
+    QStringList dropped;
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(_path, &dropped);
+    QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().detail));
+    QCOMPARE(dropped, QStringList{"flag"});
+    QCOMPARE((*loaded)->row_count(), 10);
+    QCOMPARE((*loaded)->columns().extra.size(), size_t(4));
+
+    const std::expected<data_file::SaveReport, Error> saved = data_file::save(_path, **loaded);
+    QVERIFY(saved);
+    QVERIFY(!saved->moved_aside_to.isEmpty());
+    QCOMPARE(file_bytes::read(saved->moved_aside_to), original);
+    // Its own file is written over from then on.
+    const std::expected<data_file::SaveReport, Error> again = data_file::save(_path, **loaded);
+    QVERIFY(again);
+    QVERIFY(again->moved_aside_to.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

@@ -242,9 +242,15 @@ std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
 void MainScreen::_read_parquet()
 {
     const QString path = QString::fromUtf8(constants::PARQUET_PATH);
-    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path);
+    QStringList dropped;
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path, &dropped);
     if (loaded) {
         _shared_vars.df = *loaded;
+        if (!dropped.isEmpty())
+            print_stdout_line(QStringLiteral("The columns %1 of '%2' are of a kind this program "
+                                             "cannot keep; the file will be kept beside it under "
+                                             "another name before the table is first saved.")
+                                  .arg(u'\'' + dropped.join(QStringLiteral("', '")) + u'\'', path));
         _display_status(QStringLiteral("Parquet ファイルを読み込みました。"));
         return;
     }
