@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScreen>
 #include <QSessionManager>
 #include <QVBoxLayout>
@@ -12,9 +13,12 @@
 #include "app/helper.h"
 #include "app/quit_signals.h"
 #include "app/root_widget.h"
+#include "app/screens/main/main_screen.h"
+#include "app/table_saver.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
 #include "fetch/fetch_data_from_web.h"
+#include "my_dialogs/message_box.h"
 #include "my_dialogs/my_dialogs.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/resources.h"
@@ -41,6 +45,18 @@ WindowFit fit_window(QSize saved, QSize available)
 {
     const QSize minimum = app_settings::kDefaultWindowSize.boundedTo(available);
     return {saved.boundedTo(available).expandedTo(minimum), minimum};
+}
+
+QString data_path()
+{
+    return QString::fromUtf8(constants::PARQUET_PATH);
+}
+
+void report_moved_aside(const QString& moved_aside_to)
+{
+    if (!moved_aside_to.isEmpty())
+        print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.")
+                              .arg(data_path(), moved_aside_to));
 }
 
 }  // namespace
@@ -76,25 +92,35 @@ void register_resources_and_font()
 MainApp::MainApp()
     : _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
     , _shared_vars(std::make_unique<SharedVars>())
-{ }
+    , _saver(std::make_unique<TableSaver>(*_shared_vars, data_path()))
+{
+    QObject::connect(_saver.get(), &TableSaver::saved, _saver.get(), &report_moved_aside);
+}
 
 MainApp::~MainApp() = default;
 
 QWidget* MainApp::build()
 {
     // The data management screen loads the draw table while it is constructed.
-    return new RootWidget(*_shared_vars);
+    auto* root = new RootWidget(*_shared_vars);
+    MainScreen* screen = root->main_screen();
+    QObject::connect(screen, &MainScreen::table_changed, _saver.get(), &TableSaver::table_changed);
+    // The edits stay in memory; the next change and the close try again.
+    QObject::connect(_saver.get(), &TableSaver::save_failed, screen, [screen] {
+        screen->_display_status(QStringLiteral(
+            "データを保存できませんでした。次の変更の後と終了する時にもう一度保存します。"));
+    });
+    return root;
 }
 
 void MainApp::on_stop()
 {
-    const QString path = QString::fromUtf8(constants::PARQUET_PATH);
+    _saver->finish();
+    const QString path = data_path();
     const DrawTable& table = *_shared_vars->df;
     const std::expected<data_file::SaveReport, Error> saved = data_file::save(path, table);
     if (saved) {
-        if (!saved->moved_aside_to.isEmpty())
-            print_stdout_line(QStringLiteral("The unreadable file '%1' was kept as '%2'.")
-                                  .arg(path, saved->moved_aside_to));
+        report_moved_aside(saved->moved_aside_to);
         return;
     }
     // A table without columns was never loaded nor added to: there is nothing to keep.
@@ -110,7 +136,7 @@ void MainApp::on_stop()
         print_stdout_line(kept.error().detail + QStringLiteral("; the table was not kept."));
 }
 
-QWidget* MainApp::open_window()
+QWidget* MainApp::_make_window()
 {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
@@ -123,13 +149,54 @@ QWidget* MainApp::open_window()
                                                         : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     _window->setMinimumSize(fit.minimum);
     _window->resize(fit.size);
-    auto* layout = toolkit::flush_box<QVBoxLayout>(_window.get());
-    layout->addWidget(build());
-    if (saved.maximized)
-        _window->showMaximized();
-    else
-        _window->show();
     return _window.get();
+}
+
+QWidget* MainApp::open_window()
+{
+    QWidget* window = _make_window();
+    auto* layout = toolkit::flush_box<QVBoxLayout>(window);
+    layout->addWidget(build());
+    if (app_settings::window_state().maximized)
+        window->showMaximized();
+    else
+        window->show();
+    return window;
+}
+
+bool MainApp::_lock_data_file()
+{
+    const QString lock_path = data_path() + QStringLiteral(".lock");
+    _lock = std::make_unique<QLockFile>(lock_path);
+    // The lock is held for the whole run, however long: it is stale only when its owner has died
+    // (Qt checks the process named in it), never for its age.
+    _lock->setStaleLockTime(0);
+    if (_lock->tryLock(0))
+        return true;
+    if (_lock->error() == QLockFile::LockFailedError)
+        return false;
+    _lock.reset();
+    print_stdout_line(QStringLiteral("Could not create the lock file '%1'; a second copy of the "
+                                     "program started in this folder will not be stopped.")
+                          .arg(lock_path));
+    return true;
+}
+
+int MainApp::_run_as_second_copy()
+{
+    QWidget* window = _make_window();
+    window->show();
+    QuitSignals quit_signals;
+    QObject::connect(&quit_signals, &QuitSignals::received, window, &QWidget::close);
+    auto* box = new my_dialogs::MessageBox(
+        QStringLiteral(
+            "'%1' のデータは別のウィンドウで既に開かれています。そちらのウィンドウをお使い"
+            "ください。このウィンドウは閉じると終了します。")
+            .arg(data_path()),
+        QStringLiteral("warning"), [window] { window->close(); });
+    box->show(window);
+    QApplication::exec();
+    return 1;
 }
 
 void MainApp::save_window_state() const
@@ -144,6 +211,10 @@ int MainApp::run()
 {
     // The first start leaves a settings file with every setting a user may change.
     print_if_failed(app_settings::write_defaults());
+}
+
+    if (!_lock_data_file())
+        return _run_as_second_copy();
     open_window();
     // A terminate, interrupt or hang-up signal closes the window as the user would, so the table
     // is saved exactly as at any close.

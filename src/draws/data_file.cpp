@@ -202,6 +202,12 @@ DrawTablePtr from_parquet(parquet::Table table)
                 cols.with_bonus_offsets.push_back(cols.with_bonus_values.size());
         }
     }
+    // Every other column is carried through as the file holds it, in the file's order.
+    const QStringList& known = DrawTable::column_names();
+    for (parquet::Column& column : table.columns) {
+        if (!known.contains(QString::fromStdString(column.name)))
+            cols.extra.push_back(std::move(column));
+    }
     try {
         return DrawTable::from_columns(std::move(cols));
     } catch (const std::invalid_argument& e) {
@@ -229,10 +235,12 @@ parquet::TableView to_parquet(const DrawTable& table)
     out.columns.push_back(list_column("numbers", cols.numbers_values, cols.numbers_offsets));
     out.columns.push_back(
         list_column("numbers_with_bonus", cols.with_bonus_values, cols.with_bonus_offsets));
+    for (const parquet::Column& c : cols.extra)
+        out.columns.push_back(parquet::view_of(c));
     return out;
 }
 
-std::expected<DrawTablePtr, Error> load(const QString& path)
+std::expected<DrawTablePtr, Error> load(const QString& path, QStringList* dropped_columns)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -240,7 +248,20 @@ std::expected<DrawTablePtr, Error> load(const QString& path)
             Error{ErrorKind::MissingFile, QStringLiteral("'%1' does not exist").arg(path)});
     QString reason;
     try {
-        return from_parquet(parquet::read_file(QFile::encodeName(path).toStdString()));
+        std::vector<std::string> skipped;
+        DrawTablePtr table =
+            from_parquet(parquet::read_file(QFile::encodeName(path).toStdString(), {}, &skipped));
+        if (!skipped.empty()) {
+            // The next save would lose those columns: the file is kept aside first, like an
+            // unreadable one.
+            std::lock_guard lock(g_unreadable_mutex);
+            g_unreadable_paths.insert(canonical_key(path));
+        }
+        if (dropped_columns) {
+            for (const std::string& name : skipped)
+                dropped_columns->append(QString::fromStdString(name));
+        }
+        return table;
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     } catch (...) {

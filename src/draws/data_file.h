@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 
@@ -24,8 +25,12 @@ struct SaveReport {
 
 // Reads the draw table from `path`. Fails with MissingFile when there is no file, else with
 // UnreadableFile; after that failure the path is remembered, so that a later save moves the
-// unreadable file aside instead of overwriting it. Prints nothing.
-std::expected<DrawTablePtr, Error> load(const QString& path);
+// unreadable file aside instead of overwriting it. A file that reads but holds columns of a kind
+// the table cannot carry (booleans, floats, timestamps, ...) gives the table without them, their
+// names in `dropped_columns`, and is remembered the same way, so that nothing of it is lost.
+// Prints nothing.
+std::expected<DrawTablePtr, Error> load(const QString& path,
+                                        QStringList* dropped_columns = nullptr);
 
 // Writes `table` to `path` atomically: either the old file or the complete new one remains, even if
 // the process dies or the disk fills up midway. A file that failed to load earlier in this run is
@@ -42,7 +47,8 @@ std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QSt
 
 // Conversions between the draw table and the file's columns. The reader accepts integer columns of
 // any width or signedness whose values fit, in any order, and derives missing list columns;
-// anything it cannot take without loss throws parquet::Error. Columns already of the table's own
+// anything it cannot take without loss throws parquet::Error. Columns other than the eleven are
+// carried along and written back after them, in their order. Columns already of the table's own
 // types are taken over, not copied.
 DrawTablePtr from_parquet(parquet::Table table);
 // The table's columns as the file holds them, seen in place: valid while `table` lives.

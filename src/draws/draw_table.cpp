@@ -6,6 +6,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "draws/extra_columns.h"
+
 namespace {
 
 const char* const kNumberNames[DrawTable::kNumberColumns] = {
@@ -92,6 +94,8 @@ void DrawTable::check_consistent() const
         throw std::invalid_argument("draw table: numbers offsets are inconsistent");
     if (!offsets_consistent(_cols.with_bonus_offsets, rows, _cols.with_bonus_values.size()))
         throw std::invalid_argument("draw table: numbers_with_bonus offsets are inconsistent");
+    for (const parquet::Column& column : _cols.extra)
+        extra_columns::check(column, rows);
 }
 
 DrawTablePtr DrawTable::from_records(const std::vector<DrawRecord>& records)
@@ -180,7 +184,7 @@ QVariantMap DrawTable::row_map(qsizetype row) const
 
 DrawTablePtr DrawTable::appended(const DrawRecord& record) const
 {
-    return combine(*this, *from_records({record}), false);
+    return combine(*this, *from_records({record}), Combine::Append);
 }
 
 DrawTablePtr DrawTable::replaced(const DrawRecord& record) const
@@ -188,7 +192,7 @@ DrawTablePtr DrawTable::replaced(const DrawRecord& record) const
     // With one row per draw number, replacing is merging the one record: a single copy.
     if (_sorted_unique)
         return merged({record});
-    return filtered_out(record.times)->appended(record);
+    return combine(*this, *from_records({record}), Combine::Replace);
 }
 
 DrawTablePtr DrawTable::deleted(quint32 times) const
@@ -198,7 +202,7 @@ DrawTablePtr DrawTable::deleted(quint32 times) const
 
 DrawTablePtr DrawTable::merged(const std::vector<DrawRecord>& records) const
 {
-    return combine(*this, *from_records(records), true);
+    return combine(*this, *from_records(records), Combine::Merge);
 }
 
 DrawTablePtr DrawTable::filtered_out(quint32 times) const
@@ -225,11 +229,19 @@ void DrawTable::push_row(std::vector<RowRun>& runs, bool from_b, size_t row)
         runs.push_back({from_b, row, 1});
 }
 
-DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool keep_last)
+DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, Combine mode)
 {
+    // With one row per times in `a`, replacing is merging.
+    const bool keep_last = mode == Combine::Merge || (mode == Combine::Replace && a._sorted_unique);
     const auto& ta = a._cols.times;
     const auto& tb = b._cols.times;
     std::vector<RowRun> runs;
+    // A new row that replaces a stored one keeps the stored row's values in the extra columns.
+    std::vector<int64_t> b_extra_source(a._cols.extra.empty() ? 0 : tb.size(), -1);
+    auto takes_over = [&](size_t b_row, size_t a_row) {
+        if (!b_extra_source.empty())
+            b_extra_source[b_row] = int64_t(a_row);
+    };
 
     // The new rows in a stable order by times; with keep_last, only the last of equal ones.
     std::vector<size_t> order_b(tb.size());
@@ -256,7 +268,9 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
                 runs.push_back({false, pos, lo - pos});
             pos = lo;
             if (lo < ta.size() && ta[lo] == tb[j]) {
-                if (!keep_last)
+                if (keep_last)
+                    takes_over(j, lo);
+                else
                     push_row(runs, false, lo);
                 pos = lo + 1;
             }
@@ -264,7 +278,7 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
         }
         if (pos < ta.size())
             runs.push_back({false, pos, ta.size() - pos});
-        return gather(a, b, runs);
+        return gather(a, b, runs, b_extra_source);
     }
 
     // A stored table out of order (a file written elsewhere): a stable sort of all rows.
@@ -274,19 +288,32 @@ DrawTablePtr DrawTable::combine(const DrawTable& a, const DrawTable& b, bool kee
     auto times_of = [&](size_t i) { return i < na ? ta[i] : tb[i - na]; };
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t x, size_t y) { return times_of(x) < times_of(y); });
+    int64_t last_stored = -1;  // the last stored row of the current run of equal times
     for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && times_of(order[i]) != times_of(order[i - 1]))
+            last_stored = -1;
+        if (order[i] < na) {
+            last_stored = int64_t(order[i]);
+            if (mode == Combine::Replace
+                && std::find(tb.begin(), tb.end(), times_of(order[i])) != tb.end())
+                continue;
+        }
         // In a stable order the last row of each run of equal times is the one that came last.
         if (keep_last && i + 1 < order.size() && times_of(order[i + 1]) == times_of(order[i]))
             continue;
         const bool from_b = order[i] >= na;
+        if (from_b && mode != Combine::Append && last_stored >= 0)
+            takes_over(order[i] - na, size_t(last_stored));
         push_row(runs, from_b, from_b ? order[i] - na : order[i]);
     }
-    return gather(a, b, runs);
+    return gather(a, b, runs, b_extra_source);
 }
 
 DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b,
-                               const std::vector<RowRun>& row_runs)
+                               const std::vector<RowRun>& row_runs,
+                               const std::vector<int64_t>& b_extra_source)
 {
+    Q_ASSERT(b._cols.extra.empty());
     struct Run {
         const Columns* src;
         size_t first;
@@ -347,5 +374,23 @@ DrawTablePtr DrawTable::gather(const DrawTable& a, const DrawTable& b,
         [](const Columns& c) -> const std::vector<quint8>& { return c.with_bonus_values; },
         [](const Columns& c) -> const std::vector<uint64_t>& { return c.with_bonus_offsets; },
         out.with_bonus_values, out.with_bonus_offsets);
+
+    for (const parquet::Column& column : a._cols.extra) {
+        parquet::Column& target = out.extra.emplace_back(extra_columns::empty_like(column));
+        for (const RowRun& run : row_runs) {
+            if (!run.from_b) {
+                extra_columns::append_rows(target, column, run.first, run.count);
+                continue;
+            }
+            for (size_t r = run.first; r < run.first + run.count; ++r) {
+                const int64_t source = b_extra_source.empty() ? -1 : b_extra_source[r];
+                if (source >= 0)
+                    extra_columns::append_rows(target, column, size_t(source), 1);
+                else
+                    extra_columns::append_null(target);
+            }
+        }
+        extra_columns::finish(target);
+    }
     return from_columns(std::move(out));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draws/draw_record.h"
+#include "parquet/table.h"
 
 class DrawTable;
 using DrawTablePtr = std::shared_ptr<const DrawTable>;
@@ -22,7 +23,9 @@ using DrawTablePtr = std::shared_ptr<const DrawTable>;
 // A table is immutable once built; every operation returns a new table, so a reader holding a
 // pointer keeps a consistent table. The operations keep the rows ascending by `times` with one row
 // per `times`, and compute the two list columns only for the rows they add: the lists of rows that
-// came from the data file are kept as the file holds them.
+// came from the data file are kept as the file holds them. Columns of the file that the table does
+// not know travel along: a row keeps its values, also when an edit or a fetch replaces its draw
+// (in a table ordered by `times`), and an added row holds nulls.
 //
 // Two empty forms exist: the table without columns (the default) and the table with the eleven
 // columns and no rows. Both are empty; only the second has columns.
@@ -44,6 +47,9 @@ public:
         std::vector<uint64_t> numbers_offsets;  // rows + 1
         std::vector<quint8> with_bonus_values;
         std::vector<uint64_t> with_bonus_offsets;  // rows + 1
+        // Columns of the data file that the table does not know, in the file's order, one row per
+        // row of the table (draws/extra_columns.h).
+        std::vector<parquet::Column> extra;
 
         friend bool operator==(const Columns&, const Columns&) = default;
     };
@@ -98,14 +104,25 @@ private:
         size_t first;
         size_t count;
     };
-    // Rows `a` then rows `b` (b built from records), ordered stably by times; with `keep_last`,
-    // only the last row of each times survives.
-    static DrawTablePtr combine(const DrawTable& a, const DrawTable& b, bool keep_last);
+    // How rows of `a` and `b` with equal times meet in combine().
+    enum class Combine {
+        Append,   // all are kept
+        Merge,    // only the last of each times is kept
+        Replace,  // the rows of `a` with a times of `b` go; the rest of `a` is kept as it is
+    };
+    // Rows `a` then rows `b` (b built from records), ordered stably by times, equal times treated
+    // as `mode` says. A row of `b` that takes the place of rows of `a` keeps the extra values of
+    // the last of them.
+    static DrawTablePtr combine(const DrawTable& a, const DrawTable& b, Combine mode);
     DrawTablePtr filtered_out(quint32 times) const;
     // Adds one row to a run list, extending the last run where the row continues it.
     static void push_row(std::vector<RowRun>& runs, bool from_b, size_t row);
+    // `b_extra_source` gives, for each row of `b` (which has no columns of its own beyond the
+    // eleven), the row of `a` whose values it takes in a's extra columns, or -1 for nulls; empty
+    // when every row of b holds nulls.
     static DrawTablePtr gather(const DrawTable& a, const DrawTable& b,
-                               const std::vector<RowRun>& runs);
+                               const std::vector<RowRun>& runs,
+                               const std::vector<int64_t>& b_extra_source = {});
     void check_consistent() const;
 
     bool _has_columns = false;

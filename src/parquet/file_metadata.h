@@ -51,6 +51,7 @@ enum ConvertedType : int32_t {
     kMapKeyValue = 2,
     kList = 3,
     kEnum = 4,
+    kDate = 6,
     kUint8 = 11,
     kUint16 = 12,
     kUint32 = 13,
@@ -73,6 +74,7 @@ constexpr int16_t kLogicalString = 1;
 constexpr int16_t kLogicalMap = 2;
 constexpr int16_t kLogicalList = 3;
 constexpr int16_t kLogicalEnum = 4;
+constexpr int16_t kLogicalDate = 6;
 constexpr int16_t kLogicalInteger = 10;
 constexpr int16_t kLogicalJson = 12;
 

@@ -46,7 +46,8 @@ uint32_t check_envelope(const uint8_t* head, const uint8_t* tail, uint64_t size)
 
 }  // namespace
 
-Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
+Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits,
+                  std::vector<std::string>* skipped)
 {
     if (bytes.size() < kMagicSize + kTailSize)
         throw Error("file is too short to be a Parquet file");
@@ -61,7 +62,7 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
         meta::decode_file_metadata(bytes.subspan(footer_start, footer_len));
     if (md.encrypted)
         throw Error("encrypted Parquet files are not supported");
-    const std::vector<LeafColumn> leaves = interpret_schema(md.schema);
+    const std::vector<LeafColumn> leaves = interpret_schema(md.schema, skipped != nullptr);
 
     uint64_t total_rows = 0;
     uint64_t total_data = 0;
@@ -88,6 +89,8 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
     table.num_rows = total_rows;
     table.columns.resize(leaves.size());
     auto read_column = [&](size_t c) {
+        if (leaves[c].skipped)
+            return;
         ColumnReader reader(leaves[c], bytes, footer_start, budget);
         uint64_t values = 0;
         for (const meta::RowGroup& rg : md.row_groups)
@@ -118,10 +121,21 @@ Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits)
                      [&](size_t a, size_t b) { return weight[a] > weight[b]; });
     // The first failing column in file order is reported, whichever thread met it.
     run_tasks(leaves.size(), workers, read_column, order);
+    for (size_t c = leaves.size(); c-- > 0;) {
+        if (leaves[c].skipped)
+            table.columns.erase(table.columns.begin() + std::ptrdiff_t(c));
+    }
+    if (skipped) {
+        for (const LeafColumn& leaf : leaves) {
+            if (leaf.skipped)
+                skipped->push_back(leaf.name);
+        }
+    }
     return table;
 }
 
-Table read_file(const std::string& path, const ReadLimits& limits)
+Table read_file(const std::string& path, const ReadLimits& limits,
+                std::vector<std::string>* skipped)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
@@ -154,7 +168,7 @@ Table read_file(const std::string& path, const ReadLimits& limits)
             + (std::ferror(f.get()) ? std::strerror(errno) : "file shrank while being read"));
     ReadLimits rest = limits;
     rest.max_memory -= static_cast<uint64_t>(size);
-    return read_buffer(bytes, rest);
+    return read_buffer(bytes, rest, skipped);
 }
 
 }  // namespace parquet

@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "parquet/table.h"
 
@@ -21,7 +22,11 @@ struct ReadLimits {
 
 // Reads a whole Parquet file. Throws Error for anything that is not a well-formed file of the
 // column kinds in table.h; never crashes on hostile input.
-Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits = {});
-Table read_file(const std::string& path, const ReadLimits& limits = {});
+// With `skipped`, a plain top-level column of a kind this library cannot hold (a boolean, a
+// float, a timestamp, ...) is left out of the table and its name added there, instead of failing.
+Table read_buffer(std::span<const uint8_t> bytes, const ReadLimits& limits = {},
+                  std::vector<std::string>* skipped = nullptr);
+Table read_file(const std::string& path, const ReadLimits& limits = {},
+                std::vector<std::string>* skipped = nullptr);
 
 }  // namespace parquet

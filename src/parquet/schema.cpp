@@ -51,11 +51,28 @@ void describe_leaf(const std::string& column, const SchemaElement& leaf, ColumnT
         t.is_signed = false;
         return;
     }
+    if (physical == static_cast<int32_t>(PhysicalType::Double)) {
+        if (logical != 0 || converted != -1)
+            unsupported(column, "an annotated double");
+        t.bit_width = 64;
+        t.is_signed = true;
+        return;
+    }
     if (physical != static_cast<int32_t>(PhysicalType::Int32)
         && physical != static_cast<int32_t>(PhysicalType::Int64))
         unsupported(column, "physical type " + std::to_string(physical)
-                                + " is not an integer or string type");
+                                + " is not an integer, double or string type");
     const int physical_width = physical == static_cast<int32_t>(PhysicalType::Int32) ? 32 : 64;
+    const bool is_date =
+        logical == meta::kLogicalDate || (logical == 0 && converted == meta::kDate);
+    if (is_date) {
+        if (physical != static_cast<int32_t>(PhysicalType::Int32))
+            unsupported(column, "a date that is not a 32-bit integer");
+        t.is_date = true;
+        t.bit_width = 32;
+        t.is_signed = true;
+        return;
+    }
     if (logical == meta::kLogicalInteger) {
         t.bit_width = leaf.logical_type->bit_width;
         t.is_signed = leaf.logical_type->is_signed;
@@ -81,7 +98,8 @@ void describe_leaf(const std::string& column, const SchemaElement& leaf, ColumnT
 
 }  // namespace
 
-std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schema)
+std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schema,
+                                         bool skip_unsupported)
 {
     if (schema.empty())
         throw Error("file metadata has an empty schema");
@@ -150,7 +168,13 @@ std::vector<LeafColumn> interpret_schema(const std::vector<SchemaElement>& schem
                 leaf.def_row_present = leaf.max_def;
                 leaf.def_element = leaf.max_def;
             }
-            describe_leaf(top.name, top, leaf.type);
+            try {
+                describe_leaf(top.name, top, leaf.type);
+            } catch (const Error&) {
+                if (!skip_unsupported)
+                    throw;
+                leaf.skipped = true;
+            }
         }
         leaves.push_back(std::move(leaf));
     }

@@ -20,9 +20,14 @@ struct LeafColumn {
     // null; for lists, at or above `def_element` the entry is an element of the list.
     int def_row_present = 0;
     int def_element = 0;
+    // A plain top-level value of a kind this library cannot hold (left out when the caller asks).
+    bool skipped = false;
 };
 
-// Throws Error for a schema that is malformed or holds columns of other kinds.
-std::vector<LeafColumn> interpret_schema(const std::vector<meta::SchemaElement>& schema);
+// Throws Error for a schema that is malformed or holds columns of other kinds; with
+// `skip_unsupported`, a plain (not nested) top-level column of another kind is marked skipped
+// instead.
+std::vector<LeafColumn> interpret_schema(const std::vector<meta::SchemaElement>& schema,
+                                         bool skip_unsupported = false);
 
 }  // namespace parquet

@@ -40,6 +40,11 @@ struct ColumnType {
     // or the converted type; without either, the physical width and signed.
     int bit_width = 32;
     bool is_signed = true;
+    // Integers: a calendar date, as days since 1970-01-01 in a signed 32-bit integer (the DATE
+    // logical type). A column of physical type Double is read as an Integer column too: each
+    // value's IEEE 754 bits in a signed 64-bit integer, carried through unchanged, never computed
+    // with.
+    bool is_date = false;
     // The file's own names and annotations, reported for diagnostics.
     bool has_logical_type = false;    // a LogicalType annotation was present on the leaf
     bool has_converted_type = false;  // a ConvertedType annotation was present on the leaf
@@ -187,6 +192,8 @@ struct Column {
     std::vector<uint8_t> valid;
     // IntegerList only. Empty when no element is null; otherwise one entry per element in `ints`.
     std::vector<uint8_t> element_valid;
+
+    friend bool operator==(const Column&, const Column&) = default;
 };
 
 struct Table {
@@ -211,14 +218,19 @@ struct TableView {
     std::vector<ColumnView> columns;
 };
 
+// A view of `column`, valid while the column lives unchanged.
+inline ColumnView view_of(const Column& c)
+{
+    return {c.name, c.type, c.ints, c.chars, c.offsets, c.valid, c.element_valid};
+}
+
 // A view of `table`, valid while the table lives unchanged.
 inline TableView view_of(const Table& table)
 {
     TableView view{table.num_rows, {}};
     view.columns.reserve(table.columns.size());
     for (const Column& c : table.columns)
-        view.columns.push_back(
-            {c.name, c.type, c.ints, c.chars, c.offsets, c.valid, c.element_valid});
+        view.columns.push_back(view_of(c));
     return view;
 }
 

@@ -117,6 +117,9 @@ int32_t physical_of(const ColumnView& c)
 {
     if (c.type.kind == ColumnKind::String)
         return static_cast<int32_t>(PhysicalType::ByteArray);
+    // Doubles travel as their bits in 64-bit integers (table.h).
+    if (c.type.physical == PhysicalType::Double)
+        return static_cast<int32_t>(PhysicalType::Double);
     return static_cast<int32_t>(physical_is_int64(c) ? PhysicalType::Int64 : PhysicalType::Int32);
 }
 
@@ -130,6 +133,18 @@ std::vector<std::string> path_of(const ColumnView& c)
 void append_integer_annotation(const ColumnView& c, meta::SchemaElement& e)
 {
     e.type = physical_of(c);
+    if (c.type.physical == PhysicalType::Double) {
+        if (c.type.bit_width != 64 || !c.type.is_signed)
+            column_error(c, "a double must be held as the bits of a signed 64-bit integer");
+        return;
+    }
+    if (c.type.is_date) {
+        if (c.type.bit_width != 32 || !c.type.is_signed)
+            column_error(c, "a date must be a signed 32-bit integer");
+        e.converted_type = meta::kDate;
+        e.logical_type = meta::LogicalType{meta::kLogicalDate, 0, false};
+        return;
+    }
     const int bw = c.type.bit_width;
     const int step = bw == 8 ? 0 : bw == 16 ? 1 : bw == 32 ? 2 : 3;
     e.converted_type = (c.type.is_signed ? meta::kInt8 : meta::kUint8) + step;

@@ -1,10 +1,15 @@
 // The application as its executable runs it, driven once its window is up as a user would drive it:
-//   app_child add TIMES   types draw TIMES (numbers 1 to 6, bonus 7, ball set A) and adds it
+//   app_child add TIMES   types draw TIMES (numbers 1 to 6, bonus 7, ball set A) and adds it, or
+//                         updates the stored draw of that number
+//   app_child delete TIMES   selects the stored draw TIMES, presses "削除" and answers yes
+//   app_child burst TIMES    adds the 20 draws TIMES to TIMES + 19, one every 50 ms
 //   app_child fetch URL   starts a fetch of the results page at URL
 //   app_child fetch-without-threads URL   the same in a process that can start no more threads,
 //                         then prints the status line
+//   app_child message -   prints the message a second copy shows, then closes it with Enter
 // It then prints "ready" on standard output and runs on until its window closes, so that a test
-// can end it with a signal and look at what it left behind.
+// can end it with a signal and look at what it left behind. Each save made soon after a change
+// prints "saved".
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +27,12 @@
 
 #include "app/main_app.h"
 #include "app/screens/main/main_screen.h"
+#include "app/shared_vars.h"
+#include "app/table_saver.h"
+#include "datagrid/datagrid.h"
+#include "datagrid/row_item.h"
+#include "datagrid/selectable_recycle_box_layout.h"
+#include "my_dialogs/message_label.h"
 #include "support/gui_test.h"
 #include "toolkit/text_field.h"
 
@@ -48,6 +59,47 @@ bool forbid_threads()
            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+void print_line(const QString& line)
+{
+    std::puts(line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Types draw `times` into the entry fields and presses "追加・更新".
+void add_draw(QWidget* window, quint32 times)
+{
+    const auto type = [window](const char* id, const QString& text) {
+        gui_test::replace_text(window->findChild<toolkit::TextField*>(QString::fromLatin1(id)),
+                               text);
+    };
+    type("text_times", QString::number(times));
+    const char* const ids[] = {"text_1st_num", "text_2nd_num", "text_3rd_num",  "text_4th_num",
+                               "text_5th_num", "text_6th_num", "text_bonus_num"};
+    for (int i = 0; i < 7; ++i)
+        type(ids[i], QString::number(i + 1));
+    type("text_ball_set", QStringLiteral("A"));
+    gui_test::click(window->findChild<QPushButton*>(QStringLiteral("button_modify")));
+}
+
+// Selects stored draw `times` in the grid, presses "削除" and answers the question with Y.
+void delete_draw(QWidget* window, MainApp& app, quint32 times)
+{
+    const DrawTable& table = *app.shared_vars().df;
+    qsizetype index = 0;
+    while (index < table.row_count() && table.times(index) != times)
+        ++index;
+    auto* grid = window->findChild<DataGrid*>(QStringLiteral("datagrid"));
+    RowItem* row = grid ? grid->box_layout()->row_for_index(int(index)) : nullptr;
+    if (!row)
+        std::exit(5);
+    gui_test::click(row);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("button_delete"));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    gui_test::press(window, Qt::Key_Y);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -61,24 +113,33 @@ int main(int argc, char* argv[])
     const QString argument = QString::fromLocal8Bit(argv[2]);
 
     MainApp app;
+    QObject::connect(app.saver(), &TableSaver::saved, &application,
+                     [] { print_line(QStringLiteral("saved")); });
     // Runs in the event loop that run() starts, once the window is open.
     QTimer::singleShot(0, &application, [&] {
         QWidget* window = app.window();
         if (!QTest::qWaitForWindowExposed(window))
             std::exit(3);
+        const quint32 times = argument.toUInt();
         if (action == u"add") {
-            const auto type = [window](const char* id, const QString& text) {
-                gui_test::replace_text(
-                    window->findChild<toolkit::TextField*>(QString::fromLatin1(id)), text);
-            };
-            type("text_times", argument);
-            const char* const ids[] = {"text_1st_num",  "text_2nd_num", "text_3rd_num",
-                                       "text_4th_num",  "text_5th_num", "text_6th_num",
-                                       "text_bonus_num"};
-            for (int i = 0; i < 7; ++i)
-                type(ids[i], QString::number(i + 1));
-            type("text_ball_set", QStringLiteral("A"));
-            gui_test::click(window->findChild<QPushButton*>(QStringLiteral("button_modify")));
+            add_draw(window, times);
+        } else if (action == u"delete") {
+            delete_draw(window, app, times);
+        } else if (action == u"burst") {
+            for (quint32 i = 0; i < 20; ++i) {
+                QTimer::singleShot(int(i) * 50, window, [window, i, times] {
+                    add_draw(window, times + i);
+                    if (i == 19)
+                        print_line(QStringLiteral("ready"));
+                });
+            }
+            return;
+        } else if (action == u"message") {
+            const auto* label = window->findChild<my_dialogs::MessageLabel*>();
+            if (!label)
+                std::exit(6);
+            print_line(label->text());
+            gui_test::press(window, Qt::Key_Return);
         } else {
             window->findChild<MainScreen*>()->set_results_url(argument);
             if (action == u"fetch-without-threads" && !forbid_threads())
@@ -89,8 +150,7 @@ int main(int argc, char* argv[])
                 std::puts(status->text().toUtf8().constData());
             }
         }
-        std::puts("ready");
-        std::fflush(stdout);
+        print_line(QStringLiteral("ready"));
     });
     return app.run();
 }

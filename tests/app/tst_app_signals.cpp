@@ -1,6 +1,12 @@
 // The application ended from outside: a terminate, interrupt or hang-up signal closes it as the
 // user would, so the draw table is saved as at any close; and closing ends the process promptly
-// even while a download trickles on. The application runs in a child process, as its executable.
+// even while a download trickles on. A kill that gives it no chance to close finds every change
+// already on disk, and a second copy started in the same folder writes nothing over the first.
+// The application runs in a child process, as its executable.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -9,6 +15,7 @@
 #include "draws/data_file.h"
 #include "support/app_fixture.h"
 #include "support/app_process.h"
+#include "support/file_bytes.h"
 #include "support/results_page.h"
 #include "support/test_http_server.h"
 
@@ -17,6 +24,8 @@ namespace {
 const std::vector<DrawRecord> kStored = {app_test::sample_draw(100), app_test::sample_draw(101)};
 
 }  // namespace
+
+Q_DECLARE_METATYPE(std::vector<DrawRecord>)
 
 class TestAppSignals : public QObject {
     Q_OBJECT
@@ -30,14 +39,25 @@ private slots:
     void closing_stops_a_trickling_download();
     void a_fetch_without_a_thread_fails_and_the_application_goes_on();
 
+    void a_change_is_on_disk_before_a_kill_data();
+    void a_change_is_on_disk_before_a_kill();
+    void a_burst_of_changes_is_written_a_few_times();
+    void a_second_copy_says_so_and_writes_nothing();
+    void the_lock_of_a_killed_copy_is_taken_over();
+    void without_a_lock_file_the_application_runs_on();
+
 private:
-    // Starts `program` in the scratch folder, with the home and configuration folders in others.
-    void start(const QString& program, const QStringList& arguments);
+    // Starts `program` in `folder` (the scratch folder when empty), with the home folder in
+    // another one.
+    AppProcess& start(const QString& program, const QStringList& arguments, QString folder = {});
+    // Waits for the child to end after a kill -9.
+    static void kill_hard(AppProcess& child);
     QString data_path() const { return _dir->filePath(QStringLiteral("loto6.parquet")); }
-    QProcess& child() { return _app->process(); }
+    // The draws stored in the data file, or none when it cannot be read.
+    std::vector<DrawRecord> stored_draws() const;
 
     std::unique_ptr<QTemporaryDir> _dir;
-    std::unique_ptr<AppProcess> _app;
+    std::vector<std::unique_ptr<AppProcess>> _children;
 };
 
 void TestAppSignals::init()
@@ -49,13 +69,35 @@ void TestAppSignals::init()
 
 void TestAppSignals::cleanup()
 {
-    _app.reset();
+    _children.clear();
 }
 
-void TestAppSignals::start(const QString& program, const QStringList& arguments)
+AppProcess& TestAppSignals::start(const QString& program, const QStringList& arguments,
+                                  QString folder)
 {
-    _app = std::make_unique<AppProcess>();
-    QVERIFY2(_app->start(program, arguments, _dir->path()), qPrintable(child().errorString()));
+    AppProcess& child = *_children.emplace_back(std::make_unique<AppProcess>());
+    if (!child.start(program, arguments, folder.isEmpty() ? _dir->path() : folder))
+        qWarning("could not start %s: %s", qPrintable(program),
+                 qPrintable(child.process().errorString()));
+    return child;
+}
+
+void TestAppSignals::kill_hard(AppProcess& child)
+{
+    QCOMPARE(::kill(pid_t(child.process().processId()), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child.process().exitStatus(), QProcess::CrashExit);
+}
+
+std::vector<DrawRecord> TestAppSignals::stored_draws() const
+{
+    const std::expected<DrawTablePtr, Error> table = data_file::load(data_path());
+    std::vector<DrawRecord> draws;
+    if (table) {
+        for (qsizetype r = 0; r < (*table)->row_count(); ++r)
+            draws.push_back((*table)->record(r));
+    }
+    return draws;
 }
 
 void TestAppSignals::a_signal_saves_the_typed_draw_data()
@@ -69,13 +111,15 @@ void TestAppSignals::a_signal_saves_the_typed_draw_data()
 void TestAppSignals::a_signal_saves_the_typed_draw()
 {
     QFETCH(int, signal_number);
-    start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
-    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
-    QVERIFY(_app->send(signal_number));
-    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
-    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child().exitCode(), 0);
-    QCOMPARE(_app->output(), QByteArray("ready\n"));  // nothing went wrong on the way out
+    AppProcess& child =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
+    QCOMPARE(::kill(pid_t(child.process().processId()), signal_number), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process().exitCode(), 0);
+    // Nothing went wrong on the way out (a save soon after the change may have said so).
+    QCOMPARE(child.output().replace("saved\n", ""), QByteArray("ready\n"));
 
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
@@ -99,13 +143,13 @@ void TestAppSignals::the_executable_saves_on_a_signal()
     QFETCH(int, signal_number);
     const ino_t before = file_inode(data_path());
     QVERIFY(before != 0);
-    start(QStringLiteral(APP_PATH), {});
+    AppProcess& child = start(QStringLiteral(APP_PATH), {});
     // Its handlers are in place once the event loop is about to run.
-    QTRY_VERIFY_WITH_TIMEOUT(_app->catches(signal_number), 60000);
-    QVERIFY(_app->send(signal_number));
-    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
-    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child().exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(child.catches(signal_number), 60000);
+    QCOMPARE(::kill(pid_t(child.process().processId()), signal_number), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process().exitCode(), 0);
     QVERIFY(file_inode(data_path()) != before);
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
@@ -121,15 +165,16 @@ void TestAppSignals::closing_stops_a_trickling_download()
     const QByteArray answer = http_answer(200, standard_page(sample_draws(50, 900)).toUtf8());
     TestHttpServer server;
     server.serve("/results.html", trickling_body(answer, 1000));
-    start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("fetch"), server.url("/results.html")});
-    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
+    AppProcess& child = start(QStringLiteral(APP_CHILD_PATH),
+                              {QStringLiteral("fetch"), server.url("/results.html")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 1, 30000);
 
-    QVERIFY(_app->send(SIGTERM));
+    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
     // The page takes more than half an hour to arrive; the process ends long before.
-    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 20000);
-    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child().exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 20000);
+    QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process().exitCode(), 0);
     // What the fetch would have merged never arrived; the table was saved as it was.
     const std::expected<DrawTablePtr, Error> saved = data_file::load(data_path());
     QVERIFY(saved);
@@ -140,16 +185,150 @@ void TestAppSignals::closing_stops_a_trickling_download()
 // application carries on and saves at close.
 void TestAppSignals::a_fetch_without_a_thread_fails_and_the_application_goes_on()
 {
-    start(QStringLiteral(APP_CHILD_PATH),
-          {QStringLiteral("fetch-without-threads"), QStringLiteral("http://127.0.0.1:1/never")});
-    QTRY_VERIFY_WITH_TIMEOUT(_app->output().contains("ready\n"), 60000);
-    QCOMPARE(QString::fromUtf8(_app->output()),
+    AppProcess& child =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("fetch-without-threads"),
+                                               QStringLiteral("http://127.0.0.1:1/never")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
+    QCOMPARE(QString::fromUtf8(child.output()),
              QStringLiteral("ウェブサイトからデータを取得できませんでした。\nready\n"));
-    QVERIFY(_app->send(SIGTERM));
-    QTRY_COMPARE_WITH_TIMEOUT(child().state(), QProcess::NotRunning, 30000);
-    QCOMPARE(child().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child().exitCode(), 0);
+    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process().exitCode(), 0);
     QVERIFY(data_file::load(data_path()));
+}
+
+// Each kind of change reaches the disk within moments, without a close: a kill -9 right after the
+// save loses nothing.
+void TestAppSignals::a_change_is_on_disk_before_a_kill_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("argument");  // the draw number; for a fetch, the page's path
+    QTest::addColumn<std::vector<DrawRecord>>("expected");
+
+    const DrawRecord typed_777{777, {1, 2, 3, 4, 5, 6, 7}, QStringLiteral("A")};
+    const DrawRecord typed_100{100, {1, 2, 3, 4, 5, 6, 7}, QStringLiteral("A")};
+    std::vector<DrawRecord> fetched = kStored;
+    for (const DrawRecord& draw : sample_draws(50, 900))
+        fetched.push_back(draw);
+    QTest::newRow("add") << "add"
+                         << "777" << std::vector<DrawRecord>{kStored[0], kStored[1], typed_777};
+    QTest::newRow("update") << "add"
+                            << "100" << std::vector<DrawRecord>{typed_100, kStored[1]};
+    QTest::newRow("delete") << "delete"
+                            << "101" << std::vector<DrawRecord>{kStored[0]};
+    QTest::newRow("fetch") << "fetch"
+                           << "/results.html" << fetched;
+}
+
+void TestAppSignals::a_change_is_on_disk_before_a_kill()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, argument);
+    QFETCH(std::vector<DrawRecord>, expected);
+    TestHttpServer server;
+    server.serve("/results.html",
+                 {http_answer(200, standard_page(sample_draws(50, 900)).toUtf8())});
+    if (action == u"fetch")
+        argument = server.url(argument);
+
+    AppProcess& child = start(QStringLiteral(APP_CHILD_PATH), {action, argument});
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("saved\n"), 30000);
+    kill_hard(child);
+    QCOMPARE(stored_draws(), expected);
+}
+
+// Twenty draws typed within a second are written a few times, not twenty, and the last state is
+// the one on disk.
+void TestAppSignals::a_burst_of_changes_is_written_a_few_times()
+{
+    AppProcess& child =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("burst"), QStringLiteral("500")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
+    std::vector<DrawRecord> expected = kStored;
+    for (quint32 times = 500; times < 520; ++times)
+        expected.push_back({times, {1, 2, 3, 4, 5, 6, 7}, QStringLiteral("A")});
+    QTRY_COMPARE_WITH_TIMEOUT(stored_draws(), expected, 30000);
+    // The report of the save that wrote it follows the file's replacement.
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("saved\n"), 30000);
+    kill_hard(child);
+    const qsizetype saves = child.output().count("saved\n");
+    QVERIFY2(saves >= 1 && saves <= 3, qPrintable(QString::number(saves)));
+}
+
+// A second copy in the same folder shows why it cannot open the data and ends when that message is
+// closed, without a byte written; the first copy goes on and saves as ever.
+void TestAppSignals::a_second_copy_says_so_and_writes_nothing()
+{
+    AppProcess& first =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
+    QTRY_VERIFY_WITH_TIMEOUT(first.output().contains("saved\n"), 60000);
+    const QStringList files_before = QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray data_before = file_bytes::read(data_path());
+    const ino_t inode_before = file_inode(data_path());
+
+    AppProcess& second =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("message"), QStringLiteral("-")});
+    QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 60000);
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 1);
+    QCOMPARE(
+        QString::fromUtf8(second.output()),
+        QStringLiteral("'loto6.parquet' のデータは別のウィンドウで既に開かれています。そちらのウィ"
+                       "ンドウをお使いください。このウィンドウは閉じると終了します。\nready\n"));
+    QCOMPARE(QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden), files_before);
+    QCOMPARE(file_inode(data_path()), inode_before);
+    QCOMPARE(file_bytes::read(data_path()), data_before);
+
+    QCOMPARE(::kill(pid_t(first.process().processId()), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(first.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(first.process().exitCode(), 0);
+    QCOMPARE(stored_draws().size(), kStored.size() + 1);
+    QVERIFY(!QFileInfo::exists(_dir->filePath(QStringLiteral("loto6.parquet.lock"))));
+}
+
+// A copy killed outright leaves its lock behind; the next copy sees that its owner is gone and
+// takes it over.
+void TestAppSignals::the_lock_of_a_killed_copy_is_taken_over()
+{
+    AppProcess& first =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
+    QTRY_VERIFY_WITH_TIMEOUT(first.output().contains("saved\n"), 60000);
+    kill_hard(first);
+    QVERIFY(QFileInfo::exists(_dir->filePath(QStringLiteral("loto6.parquet.lock"))));
+
+    AppProcess& second =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("778")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.output().contains("saved\n"), 60000);
+    QCOMPARE(::kill(pid_t(second.process().processId()), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.process().exitCode(), 0);
+    const std::vector<DrawRecord> draws = stored_draws();
+    QCOMPARE(draws.size(), kStored.size() + 2);
+    QCOMPARE(draws.back().times, 778u);
+}
+
+// A folder where no lock can be made (nothing can be created in /proc, not even by root): the
+// application says so on one line and runs as ever; its table, which cannot be saved there, goes
+// to the home folder at close.
+void TestAppSignals::without_a_lock_file_the_application_runs_on()
+{
+    AppProcess& child =
+        start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")},
+              QStringLiteral("/proc"));
+    QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
+    QVERIFY2(
+        child.output().startsWith("Could not create the lock file 'loto6.parquet.lock'; a second "
+                                  "copy of the program started in this folder will not be "
+                                  "stopped.\n"),
+        child.output().constData());
+    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
+    QCOMPARE(child.process().exitCode(), 0);
+    const DrawTablePtr kept = app_test::only_unsaved_copy(child.home());
+    QVERIFY(kept);
+    QVERIFY(kept->has_times(777));
 }
 
 QTEST_MAIN(TestAppSignals)

@@ -13,6 +13,7 @@
 #include "app/helper.h"
 #include "app/main_app.h"
 #include "app/screens/main/main_screen.h"
+#include "app/table_saver.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/row_item.h"
 #include "datagrid/selectable_recycle_box_layout.h"
@@ -80,6 +81,8 @@ private slots:
     void polars_file_survives_start_and_close();
     void console_reports_data_file_trouble_data();
     void console_reports_data_file_trouble();
+    void a_failed_save_is_said_once_and_the_edits_reach_the_close();
+    void a_column_that_cannot_be_carried_is_said_and_kept_aside();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -444,6 +447,73 @@ void TestMainApp::console_reports_data_file_trouble()
         QCOMPARE((*kept)->row_count(), 1);
         QVERIFY((*kept)->has_times(7));
     }
+}
+
+// A save soon after a change that cannot write the file says so once on the status line; the edits
+// stay in memory, the next change tries again without repeating the message, and the close keeps
+// them in the home folder.
+void TestMainApp::a_failed_save_is_said_once_and_the_edits_reach_the_close()
+{
+    const QString not_saved = QStringLiteral(
+        "データを保存できませんでした。次の変更の後と終了する時にもう一度保存します。");
+    MainApp app;
+    MainScreen* screen = open_main_screen(app);
+    QVERIFY(screen);
+    // The process keeps the removed folder as its working folder: nothing can be made in it.
+    QVERIFY(_dir->remove());
+    submit_draw(screen, {"7", "1", "2", "3", "4", "5", "6", "7", "A"});
+    QTRY_COMPARE_WITH_TIMEOUT(status_text(screen), not_saved, 10000);
+    QCOMPARE(app.shared_vars().df->row_count(), 1);
+
+    submit_draw(screen, {"8", "1", "2", "3", "4", "5", "6", "7", "B"});
+    QCOMPARE(status_text(screen), QString("'第 8 回' のデータを追加しました。"));
+    QVERIFY(app.saver()->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!app.saver()->busy(), 10000);
+    QCOMPARE(status_text(screen), QString("'第 8 回' のデータを追加しました。"));
+
+    app.window()->close();
+    const QStringList lines = program_lines(capture_stdout([&] { app.on_stop(); }));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(QRegularExpression(kUnsavedInHome).match(lines.last()).hasMatch(),
+             qPrintable(lines.last()));
+    const DrawTablePtr kept = app_test::only_unsaved_copy(_home->path());
+    QVERIFY(kept);
+    QCOMPARE(kept->row_count(), 2);
+}
+
+// A file with a column of a kind the table cannot carry loads its draws; the console says that the
+// column cannot be kept, and the first save keeps the original beside the new file.
+void TestMainApp::a_column_that_cannot_be_carried_is_said_and_kept_aside()
+{
+    const QString error =
+        node_tools::run_node_tool("write_extra.mjs", {"--rows", "5", "--with-boolean", "--out",
+                                                      QDir::current().filePath("loto6.parquet")});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray original = file_bytes::read("loto6.parquet");
+    const QStringList lines = program_lines(capture_stdout([&] {
+        MainApp app;
+        MainScreen* screen = open_main_screen(app);
+        QVERIFY(screen);
+        QCOMPARE(status_text(screen), QString("Parquet ファイルを読み込みました。"));
+        QCOMPARE(app.shared_vars().df->row_count(), 5);
+        submit_draw(screen, {"2001", "5", "12", "19", "28", "33", "41", "7", "C"});
+        QTRY_VERIFY_WITH_TIMEOUT(!app.saver()->busy(), 10000);
+        app.window()->close();
+        app.on_stop();
+    }));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("The columns 'flag' of 'loto6.parquet' are of a kind this program "
+                               "cannot keep; the file will be kept beside it under another name "
+                               "before the table is first saved."));
+    QVERIFY2(lines[1].startsWith("The unreadable file 'loto6.parquet' was kept as "),
+             qPrintable(lines[1]));
+    const QStringList aside =
+        QDir::current().entryList({"loto6.parquet.unreadable-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(file_bytes::read(aside.first()), original);
+    const std::expected<DrawTablePtr, Error> back = data_file::load("loto6.parquet");
+    QVERIFY(back);
+    QCOMPARE((*back)->row_count(), 6);
 }
 
 QTEST_MAIN(TestMainApp)

@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -11,7 +14,9 @@
 #include "draws/data_file.h"
 #include "parquet/reader.h"
 #include "parquet/writer.h"
+#include "support/draw_fixture.h"
 #include "support/file_bytes.h"
+#include "support/node_tools.h"
 #include "support/stdout_capture.h"
 
 namespace {
@@ -119,6 +124,9 @@ private slots:
     void kill_during_save_never_tears_the_file();
     void unsaved_copy_data();
     void unsaved_copy();
+    void extra_columns_written_by_polars_are_carried();
+    void extra_columns_follow_their_rows();
+    void a_column_that_cannot_be_carried_keeps_the_original_file();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -451,6 +459,170 @@ void TestDataFile::unsaved_copy()
     const std::expected<DrawTablePtr, Error> back = data_file::load(*kept);
     QVERIFY(back);
     compare_tables(**back, *table);
+}
+
+namespace {
+
+// What polars sees in the file at `path`: column names, its type names and the rows.
+QJsonObject polars_view(const QString& path)
+{
+    const QString json = path + QStringLiteral(".json");
+    const QString error = node_tools::run_node_tool(
+        "read_peer.mjs", {"--tool", "polars", "--file", path, "--out", json});
+    if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    return QJsonDocument::fromJson(file_bytes::read(json)).object();
+}
+
+// One draw of the fixture table's columns, numbers 1 to 7, ball set "A", lists [1].
+void add_fixture_draw(parquet::Table& file, uint32_t times)
+{
+    file.columns[0].ints.get<uint32_t>().push_back(times);
+    for (size_t c = 1; c < 8; ++c)
+        file.columns[c].ints.get<uint8_t>().push_back(uint8_t(c));
+    file.columns[8].chars += "A";
+    file.columns[8].offsets.push_back(file.columns[8].chars.size());
+    for (size_t c = 9; c < 11; ++c) {
+        file.columns[c].ints.get<uint8_t>().push_back(1);
+        file.columns[c].offsets.push_back(file.columns[c].ints.size());
+    }
+    ++file.num_rows;
+}
+
+}  // namespace
+
+// A file written by polars with columns of its own (text, 64-bit integers, doubles, dates; with
+// nulls and without) goes through load, add, update, delete, a fetch's merge and save: polars reads
+// back every such column with its type, the values of each kept draw (also of the updated ones)
+// and nulls for the added draws.
+void TestDataFile::extra_columns_written_by_polars_are_carried()
+{
+    if (!QFileInfo::exists(node_tools::tools_dir() + "/node_modules/nodejs-polars"))
+        QFAIL("the npm test tools are missing: run scripts/install-deps.sh (npm ci in tools/)");
+    const QString error =
+        node_tools::run_node_tool("write_extra.mjs", {"--rows", "40", "--out", _path});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject before = polars_view(_path);
+    QCOMPARE(before.value("rows").toArray().size(), 40);
+
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(_path);
+    QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().detail));
+    DrawTablePtr table = *loaded;
+    table = table->appended({1000, {1, 2, 3, 4, 5, 6, 7}, "A"});
+    table = table->replaced({105, {1, 2, 3, 4, 5, 6, 7}, "J"});
+    table = table->deleted(103);
+    table = table->merged({{110, {7, 6, 5, 4, 3, 2, 1}, "C"}, {1001, {1, 2, 3, 4, 5, 6, 7}, "D"}});
+    QVERIFY(data_file::save(_path, *table));
+    const QJsonObject after = polars_view(_path);
+
+    QCOMPARE(after.value("names"), before.value("names"));
+    QCOMPARE(after.value("types"), before.value("types"));
+    QMap<int, QJsonArray> before_rows;
+    for (const QJsonValue row : before.value("rows").toArray())
+        before_rows.insert(row.toArray().at(0).toInt(), row.toArray());
+    const QJsonArray rows = after.value("rows").toArray();
+    QCOMPARE(rows.size(), 41);
+    const int first_extra = 11;
+    const int extras = 4;
+    for (const QJsonValue value : rows) {
+        const QJsonArray row = value.toArray();
+        const int times = row.at(0).toInt();
+        QVERIFY2(times != 103, "a deleted draw came back");
+        for (int c = first_extra; c < first_extra + extras; ++c) {
+            const QJsonValue expected = before_rows.contains(times) ? before_rows[times].at(c)
+                                                                    : QJsonValue(QJsonValue::Null);
+            QVERIFY2(row.at(c) == expected,
+                     qPrintable(QStringLiteral("draw %1, column %2").arg(times).arg(c)));
+        }
+        // The edits themselves went in.
+        if (times == 105)
+            QCOMPARE(row.at(8).toString(), QStringLiteral("J"));
+        if (times == 110)
+            QCOMPARE(row.at(1).toInt(), 7);
+    }
+}
+
+// The extra columns' rows travel with their draws through the table's operations, also where the
+// stored rows are out of order, and the same table reads back unchanged.
+void TestDataFile::extra_columns_follow_their_rows()
+{
+    parquet::Table file = draw_fixture::make_table(0);
+    for (uint32_t times : {30u, 10u, 20u})
+        add_fixture_draw(file, times);
+    parquet::Column note;
+    note.name = "note";
+    note.type.kind = parquet::ColumnKind::String;
+    note.type.physical = parquet::PhysicalType::ByteArray;
+    note.chars = "thirtytenty";
+    note.offsets = {0, 6, 9, 11};
+    parquet::Column tags;
+    tags.name = "tags";
+    tags.type.kind = parquet::ColumnKind::IntegerList;
+    tags.type.bit_width = 64;
+    tags.ints = std::vector<int64_t>{-1, 300, 7};
+    tags.offsets = {0, 2, 2, 3};
+    file.columns.push_back(note);
+    file.columns.push_back(tags);
+    QVERIFY(data_file::save(_path, *data_file::from_parquet(file)));
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(_path);
+    QVERIFY(loaded);
+    QCOMPARE((*loaded)->columns().extra.size(), size_t(2));
+    QCOMPARE((*loaded)->columns().extra[0].chars, std::string("thirtytenty"));
+    QCOMPARE((*loaded)->columns().extra[1].ints,
+             parquet::IntegerArray(std::vector<int64_t>{-1, 300, 7}));
+
+    // Out of order: an update, then a merge that replaces 30 and adds 40 sorts the rows.
+    DrawTablePtr table = (*loaded)->replaced({10, {9, 9, 9, 9, 9, 9, 9}, "B"});
+    table = table->merged({{40, {1, 2, 3, 4, 5, 6, 7}, "C"}, {30, {1, 2, 3, 4, 5, 6, 7}, "D"}});
+    QCOMPARE(table->columns().times, (std::vector<quint32>{10, 20, 30, 40}));
+    const parquet::Column& notes = table->columns().extra[0];
+    const parquet::Column& lists = table->columns().extra[1];
+    QCOMPARE(notes.chars, std::string("tentythirty"));
+    QCOMPARE(notes.offsets, (std::vector<uint64_t>{0, 3, 5, 11, 11}));
+    QCOMPARE(notes.valid, (std::vector<uint8_t>{1, 1, 1, 0}));
+    QCOMPARE(lists.ints, parquet::IntegerArray(std::vector<int64_t>{7, -1, 300}));
+    QCOMPARE(lists.offsets, (std::vector<uint64_t>{0, 0, 1, 3, 3}));
+    QCOMPARE(lists.valid, (std::vector<uint8_t>{1, 1, 1, 0}));
+    table = table->deleted(20);
+    QCOMPARE(table->columns().extra[0].chars, std::string("tenthirty"));
+
+    QVERIFY(data_file::save(_path, *table));
+    const std::expected<DrawTablePtr, Error> back = data_file::load(_path);
+    QVERIFY(back);
+    QCOMPARE((*back)->columns().extra[0].chars, std::string("tenthirty"));
+    QCOMPARE((*back)->columns().extra[0].valid, (std::vector<uint8_t>{1, 1, 0}));
+    QVERIFY((*back)->columns().extra[0].type.nullable);
+}
+
+// A column of a kind the table cannot carry (a boolean) does not keep the draws from loading: the
+// other columns load, the column is named, and the first save keeps the original file, whole,
+// beside the new one.
+void TestDataFile::a_column_that_cannot_be_carried_keeps_the_original_file()
+{
+    if (!QFileInfo::exists(node_tools::tools_dir() + "/node_modules/nodejs-polars"))
+        QFAIL("the npm test tools are missing: run scripts/install-deps.sh (npm ci in tools/)");
+    const QString error = node_tools::run_node_tool(
+        "write_extra.mjs", {"--rows", "10", "--with-boolean", "--out", _path});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray original = file_bytes::read(_path);
+
+    QStringList dropped;
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(_path, &dropped);
+    QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().detail));
+    QCOMPARE(dropped, QStringList{"flag"});
+    QCOMPARE((*loaded)->row_count(), 10);
+    QCOMPARE((*loaded)->columns().extra.size(), size_t(4));
+
+    const std::expected<data_file::SaveReport, Error> saved = data_file::save(_path, **loaded);
+    QVERIFY(saved);
+    QVERIFY(!saved->moved_aside_to.isEmpty());
+    QCOMPARE(file_bytes::read(saved->moved_aside_to), original);
+    // Its own file is written over from then on.
+    const std::expected<data_file::SaveReport, Error> again = data_file::save(_path, **loaded);
+    QVERIFY(again);
+    QVERIFY(again->moved_aside_to.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

@@ -439,10 +439,11 @@ void TestParquetFiles::hostile_files_data()
     lying.header.uncompressed_page_size = 1000;
     QTest::newRow("page decompresses to another size")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd, {lying}) << "header says 1000";
-    meta::SchemaElement date = leaf("d", kInt32, Repetition::Required);
-    date.logical_type = meta::LogicalType{6, 0, false};
-    QTest::newRow("a date column")
-        << build_file({date}, kInt32, {"d"}, 1, meta::kZstd,
+    // Dates and doubles are carried; a time of day (TIME, logical type 7) is not.
+    meta::SchemaElement time = leaf("d", kInt32, Repetition::Required);
+    time.logical_type = meta::LogicalType{7, 0, false};
+    QTest::newRow("a time-of-day column")
+        << build_file({time}, kInt32, {"d"}, 1, meta::kZstd,
                       {data_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd)})
         << "column 'd': integer annotation";
     QTest::newRow("chunk path differs from the schema")

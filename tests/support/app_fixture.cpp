@@ -18,6 +18,16 @@ const char* const kFieldIds[9] = {"text_times",   "text_1st_num",   "text_2nd_nu
                                   "text_3rd_num", "text_4th_num",   "text_5th_num",
                                   "text_6th_num", "text_bonus_num", "text_ball_set"};
 
+DrawTablePtr only_unsaved_copy(const QString& home)
+{
+    const QStringList unsaved = QDir(home).entryList({"loto6.parquet.unsaved-*"}, QDir::Files);
+    if (unsaved.size() != 1)
+        return nullptr;
+    const std::expected<DrawTablePtr, Error> kept =
+        data_file::load(QDir(home).filePath(unsaved.first()));
+    return kept ? *kept : nullptr;
+}
+
 DrawRecord sample_draw(quint32 times)
 {
     auto n = [times](int k) { return quint8(1 + (times * 7 + quint32(k) * 5) % 43); };

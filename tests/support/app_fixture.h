@@ -42,6 +42,10 @@ private:
 // A draw with every value derived from its number, for filling tables.
 DrawRecord sample_draw(quint32 times);
 
+// The table kept in `home` (loto6.parquet.unsaved-...) because it could not be saved in its
+// place; null unless exactly one such file is there and it reads back.
+DrawTablePtr only_unsaved_copy(const QString& home);
+
 // Fills the nine entry fields of the data management screen (draw number, six numbers, bonus,
 // ball set) by typing.
 void fill_entry_fields(const MainScreen* screen, const QStringList& values);

@@ -267,9 +267,15 @@ std::array<toolkit::TextField*, 9> MainScreen::_entry_fields() const
 void MainScreen::_read_parquet()
 {
     const QString path = QString::fromUtf8(constants::PARQUET_PATH);
-    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path);
+    QStringList dropped;
+    const std::expected<DrawTablePtr, Error> loaded = data_file::load(path, &dropped);
     if (loaded) {
         _shared_vars.df = *loaded;
+        if (!dropped.isEmpty())
+            print_stdout_line(QStringLiteral("The columns %1 of '%2' are of a kind this program "
+                                             "cannot keep; the file will be kept beside it under "
+                                             "another name before the table is first saved.")
+                                  .arg(u'\'' + dropped.join(QStringLiteral("', '")) + u'\'', path));
         _display_status(QStringLiteral("Parquet ファイルを読み込みました。"));
         return;
     }
@@ -416,7 +422,7 @@ void MainScreen::on_modify_button_click()
         _display_status(
             QStringLiteral("%1 のデータを追加しました。").arg(times_label(record.times)));
     } else {
-        _shared_vars.df = _shared_vars.df->replaced(record);
+        _replace_table(_shared_vars.df->replaced(record));
         _display_data();
         _display_status(
             QStringLiteral("%1 のデータを更新しました。").arg(times_label(record.times)));
@@ -426,8 +432,14 @@ void MainScreen::on_modify_button_click()
 
 void MainScreen::_append_record(const DrawRecord& record)
 {
-    _shared_vars.df = _shared_vars.df->appended(record);
+    _replace_table(_shared_vars.df->appended(record));
     _display_data();
+}
+
+void MainScreen::_replace_table(DrawTablePtr table)
+{
+    _shared_vars.df = std::move(table);
+    emit table_changed();
 }
 
 void MainScreen::_clear_selection()
@@ -465,7 +477,7 @@ void MainScreen::on_delete_button_click()
 
 void MainScreen::delete_record(qint64 times)
 {
-    _shared_vars.df = _shared_vars.df->deleted(quint32(times));
+    _replace_table(_shared_vars.df->deleted(quint32(times)));
     _display_data();
     _clear_selection();
     _display_status(QStringLiteral("%1 のデータを削除しました。").arg(times_label(times)));
@@ -524,7 +536,7 @@ void MainScreen::_finish_fetch(int worker_id, qsizetype row_count, const FetchRe
         _display_status(QStringLiteral("ウェブサイトからデータを取得できませんでした。"));
         return;
     }
-    _shared_vars.df = _shared_vars.df->merged(*fetched);
+    _replace_table(_shared_vars.df->merged(*fetched));
     _display_data();
     _display_status(QStringLiteral("ウェブサイトから %1 件のデータを取得しました。")
                         .arg(_shared_vars.df->row_count() - row_count));
@@ -619,7 +631,7 @@ void MainScreen::_finish_import(int worker_id, const QString& file_path,
     // The worker's merge stands unless the table changed while it ran (an edit, a fetch): then the
     // rows go into the table held now.
     const DrawTablePtr before = _shared_vars.df;
-    _shared_vars.df = before == base ? merged : before->merged(imported->records);
+    _replace_table(before == base ? merged : before->merged(imported->records));
     _display_data();
     const csv_import::MergeCounts counts = csv_import::merge_counts(*before, *_shared_vars.df);
     QString message =

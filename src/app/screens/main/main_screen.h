@@ -58,6 +58,11 @@ public:
     // while no site is set (a fetch then fails at once); tests point it at a local server.
     void set_results_url(const QString& url) { _results_url = url; }
 
+signals:
+    // The draw table in SharedVars was replaced by an edit, a deletion or a fetch (not by the
+    // load at start): what the application saves soon after.
+    void table_changed();
+
 private:
     // The screen tests check the selection state and the fetches still running, which nothing
     // outside the screen reads.
@@ -99,6 +104,9 @@ private:
     bool _validate_number(const QString& text) const;
     bool _validate_ball_set(const QString& text) const;
     void _append_record(const DrawRecord& record);
+    // Every change of the table goes through here: it assigns the new table and tells whoever
+    // saves it.
+    void _replace_table(DrawTablePtr table);
     void delete_record(qint64 times);
     // Body of one fetch worker; `row_count` is the table's row count when the fetch started.
     void _sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url);
