@@ -203,7 +203,8 @@ DrawTablePtr from_parquet(parquet::Table table)
         }
     }
     try {
-        return DrawTable::from_columns(std::move(cols));
+        // Every reader relies on ascending draw order, whatever order another tool wrote.
+        return DrawTable::sorted_by_times(DrawTable::from_columns(std::move(cols)));
     } catch (const std::invalid_argument& e) {
         throw parquet::Error(std::string("the columns do not form one table: ") + e.what());
     }
