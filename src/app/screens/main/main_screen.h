@@ -93,6 +93,11 @@ private:
     bool _validate_times(const QString& text) const;
     bool _validate_number(const QString& text) const;
     bool _validate_ball_set(const QString& text) const;
+    // Asks whether to store a draw that repeats a number, storing it on yes and putting the cursor
+    // on the first repeated number on no; false, having asked nothing, when no number repeats.
+    bool _ask_before_storing_repeats(const DrawRecord& record);
+    // Adds the draw, or replaces the stored one of its number, and clears the entry fields.
+    void _store_record(const DrawRecord& record);
     void _append_record(const DrawRecord& record);
     void delete_record(qint64 times);
     // Body of one fetch worker; `row_count` is the table's row count when the fetch started.
