@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,9 @@
 #include "app/screens/number_analysis/number_chart.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
+#include "datagrid/header_label.h"
+#include "datagrid/row_item.h"
+#include "datagrid/selectable_recycle_box_layout.h"
 #include "support/gui_test.h"
 #include "toolkit/spinner.h"
 
@@ -53,6 +57,9 @@ private slots:
     void selectors_choose_the_draws();
     void outside_band_is_coloured();
     void hover_names_the_bar();
+    void every_text_fits_its_cell_data();
+    void every_text_fits_its_cell();
+    void headers_carry_the_full_wording();
     void saves_the_chart_through_the_dialog();
     void empty_table_shows_nothing_to_analyse();
     void verdict_texts_data();
@@ -211,6 +218,89 @@ void TestNumberAnalysisScreen::hover_names_the_bar()
                  QStringLiteral("12: %1 回").arg(_screen->analysis().numbers[11].count));
     QTest::mouseMove(chart(), QPoint(2, 2));
     QTRY_COMPARE(chart()->hover_text(), QString());
+}
+
+void TestNumberAnalysisScreen::every_text_fits_its_cell_data()
+{
+    // The narrowest window, a common one and a maximised one. The scale factor does not change
+    // these logical sizes; the test also runs under QT_SCALE_FACTOR=1.5 (see CMakeLists.txt).
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("800x600") << QSize(800, 600);
+    QTest::addRow("1280x800") << QSize(1280, 800);
+    QTest::addRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestNumberAnalysisScreen::every_text_fits_its_cell()
+{
+    QFETCH(QSize, size);
+    _window->resize(size);
+    QCoreApplication::processEvents();
+
+    // Every header on one line, and no value wrapped: each text no wider than its cell's text
+    // area, measured with the font it is drawn in.
+    auto check = [this](const char* what) {
+        const QList<HeaderLabel*> headers = grid()->header_item()->cells();
+        QCOMPARE(headers.size(), 6);
+        for (HeaderLabel* cell : headers) {
+            const qreal advance = QFontMetricsF(cell->font()).horizontalAdvance(cell->text());
+            QVERIFY2(advance <= cell->width(), qPrintable(QStringLiteral("%1: header %2, %3 > %4")
+                                                              .arg(what, cell->text())
+                                                              .arg(advance)
+                                                              .arg(cell->width())));
+        }
+        const QList<RowItem*> rows = grid()->box_layout()->visible_rows();
+        QVERIFY(rows.size() >= 10);
+        for (RowItem* row : rows) {
+            for (DataLabel* cell : row->findChildren<DataLabel*>()) {
+                const qreal advance = QFontMetricsF(cell->font()).horizontalAdvance(cell->text());
+                const int room = cell->width() - 2 * DataLabel::horizontal_padding;
+                QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1: %2, %3 > %4")
+                                                         .arg(what, cell->text())
+                                                         .arg(advance)
+                                                         .arg(room)));
+            }
+        }
+    };
+    check("2000 draws");
+    // The widest values a long history gives: four-digit counts and absences, an expectation
+    // above a thousand, a two-digit score with its sign, a number never drawn.
+    QList<QVariantMap> widest;
+    for (int number = 1; number <= 43; ++number) {
+        widest.append(QVariantMap{{"number", number},
+                                  {"count", 9999},
+                                  {"expected", 1627.74},
+                                  {"z", number % 2 ? -99.99 : 99.99},
+                                  {"draws_since", number % 2 ? -1 : 9999},
+                                  {"longest_absence", 9999},
+                                  {"outside_band", true}});
+    }
+    grid()->set_data(widest);
+    QCoreApplication::processEvents();
+    check("widest values");
+}
+
+void TestNumberAnalysisScreen::headers_carry_the_full_wording()
+{
+    const QStringList wordings{"数字",
+                               "出現回数",
+                               "公平な抽選での出現回数の期待値",
+                               "標準得点（期待値からの隔たりを標準偏差で割った値）",
+                               "最後の出現から経過した抽選回数",
+                               "続けて出現しなかった最長の抽選回数"};
+    const QList<HeaderLabel*> headers = grid()->header_item()->cells();
+    QCOMPARE(headers.size(), wordings.size());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
+    QVERIFY(table);
+    for (int i = 0; i < headers.size(); ++i) {
+        QCOMPARE(headers[i]->toolTip(), wordings[i]);
+        QCOMPARE(headers[i]->accessibleDescription(), wordings[i]);
+        // A reader meets the header cell with its short title as the name and the full wording.
+        QAccessibleInterface* cell = table->child(i);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::ColumnHeader);
+        QCOMPARE(cell->text(QAccessible::Name), headers[i]->text());
+        QCOMPARE(cell->text(QAccessible::Description), wordings[i]);
+    }
 }
 
 // "画像を保存" asks for a file in the save dialog (named number_analysis.png in the working folder)
