@@ -43,7 +43,15 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        if (!isValid())
+            return {};
+        // A header cell whose title is shortened to fit carries the full wording as its
+        // description.
+        if (t == QAccessible::Description && _row < 0) {
+            const QList<HeaderLabel*> cells = grid()->header_item()->cells();
+            return _column < cells.size() ? cells[_column]->accessibleDescription() : QString();
+        }
+        if (t != QAccessible::Name)
             return {};
         return _row < 0 ? grid()->column_titles().value(_column) : grid()->cell_text(_row, _column);
     }

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "datagrid/selectable_recycle_box_layout.h"
@@ -14,7 +15,11 @@ namespace {
 
 class GridScrollBar : public QScrollBar {
 public:
-    using QScrollBar::QScrollBar;
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent,
+                  std::function<void(QWheelEvent*)> on_wheel)
+        : QScrollBar(orientation, parent)
+        , _on_wheel(std::move(on_wheel))
+    { }
 
     QSize sizeHint() const override
     {
@@ -25,6 +30,14 @@ public:
             size.setHeight(RecycleView::kScrollBarWidth);
         return size;
     }
+
+protected:
+    // The bar's own wheel handling moves several single steps a notch; over the bar the wheel
+    // scrolls the list exactly as it does over the rows.
+    void wheelEvent(QWheelEvent* event) override { _on_wheel(event); }
+
+private:
+    std::function<void(QWheelEvent*)> _on_wheel;
 };
 
 }  // namespace
@@ -32,8 +45,9 @@ public:
 RecycleView::RecycleView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+    const auto on_wheel = [this](QWheelEvent* event) { wheelEvent(event); };
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this, on_wheel));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this, on_wheel));
     // Rows always span the full width, so there is never anything to scroll sideways.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -209,7 +209,8 @@ DrawTablePtr from_parquet(parquet::Table table)
             cols.extra.push_back(std::move(column));
     }
     try {
-        return DrawTable::from_columns(std::move(cols));
+        // Every reader relies on ascending draw order, whatever order another tool wrote.
+        return DrawTable::sorted_by_times(DrawTable::from_columns(std::move(cols)));
     } catch (const std::invalid_argument& e) {
         throw parquet::Error(std::string("the columns do not form one table: ") + e.what());
     }

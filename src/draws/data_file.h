@@ -47,8 +47,9 @@ std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QSt
 
 // Conversions between the draw table and the file's columns. The reader accepts integer columns of
 // any width or signedness whose values fit, in any order, and derives missing list columns;
-// anything it cannot take without loss throws parquet::Error. Columns other than the eleven are
-// carried along and written back after them, in their order. Columns already of the table's own
+// anything it cannot take without loss throws parquet::Error. Rows come out ascending by `times`
+// (stable), as every reader of the table expects. Columns other than the eleven are carried along
+// and written back after them, in their order. Columns already of the table's own
 // types are taken over, not copied.
 DrawTablePtr from_parquet(parquet::Table table);
 // The table's columns as the file holds them, seen in place: valid while `table` lives.

@@ -81,6 +81,20 @@ DrawTablePtr DrawTable::from_columns(Columns columns)
     return table;
 }
 
+DrawTablePtr DrawTable::sorted_by_times(DrawTablePtr table)
+{
+    const auto& t = table->_cols.times;
+    if (std::is_sorted(t.begin(), t.end()))
+        return table;
+    std::vector<size_t> order(t.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return t[x] < t[y]; });
+    std::vector<RowRun> runs;
+    for (const size_t row : order)
+        push_row(runs, false, row);
+    return gather(*table, DrawTable(), runs);
+}
+
 void DrawTable::check_consistent() const
 {
     const size_t rows = _cols.times.size();

@@ -59,6 +59,9 @@ public:
     // Takes the columns as they are (no sorting, no recomputation). Throws std::invalid_argument
     // when the column lengths or offsets are inconsistent.
     static DrawTablePtr from_columns(Columns columns);
+    // The table with its rows in ascending `times`, rows of equal `times` in their given order.
+    // A table already in that order comes back as it is, after one pass over `times`.
+    static DrawTablePtr sorted_by_times(DrawTablePtr table);
     // Builds a table from records in the given order, computing the list columns.
     static DrawTablePtr from_records(const std::vector<DrawRecord>& records);
 

@@ -474,8 +474,14 @@ void DialogLayout::on_text_current_dir_validate()
 
 void DialogLayout::_change_directory()
 {
-    _prev_dir = _filechooser->path();
-    const QString location = path_rules::typed_location(_text_current_dir->text());
+    _go_to_location(_text_current_dir->text());
+}
+
+bool DialogLayout::_go_to_location(const QString& text)
+{
+    const QString before = _filechooser->path();
+    _prev_dir = before;
+    const QString location = path_rules::typed_location(text);
     const QFileInfo info(location);
     if (!location.isEmpty() && info.isDir())
         _filechooser->set_path(location);
@@ -483,6 +489,7 @@ void DialogLayout::_change_directory()
         _filechooser->set_path(QDir::toNativeSeparators(info.path()));
     // Whatever was typed, the field ends up showing where the browser is.
     _text_current_dir->setText(_filechooser->path());
+    return _filechooser->path() != before;
 }
 
 void DialogLayout::on_text_filename_validate()
@@ -543,11 +550,21 @@ void DialogLayout::button_decision_click()
 {
     _unbind_functions();
     switch (_options.type) {
-    case FileDialogType::Save:
+    case FileDialogType::Save: {
+        // A name ending with a separator names a folder, not a file to write: the dialog goes
+        // there as for a typed location and offers its usual name in it.
+        const QString name = _text_filename->text();
+        if (!name.isEmpty() && path_rules::is_separator(name.back())) {
+            if (_go_to_location(path_rules::join(_filechooser->path(), name)))
+                _text_filename->setText(_options.default_file_name);
+            _resume();
+            return;
+        }
         _decide(path_rules::with_extension(
             path_rules::join(_filechooser->path(), _text_filename->text()),
             _options.with_extension));
         return;
+    }
     case FileDialogType::Open:
         _on_decision(_filechooser->selection());
         return;

@@ -117,6 +117,8 @@ private:
     void _dir_changed();
     void _drive_changed(const QString& drive);
     void _change_directory();
+    // Moves the browser to a typed location (see _change_directory); true when it moved.
+    bool _go_to_location(const QString& text);
     void _reset_color();
     void _on_type_changed(const QString& name);
     void _on_focus(bool focused);

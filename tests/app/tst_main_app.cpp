@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 #include "app/helper.h"
 #include "app/main_app.h"
 #include "app/screens/main/main_screen.h"
@@ -17,7 +21,10 @@
 #include "datagrid/datagrid.h"
 #include "datagrid/row_item.h"
 #include "datagrid/selectable_recycle_box_layout.h"
+#include "draws/ball_set_statistics.h"
+#include "draws/csv_file.h"
 #include "draws/data_file.h"
+#include "draws/number_analysis.h"
 #include "support/app_fixture.h"
 #include "support/file_bytes.h"
 #include "support/node_tools.h"
@@ -37,6 +44,39 @@ QJsonObject read_json(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Writes the draws with polars, in the given order, as the data file another program left.
+QString write_draws_with_polars(const std::vector<DrawRecord>& draws, const QString& path)
+{
+    QJsonArray rows;
+    for (const DrawRecord& draw : draws) {
+        QJsonArray row{qint64(draw.times)};
+        for (const quint8 number : draw.numbers)
+            row.append(int(number));
+        row.append(draw.ball_set);
+        rows.append(row);
+    }
+    QFile json(QStringLiteral("rows.json"));
+    if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(rows).toJson()) < 0)
+        return QStringLiteral("rows.json could not be written");
+    json.close();
+    return node_tools::run_node_tool("write_draws.mjs",
+                                     {"--in", QFileInfo(json).absoluteFilePath(), "--out", path});
+}
+
+// What the order of the draws decides: the draw numbers of the recent run and, per number, the
+// draws since it last came and its longest absence.
+QString order_dependent_statistics(const DrawTable& table)
+{
+    QStringList out;
+    const ball_set_statistics::RecentRun run = ball_set_statistics::recent_run(table);
+    for (qsizetype i = 0; i < run.size(); ++i)
+        out << QString::number(table.times(run.row(i)));
+    const number_analysis::Analysis analysis = number_analysis::analyse(table, {});
+    for (const number_analysis::NumberStats& stats : analysis.numbers)
+        out << QStringLiteral("%1/%2").arg(stats.draws_since).arg(stats.longest_absence);
+    return out.join(u' ');
 }
 
 // The application's window, shown and active, with its data management screen.
@@ -79,6 +119,8 @@ private slots:
     void edits_in_the_window_are_written_at_close();
     void unreadable_data_file_is_kept_aside_at_close();
     void polars_file_survives_start_and_close();
+    void draws_written_out_of_order_are_read_ascending_data();
+    void draws_written_out_of_order_are_read_ascending();
     void console_reports_data_file_trouble_data();
     void console_reports_data_file_trouble();
     void a_failed_save_is_said_once_and_the_edits_reach_the_close();
@@ -339,8 +381,51 @@ void TestMainApp::polars_file_survives_start_and_close()
     QCOMPARE(after.value("types").toArray(),
              (QJsonArray{"UInt32", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8", "UInt8",
                          "String", "List(UInt8)", "List(UInt8)"}));
-    QCOMPARE(after.value("rows").toArray().size(), 40);
-    QCOMPARE(after.value("rows"), before.value("rows"));
+    // The rows come back in ascending draw order, as the table keeps them from its load on.
+    const QJsonArray before_rows = before.value("rows").toArray();
+    std::vector<QJsonValue> ascending(before_rows.begin(), before_rows.end());
+    std::stable_sort(ascending.begin(), ascending.end(),
+                     [](const QJsonValue& a, const QJsonValue& b) {
+                         return a.toArray().at(0).toDouble() < b.toArray().at(0).toDouble();
+                     });
+    QJsonArray expected_rows;
+    for (const QJsonValue& row : ascending)
+        expected_rows.append(row);
+    QCOMPARE(after.value("rows").toArray(), expected_rows);
+}
+
+void TestMainApp::draws_written_out_of_order_are_read_ascending_data()
+{
+    QTest::addColumn<bool>("shuffle");
+    QTest::newRow("newest first") << false;
+    QTest::newRow("shuffled") << true;
+}
+
+void TestMainApp::draws_written_out_of_order_are_read_ascending()
+{
+    QFETCH(bool, shuffle);
+    std::vector<DrawRecord> ascending;
+    for (quint32 times = 995; times <= 1030; ++times)
+        ascending.push_back(app_test::sample_draw(times));
+    std::vector<DrawRecord> draws(ascending.rbegin(), ascending.rend());
+    if (shuffle)
+        std::shuffle(draws.begin(), draws.end(), std::mt19937(29));
+    const QString error = write_draws_with_polars(draws, QDir::current().filePath("loto6.parquet"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const DrawTablePtr expected = DrawTable::from_records(ascending);
+
+    MainApp app;
+    MainScreen* screen = open_main_screen(app);
+    QCOMPARE(status_text(screen), QStringLiteral("Parquet ファイルを読み込みました。"));
+    const GridData shown = screen->findChild<DataGrid*>(QStringLiteral("datagrid"))->data();
+    QCOMPARE(shown->size(), int(ascending.size()));
+    for (int i = 0; i < shown->size(); ++i)
+        QCOMPARE(shown->row(i).value("times").toUInt(), ascending[size_t(i)].times);
+
+    const DrawTablePtr loaded = app.shared_vars().df;
+    QCOMPARE(csv_file::text(*loaded).value(), csv_file::text(*expected).value());
+    QCOMPARE(order_dependent_statistics(*loaded), order_dependent_statistics(*expected));
+    app.on_stop();
 }
 
 // What reaches standard output over one run: one line for a data file that cannot be read, one for

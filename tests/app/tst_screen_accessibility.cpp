@@ -542,24 +542,20 @@ void TestScreenAccessibility::number_chart_reads_its_figures()
 void TestScreenAccessibility::saved_picture_is_announced_data()
 {
     QTest::addColumn<QString>("file_name");  // typed into the save dialog
-    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("saved") << "chart.png"
-                           << "情報"
-                           << "画像を保存しました。";
+                           << "'chart.png' に画像を保存しました。";
     QTest::newRow("folder is a regular file") << "plain/chart.png"
-                                              << "エラー"
                                               << "画像を保存できませんでした。";
     QTest::newRow("missing folder") << "missing/chart.png"
-                                    << "エラー"
                                     << "画像を保存できませんでした。";
 }
 
+// The outcome of "画像を保存" goes to the screen's status line, which readers are told.
 void TestScreenAccessibility::saved_picture_is_announced()
 {
     QFETCH(QString, file_name);
-    QFETCH(QString, kind);
     QFETCH(QString, message);
 
     const auto stored = draws(1, 50);
@@ -582,17 +578,12 @@ void TestScreenAccessibility::saved_picture_is_announced()
     accessibility_test::EventLog log;
     app.click(dialog->findChild<QPushButton*>(QStringLiteral("button_decision")));
 
-    toolkit::Popup* box = toolkit::Popup::top_popup(app.window());
-    QVERIFY(box && box != dialog);
-    auto* panel = box->findChild<QWidget*>(QStringLiteral("popup_panel"));
-    QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
-    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(panel);
-    QCOMPARE(told->role(), QAccessible::Dialog);
-    QCOMPARE(told->text(QAccessible::Name), kind);
-    QCOMPARE(told->text(QAccessible::Description), message);
-    QCOMPARE(QFileInfo::exists(app.dir() + u'/' + file_name), kind == u"情報");
-    app.click(box->findChild<QPushButton*>(QStringLiteral("button_close")));
-    QCOMPARE(log.count(panel, QAccessible::DialogEnd), 1);
+    QTRY_VERIFY(!toolkit::Popup::top_popup(app.window()));
+    auto* status = screen->findChild<QLabel*>(QStringLiteral("label_status"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), message);
+    QCOMPARE(log.names(status, QAccessible::NameChanged), QStringList{message});
+    QCOMPARE(QFileInfo::exists(app.dir() + u'/' + file_name), file_name == u"chart.png");
 }
 
 QTEST_MAIN(TestScreenAccessibility)

@@ -265,20 +265,29 @@ void TestDataGridLayout::scroll_to_bottom_before_the_grid_is_shown()
 
 void TestDataGridLayout::wheel_steps_data()
 {
+    QTest::addColumn<bool>("over_bar");  // the pointer over the scroll bar, else over a row's cell
     QTest::addColumn<int>("start");
     QTest::addColumn<QList<int>>("deltas");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("one step down") << 0 << QList<int>{-120} << 50;
-    QTest::newRow("three steps down") << 0 << QList<int>{-120, -120, -120} << 150;
-    QTest::newRow("one step up") << 500 << QList<int>{120} << 450;
-    QTest::newRow("fine wheel adds up to one step") << 0 << QList<int>{-40, -40, -40} << 50;
-    QTest::newRow("up at the top stays") << 0 << QList<int>{120} << 0;
-    QTest::newRow("down at the end stays") << 2730 << QList<int>{-120} << 2730;
+    // The wheel scrolls by the same step wherever the pointer is over the list.
+    for (const bool over_bar : {false, true}) {
+        const char* where = over_bar ? "over the bar" : "over a row";
+        QTest::addRow("one step down, %s", where) << over_bar << 0 << QList<int>{-120} << 50;
+        QTest::addRow("three steps down, %s", where)
+            << over_bar << 0 << QList<int>{-120, -120, -120} << 150;
+        QTest::addRow("one step up, %s", where) << over_bar << 500 << QList<int>{120} << 450;
+        QTest::addRow("fine wheel adds up to one step, %s", where)
+            << over_bar << 0 << QList<int>{-40, -40, -40} << 50;
+        QTest::addRow("up at the top stays, %s", where) << over_bar << 0 << QList<int>{120} << 0;
+        QTest::addRow("down at the end stays, %s", where)
+            << over_bar << 2730 << QList<int>{-120} << 2730;
+    }
 }
 
 void TestDataGridLayout::wheel_steps()
 {
+    QFETCH(bool, over_bar);
     QFETCH(int, start);
     QFETCH(QList<int>, deltas);
     QFETCH(int, expected);
@@ -287,8 +296,10 @@ void TestDataGridLayout::wheel_steps()
     QScrollBar* bar = w.grid->recycle_view()->verticalScrollBar();
     QCOMPARE(bar->maximum(), 100 * 30 + 30 - 300);
     bar->setValue(start);
+    const QPoint at = over_bar ? bar->mapTo(w.grid, bar->rect().center()) : QPoint(100, 100);
+    QCOMPARE(w.grid->childAt(at) == bar, over_bar);
     for (int delta : deltas)
-        wheel(w.grid, QPoint(100, 100), delta);  // over a cell of a row
+        wheel(w.grid, at, delta);
     QCOMPARE(bar->value(), expected);
     QCOMPARE(w.grid->box_layout()->scroll_offset(), expected);
     const RowItem* first = w.grid->box_layout()->visible_rows().first();

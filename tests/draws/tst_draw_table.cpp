@@ -76,6 +76,8 @@ private slots:
     void operations_leave_the_source_unchanged();
     void lists_from_the_file_are_kept();
     void unsorted_source_is_sorted_by_the_operations();
+    void sorted_by_times_data();
+    void sorted_by_times();
     void inconsistent_columns_are_refused();
 };
 
@@ -269,6 +271,38 @@ void TestDrawTable::unsorted_source_is_sorted_by_the_operations()
     QCOMPARE(describe(*stored->appended(rec(15, 5))), QString("10:1 15:5 20:2 30:3"));
     QCOMPARE(describe(*stored->merged(parse_rows("20:7"))), QString("10:1 20:7 30:3"));
     QCOMPARE(describe(*stored->deleted(10)), QString("30:3 20:2"));
+}
+
+void TestDrawTable::sorted_by_times_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no rows") << ""
+                             << "";
+    QTest::newRow("ascending") << "999:1 1000:2 1001:3"
+                               << "999:1 1000:2 1001:3";
+    QTest::newRow("newest first") << "1001:3 1000:2 999:1"
+                                  << "999:1 1000:2 1001:3";
+    QTest::newRow("shuffled") << "20:2 40:4 10:1 30:3"
+                              << "10:1 20:2 30:3 40:4";
+    // Rows of one draw number keep their file order.
+    QTest::newRow("repeated draw numbers") << "20:5 10:1 20:2 10:4"
+                                           << "10:1 10:4 20:5 20:2";
+}
+
+void TestDrawTable::sorted_by_times()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, expected);
+    const DrawTablePtr source = make_table(rows);
+    const DrawTablePtr sorted = DrawTable::sorted_by_times(source);
+    QCOMPARE(describe(*sorted), expected);
+    verify_lists(*sorted);
+    for (qsizetype r = 0; r < sorted->row_count(); ++r)
+        QCOMPARE(sorted->ball_set(r), QString(QChar(u'A' + sorted->number(r, 0) % 10)));
+    // A table already in order is handed back, not copied.
+    QCOMPARE(sorted == source, rows == expected);
+    QCOMPARE(describe(*source), rows);
 }
 
 void TestDrawTable::inconsistent_columns_are_refused()

@@ -65,6 +65,8 @@ private slots:
     void keys();
     void save_decision_data();
     void save_decision();
+    void name_ending_with_a_separator_enters_the_folder_data();
+    void name_ending_with_a_separator_enters_the_folder();
     void overwrite_question_data();
     void overwrite_question();
     void enter_that_asks_does_not_answer();
@@ -793,6 +795,61 @@ void TestFileSelectionDialog::save_decision()
     QVERIFY(!nested_popup());
     QCOMPARE(_decisions, QList<QStringList>{{expand(expected)}});
     QCOMPARE(_open_at_callback, QList<bool>{false});
+}
+
+void TestFileSelectionDialog::name_ending_with_a_separator_enters_the_folder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enter");  // Enter in the name field, else the decision button
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("name_after");
+    QTest::newRow("folder") << "sub/" << false << "$W/sub"
+                            << "output.csv";
+    QTest::newRow("folder, Enter") << "sub/" << true << "$W/sub"
+                                   << "output.csv";
+    QTest::newRow("several separators") << "sub//" << false << "$W/sub"
+                                        << "output.csv";
+    QTest::newRow("absolute") << "$T/A/B/" << true << "$T/A/B"
+                              << "output.csv";
+    QTest::newRow("nested") << "../A/files/" << false << "$T/A/files"
+                            << "output.csv";
+    // Nowhere to go: the dialog stays where it is and keeps the text to be corrected.
+    QTest::newRow("missing folder") << "nothing/" << false << "$W"
+                                    << "nothing/";
+    QTest::newRow("a file's name") << "a.csv/" << true << "$W"
+                                   << "a.csv/";
+}
+
+void TestFileSelectionDialog::name_ending_with_a_separator_enters_the_folder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    QFETCH(QString, name_after);
+    const QStringList work_before = QDir(work()).entryList(QDir::AllEntries | QDir::Hidden);
+    show_save({}, "output.csv", "csv");
+    gui_test::replace_text(field("text_filename"), expand(name));
+    if (enter)
+        QTest::keyClick(field("text_filename"), Qt::Key_Return);
+    else
+        gui_test::click(button("button_decision"));
+
+    QVERIFY(!nested_popup());
+    QVERIFY(!closed());
+    QVERIFY(_decisions.isEmpty());
+    QCOMPARE(QDir::cleanPath(browser()->path()), QDir::cleanPath(expand(shown)));
+    QCOMPARE(field("text_filename")->text(), name_after);
+    // Nothing was written: no hidden ".csv" anywhere.
+    QCOMPARE(QDir(work()).entryList(QDir::AllEntries | QDir::Hidden), work_before);
+    QVERIFY(!QFileInfo::exists(expand(shown) + "/.csv"));
+
+    // The dialog answers its keys again; deciding now names a file in the folder shown.
+    if (name_after == "output.csv") {
+        press("Return");
+        QCOMPARE(_decisions.size(), 1);
+        QCOMPARE(QDir::cleanPath(_decisions.first().value(0)),
+                 QDir::cleanPath(expand(shown) + "/output.csv"));
+    }
 }
 
 void TestFileSelectionDialog::overwrite_question_data()

@@ -23,6 +23,10 @@ using toolkit::add_share_gap;
 
 namespace {
 
+// What the two labels show before any draw was counted.
+const QString kInitialStats = QStringLiteral("各数字の出現回数の 平均: 0.00,  標準偏差: 1.00");
+const QString kInitialNumberCaption = QStringLiteral("'01' と同時に出現している数字");
+
 constexpr int kSpinnerHeight = 36;
 constexpr int kBallSetLabelWidth = 75;
 constexpr int kBallSetSpinnerWidth = 54;
@@ -86,7 +90,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     spinner_ball_set->setFixedSize(kBallSetSpinnerWidth, kSpinnerHeight);
     holder_box->addWidget(spinner_ball_set, 0, Qt::AlignCenter);
     top_box->addWidget(ball_set_holder);
-    auto* stats = new QLabel(QStringLiteral("各数字の出現回数の 平均: 0.00,  標準偏差: 1.00"));
+    auto* stats = new QLabel(kInitialStats);
     stats->setObjectName(QStringLiteral("label_stats"));
     stats->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stats->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -119,8 +123,7 @@ ByBallSetScreen::ByBallSetScreen(SharedVars& shared_vars, const QString& name, Q
     add_share(
         grids_box,
         screen_parts::new_caption_column(
-            screen_parts::new_caption(QStringLiteral("'01' と同時に出現している数字"),
-                                      QStringLiteral("label_number")),
+            screen_parts::new_caption(kInitialNumberCaption, QStringLiteral("label_number")),
             screen_parts::new_grid("datagrid_co_occurrence", DataGridCoOccurrenceRow::class_name)),
         0.45);
     add_share(bands, grids, 0.8);
@@ -168,6 +171,19 @@ void ByBallSetScreen::on_spinner_include_bonus_text_change()
 
 void ByBallSetScreen::_calculation()
 {
+    // The co-occurrence view below follows the most frequent number, so no row of the frequency
+    // grid may stay selected from before; a click on any row then selects it.
+    _datagrid_frequency_count->clear_selection();
+    if (_shared_vars.df->empty()) {
+        // Rows counted from draws that are gone would show an empty co-occurrence when clicked:
+        // the screen goes back to how it starts without draws.
+        _datagrid_frequency_count->set_data(QList<QVariantMap>{});
+        _datagrid_co_occurrence->set_data(QList<QVariantMap>{});
+        _label_stats->setText(kInitialStats);
+        _label_number->setText(kInitialNumberCaption);
+        _df_by_number = {};
+        return;
+    }
     _df_by_number = _aggregate_by_ball_set();
     if (_df_by_number.empty())
         return;

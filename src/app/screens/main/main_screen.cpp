@@ -86,6 +86,19 @@ constexpr const char* kNumberFieldIds[DrawRecord::kNumberCount] = {
 constexpr const char* kNumberFieldNames[DrawRecord::kNumberCount] = {"1", "2", "3", "4",
                                                                      "5", "6", "B"};
 
+// The first of the seven numbers (the bonus last) that repeats one before it; such a draw cannot
+// happen, since a ball once drawn stays out.
+std::optional<int> first_repeated_number(const DrawRecord& record)
+{
+    const auto& numbers = record.numbers;
+    for (int i = 1; i < DrawRecord::kNumberCount; ++i) {
+        if (std::find(numbers.begin(), numbers.begin() + i, numbers[size_t(i)])
+            != numbers.begin() + i)
+            return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
@@ -417,6 +430,38 @@ void MainScreen::on_modify_button_click()
     const auto fields = _number_fields();
     for (int i = 0; i < DrawRecord::kNumberCount; ++i)
         record.numbers[size_t(i)] = quint8(*parse_whole_number(fields[size_t(i)]->text()));
+    if (_ask_before_storing_repeats(record))
+        return;
+    _store_record(record);
+}
+
+bool MainScreen::_ask_before_storing_repeats(const DrawRecord& record)
+{
+    const std::optional<int> repeated = first_repeated_number(record);
+    if (!repeated)
+        return false;
+    // A typing slip is the likely cause, but the user may mean it: store it only when confirmed.
+    QPointer<MainScreen> self(this);
+    toolkit::TextField* field = _number_fields()[size_t(*repeated)];
+    auto* box = new my_dialogs::YesNoBox(
+        QStringLiteral("本数字またはボーナス数字が重複しています。このまま登録しますか？"),
+        [self, record] {
+            if (self)
+                self->_store_record(record);
+        },
+        [self, field] {
+            if (!self)
+                return;
+            field->setFocus();
+            field->selectAll();
+        },
+        toolkit::SizeHint{0.5, 0.4});
+    box->show();
+    return true;
+}
+
+void MainScreen::_store_record(const DrawRecord& record)
+{
     if (!_shared_vars.df->has_times(record.times)) {
         _append_record(record);
         _display_status(

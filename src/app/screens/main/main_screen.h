@@ -103,6 +103,11 @@ private:
     bool _validate_times(const QString& text) const;
     bool _validate_number(const QString& text) const;
     bool _validate_ball_set(const QString& text) const;
+    // Asks whether to store a draw that repeats a number, storing it on yes and putting the cursor
+    // on the first repeated number on no; false, having asked nothing, when no number repeats.
+    bool _ask_before_storing_repeats(const DrawRecord& record);
+    // Adds the draw, or replaces the stored one of its number, and clears the entry fields.
+    void _store_record(const DrawRecord& record);
     void _append_record(const DrawRecord& record);
     // Every change of the table goes through here: it assigns the new table and tells whoever
     // saves it.

@@ -4,14 +4,18 @@
 
 #include "app/screens/cell_format.h"
 #include "datagrid/data_label.h"
+#include "datagrid/header_label.h"
 
 namespace {
 
-constexpr double kNumberShare = 0.11;
+// Shares that give each column room for its widest text on one line in the narrowest window (a
+// grid about 290 dp wide): a four-digit count, an expectation such as "1627.74", a signed
+// two-digit score, "未出現" and the four-character header "最長不在".
+constexpr double kNumberShare = 0.10;
 constexpr double kCountShare = 0.14;
-constexpr double kExpectedShare = 0.15;
-constexpr double kZShare = 0.19;
-constexpr double kSinceShare = 0.21;
+constexpr double kExpectedShare = 0.20;
+constexpr double kZShare = 0.18;
+constexpr double kSinceShare = 0.18;
 constexpr double kLongestShare = 0.20;
 
 // The colour of a count outside the fair band.
@@ -99,10 +103,24 @@ void DataGridNumberAnalysisRow::set_outside_band(bool value)
 
 DataGridNumberAnalysisHeader::DataGridNumberAnalysisHeader(QWidget* parent) : HeaderItem(parent)
 {
-    add_cell(QStringLiteral("数字"), kNumberShare);
-    add_cell(QStringLiteral("出現回数"), kCountShare);
-    add_cell(QStringLiteral("期待値"), kExpectedShare);
-    add_cell(QStringLiteral("標準得点"), kZShare);
-    add_cell(QStringLiteral("最後の出現から"), kSinceShare);
-    add_cell(QStringLiteral("最長の不在"), kLongestShare);
+    // Titles short enough for one line in the narrowest window; the full wording is the cell's
+    // tooltip and what a screen reader adds to the title.
+    const struct {
+        const char* title;
+        const char* wording;
+        double share;
+    } columns[] = {
+        {"数字", "数字", kNumberShare},
+        {"回数", "出現回数", kCountShare},
+        {"期待値", "公平な抽選での出現回数の期待値", kExpectedShare},
+        {"z 値", "標準得点（期待値からの隔たりを標準偏差で割った値）", kZShare},
+        {"経過", "最後の出現から経過した抽選回数", kSinceShare},
+        {"最長不在", "続けて出現しなかった最長の抽選回数", kLongestShare},
+    };
+    for (const auto& column : columns) {
+        HeaderLabel* cell = add_cell(QString::fromUtf8(column.title), column.share);
+        const QString wording = QString::fromUtf8(column.wording);
+        cell->setToolTip(wording);
+        cell->setAccessibleDescription(wording);
+    }
 }

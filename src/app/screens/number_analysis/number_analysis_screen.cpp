@@ -1,5 +1,6 @@
 #include "app/screens/number_analysis/number_analysis_screen.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include "datagrid/datagrid.h"
 #include "draws/draw_record.h"
 #include "my_dialogs/file_selection_dialog.h"
-#include "my_dialogs/message_box.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
@@ -80,6 +80,13 @@ NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QStrin
     columns->addWidget(_build_chart_column(), 55);
     columns->addWidget(_build_grid_column(), 45);
     column->addLayout(columns, 1);
+    // The status line: where a saved picture went, or that it could not be saved.
+    auto* status = new QLabel;
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setFixedHeight(28);
+    status->setAlignment(Qt::AlignCenter);
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(status);
 
     _setup_widget_references();
     _datagrid_number_analysis->set_header_item(new DataGridNumberAnalysisHeader);
@@ -170,6 +177,7 @@ void NumberAnalysisScreen::_setup_widget_references()
     _button_save_image = findChild<QPushButton*>(QStringLiteral("button_save_image"));
     _number_chart = findChild<NumberChart*>(QStringLiteral("number_chart"));
     _label_verdict = findChild<QLabel*>(QStringLiteral("label_verdict"));
+    _label_status = findChild<QLabel*>(QStringLiteral("label_status"));
     _datagrid_number_analysis = findChild<DataGrid*>(QStringLiteral("datagrid_number_analysis"));
 }
 
@@ -274,14 +282,29 @@ void NumberAnalysisScreen::on_save_image_button_click()
     dialog->show(window());
 }
 
+QString NumberAnalysisScreen::picture_title() const
+{
+    return QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲\nセット球: %1、期間: %2、%3")
+        .arg(_spinner_ball_set->text(), _spinner_range->text(), _spinner_include_bonus->text());
+}
+
 void NumberAnalysisScreen::_save_image(const QString& path)
 {
-    // The chart as drawn now, written whole or not at all.
-    const QImage image = _number_chart->grab().toImage();
+    // The picture stands alone: what was chosen, the chart with its legend and the verdict, at
+    // twice the screen's pixel density so that it prints and zooms sharply. Written whole or not
+    // at all.
+    const QImage image = _number_chart->picture(picture_title(), _label_verdict->text(),
+                                                2.0 * _number_chart->devicePixelRatioF());
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-    (new my_dialogs::MessageBox(saved ? QStringLiteral("画像を保存しました。")
-                                      : QStringLiteral("画像を保存できませんでした。"),
-                                saved ? QStringLiteral("information") : QStringLiteral("error")))
-        ->show(window());
+    _display_status(
+        saved ? QStringLiteral("'%1' に画像を保存しました。").arg(QFileInfo(path).fileName())
+              : QStringLiteral("画像を保存できませんでした。"));
+}
+
+void NumberAnalysisScreen::_display_status(const QString& message)
+{
+    // Readers are told every message, a repeated one too.
+    toolkit::announce_name(_label_status, message);
+    _label_status->setText(message);
 }

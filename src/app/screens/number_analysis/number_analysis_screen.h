@@ -17,7 +17,8 @@ class Spinner;
 // The number analysis screen: for the draws chosen by ball set, range and bonus, a bar chart of
 // the 43 numbers' counts against a fair draw's expectation and 95 % band, a grid of each number's
 // count, expectation, standard score and absences, and a verdict on whether the spread as a whole
-// is ordinary for a fair draw. The chart can be saved as a PNG image.
+// is ordinary for a fair draw. The chart can be saved as a PNG picture that names the choice and
+// holds the verdict; the status line at the foot says where it went.
 class NumberAnalysisScreen : public toolkit::Screen {
     Q_OBJECT
 public:
@@ -36,6 +37,10 @@ public:
     number_analysis::Selection selection() const;
     const number_analysis::Analysis& analysis() const { return _analysis; }
 
+    // The title of a saved picture, in two lines: what it shows, then the ball set, range and bonus
+    // choice.
+    QString picture_title() const;
+
     // The verdict for an analysis, as the screen words it.
     static QString verdict_text(const number_analysis::Analysis& analysis);
 
@@ -48,6 +53,7 @@ private:
     void _setup_widget_references();
     void _calculation();
     void _save_image(const QString& path);
+    void _display_status(const QString& message);
 
     SharedVars& _shared_vars;
     number_analysis::Analysis _analysis;
@@ -57,5 +63,6 @@ private:
     QPushButton* _button_save_image = nullptr;
     NumberChart* _number_chart = nullptr;
     QLabel* _label_verdict = nullptr;
+    QLabel* _label_status = nullptr;
     DataGrid* _datagrid_number_analysis = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/screens/number_analysis/number_chart.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,11 +20,35 @@ const QColor NumberChart::kBandColor = QColor::fromRgbF(0.55, 0.80, 0.55, 0.30);
 
 namespace {
 
-// Room for the axis labels around the plot.
+// Room for the axis labels around the plot. Above the plot the legend comes first, then half of
+// kTop, enough for the top tick label.
 constexpr double kLeft = 44;
 constexpr double kRight = 12;
 constexpr double kTop = 12;
 constexpr double kBottom = 26;
+
+// The legend: a swatch (or a stroke of the dashed line) before each text.
+constexpr double kSwatch = 12;
+constexpr double kSwatchGap = 4;
+constexpr double kEntryGap = 14;
+constexpr double kLegendPadding = 6;
+
+// The picture's margin and the gap between its parts.
+constexpr int kPictureMargin = 16;
+constexpr int kPictureGap = 10;
+
+QPen expected_line_pen()
+{
+    return QPen(QColor(30, 30, 30), 1.5, Qt::DashLine);
+}
+
+// The chart's small type: the axis labels and the legend.
+QFont small_font(const QFont& font)
+{
+    QFont small = font;
+    small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
+    return small;
+}
 
 // A round step for the count axis: 1, 2 or 5 times a power of ten, about five ticks in all.
 double tick_step(double range)
@@ -165,10 +190,58 @@ void NumberChart::set_analysis(const number_analysis::Analysis& analysis)
     update();
 }
 
-QRectF NumberChart::plot_rect() const
+QStringList NumberChart::legend_texts()
 {
-    return QRectF(kLeft, kTop, std::max(1.0, width() - kLeft - kRight),
-                  std::max(1.0, height() - kTop - kBottom));
+    return {QStringLiteral("出現回数"), QStringLiteral("95% 範囲外の出現回数"),
+            QStringLiteral("期待値"), QStringLiteral("公平な抽選の 95% 範囲")};
+}
+
+qreal NumberChart::paint_legend(QPainter* p, qreal width) const
+{
+    const QFontMetricsF metrics(small_font(font()));
+    const qreal line_height = std::max(kSwatch, metrics.height());
+    const QStringList texts = legend_texts();
+    // Entries run left to right from the plot's left edge and wrap where the width ends.
+    qreal x = kLeft;
+    qreal y = kLegendPadding;
+    for (int i = 0; i < texts.size(); ++i) {
+        const qreal entry = kSwatch + kSwatchGap + metrics.horizontalAdvance(texts[i]);
+        if (x > kLeft && x + entry > width - kRight) {
+            x = kLeft;
+            y += line_height + kLegendPadding / 2;
+        }
+        if (p) {
+            const QRectF swatch(x, y + (line_height - kSwatch) / 2, kSwatch, kSwatch);
+            switch (i) {
+            case 0:
+                p->fillRect(swatch, kInsideColor);
+                break;
+            case 1:
+                p->fillRect(swatch, kOutsideColor);
+                break;
+            case 2:
+                p->setPen(expected_line_pen());
+                p->drawLine(QPointF(swatch.left(), swatch.center().y()),
+                            QPointF(swatch.right(), swatch.center().y()));
+                break;
+            default:
+                p->fillRect(swatch, kBandColor);
+                break;
+            }
+            p->setPen(QColor(60, 60, 60));
+            p->drawText(QRectF(swatch.right() + kSwatchGap, y, entry, line_height),
+                        Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
+        }
+        x += entry + kEntryGap;
+    }
+    return y + line_height + kLegendPadding;
+}
+
+QRectF NumberChart::plot_rect(QSizeF size) const
+{
+    const qreal top = paint_legend(nullptr, size.width()) + kTop / 2;
+    return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
+                  std::max(1.0, size.height() - top - kBottom));
 }
 
 double NumberChart::y_max() const
@@ -179,43 +252,51 @@ double NumberChart::y_max() const
     return std::max(1.0, top * 1.08);
 }
 
-double NumberChart::y_of(double value) const
+double NumberChart::y_of(double value, const QRectF& plot) const
 {
-    const QRectF plot = plot_rect();
     return plot.bottom() - plot.height() * value / y_max();
 }
 
 QRectF NumberChart::bar_rect(int number) const
 {
+    return bar_rect(number, plot_rect());
+}
+
+QRectF NumberChart::bar_rect(int number, const QRectF& plot) const
+{
     if (number < 1 || number > DrawRecord::kHighestNumber)
         return {};
-    const QRectF plot = plot_rect();
     const double slot = plot.width() / DrawRecord::kHighestNumber;
     const double x = plot.left() + slot * (number - 1) + slot * 0.15;
-    const double top = y_of(_analysis.numbers[size_t(number - 1)].count);
+    const double top = y_of(_analysis.numbers[size_t(number - 1)].count, plot);
     return QRectF(x, top, slot * 0.7, plot.bottom() - top);
 }
 
 void NumberChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paint_chart(p, size());
+}
+
+void NumberChart::paint_chart(QPainter& p, QSizeF size) const
+{
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    const QRectF plot = plot_rect();
+    p.setFont(font());
+    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    const QRectF plot = plot_rect(size);
 
     if (_analysis.draws == 0) {
         p.setPen(QColor(90, 90, 90));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("対象の抽選がありません"));
+        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
+                   QStringLiteral("対象の抽選がありません"));
         return;
     }
 
     // Count axis with light grid lines.
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.8));
-    p.setFont(small);
+    p.setFont(small_font(font()));
     const double step = tick_step(y_max());
     for (double v = 0; v <= y_max(); v += step) {
-        const double y = y_of(v);
+        const double y = y_of(v, plot);
         p.setPen(QColor(225, 225, 225));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(QColor(80, 80, 80));
@@ -224,14 +305,14 @@ void NumberChart::paintEvent(QPaintEvent*)
     }
 
     // The fair band and the expected count.
-    const QRectF band(QPointF(plot.left(), y_of(_analysis.band_high)),
-                      QPointF(plot.right(), y_of(_analysis.band_low)));
+    const QRectF band(QPointF(plot.left(), y_of(_analysis.band_high, plot)),
+                      QPointF(plot.right(), y_of(_analysis.band_low, plot)));
     p.fillRect(band, kBandColor);
 
     const double slot = plot.width() / DrawRecord::kHighestNumber;
     for (int number = 1; number <= DrawRecord::kHighestNumber; ++number) {
         const auto& s = _analysis.numbers[size_t(number - 1)];
-        p.fillRect(bar_rect(number), s.outside_band ? kOutsideColor : kInsideColor);
+        p.fillRect(bar_rect(number, plot), s.outside_band ? kOutsideColor : kInsideColor);
         // Every number when there is room for it, else every fifth and the first.
         if (slot >= 16 || number == 1 || number % 5 == 0) {
             p.setPen(QColor(60, 60, 60));
@@ -241,14 +322,46 @@ void NumberChart::paintEvent(QPaintEvent*)
         }
     }
 
-    QPen expected_pen(QColor(30, 30, 30), 1.5, Qt::DashLine);
-    p.setPen(expected_pen);
-    const double ey = y_of(_analysis.expected);
+    p.setPen(expected_line_pen());
+    const double ey = y_of(_analysis.expected, plot);
     p.drawLine(QPointF(plot.left(), ey), QPointF(plot.right(), ey));
 
     p.setPen(QColor(120, 120, 120));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
+
+    paint_legend(&p, size.width());
+}
+
+QImage NumberChart::picture(const QString& title, const QString& footnote, qreal scale) const
+{
+    QFont title_font = font();
+    title_font.setBold(true);
+    title_font.setPointSizeF(font().pointSizeF() * 1.15);
+    const int text_width = width() - 2 * kPictureMargin;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect title_box =
+        QFontMetrics(title_font)
+            .boundingRect(QRect(kPictureMargin, kPictureMargin, text_width, 0), flags, title);
+    const int chart_top = title_box.bottom() + 1 + kPictureGap;
+    const QRect footnote_box = QFontMetrics(font()).boundingRect(
+        QRect(kPictureMargin, chart_top + height() + kPictureGap, text_width, 0), flags, footnote);
+    const QSize logical(width(), footnote_box.bottom() + 1 + kPictureMargin);
+
+    QImage image(logical * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    image.setText(QStringLiteral("Title"), QString(title).replace(u'\n', QStringLiteral(" — ")));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QColor(20, 20, 20));
+    p.setFont(title_font);
+    p.drawText(title_box, flags, title);
+    p.setFont(font());
+    p.drawText(footnote_box, flags, footnote);
+    p.translate(0, chart_top);
+    paint_chart(p, size());
+    return image;
 }
 
 void NumberChart::mouseMoveEvent(QMouseEvent* event)

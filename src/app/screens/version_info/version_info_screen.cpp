@@ -90,7 +90,15 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     scroll->setObjectName(QStringLiteral("scroll_license"));
     scroll->set_bar_width(16);
     scroll->setAccessibleName(QStringLiteral("ライセンス"));
-    scroll->set_content(license);
+    // The licence sits at the top of a clear holder and is as tall as its text, so a short or
+    // missing licence leaves no empty dark box below it.
+    auto* license_holder = new QWidget;
+    auto* holder_box = new QVBoxLayout(license_holder);
+    holder_box->setContentsMargins(0, 0, 0, 0);
+    holder_box->setSpacing(0);
+    holder_box->addWidget(license);
+    holder_box->addStretch(1);
+    scroll->set_content(license_holder);
     auto* lower = new QWidget;
     auto* lower_box = new QVBoxLayout(lower);
     lower_box->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +107,8 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
 
     _setup_widget_references();
     _label_license->set_markup(_get_license_text());
+    // Without a text even the margins would show as a dark strip.
+    _label_license->setVisible(!_label_license->markup().trimmed().isEmpty());
     connect(_label_license, &toolkit::MarkupLabel::ref_press, this,
             [this](const QString& url) { _open_link(_label_license, url); });
 }

@@ -214,9 +214,10 @@ private slots:
     void equal_counts_show_the_largest_number();
     void bonus_selector_switches_back();
     void ball_set_without_draws_keeps_the_co_occurrence();
-    void empty_table_changes_nothing();
+    void emptied_table_empties_both_grids();
     void every_entry_recomputes_from_the_current_table();
     void selection_lasts_until_the_next_recomputation();
+    void round_trip_clears_the_selection();
     void new_rows_are_scrolled_to_the_top();
     void layout_data();
     void layout();
@@ -469,28 +470,33 @@ void TestByBallSetScreen::ball_set_without_draws_keeps_the_co_occurrence()
     QCOMPARE(co_occurrence_rows(s.co_occurrences()), co);
 }
 
-void TestByBallSetScreen::empty_table_changes_nothing()
+void TestByBallSetScreen::emptied_table_empties_both_grids()
 {
     Screen s(number_fixture::worked_example());
     QVERIFY(s.enter());
     QVERIFY(s.choose_ball_set("B"));
     QVERIFY(s.click_frequency_row(13));
-    const QStringList frequencies = frequency_rows(s.frequencies());
-    const QStringList co = co_occurrence_rows(s.co_occurrences());
     QVERIFY(s.leave());
 
-    // Every draw deleted: the table keeps its columns and has no rows.
+    // Every draw deleted: the table keeps its columns and has no rows. The screen shows what it
+    // shows at start without draws, so no row is left whose click would show an empty view.
     s.app.vars().df = DrawTable::with_columns_no_rows();
     QVERIFY(s.enter());
-    QCOMPARE(s.screen()->label_stats()->text(), stats("1.29", "0.61"));
-    QCOMPARE(frequency_rows(s.frequencies()), frequencies);
-    QCOMPARE(s.screen()->label_number()->text(), caption("04"));
-    QCOMPARE(co_occurrence_rows(s.co_occurrences()), co);
-    // Nor does a change of either selector.
+    QCOMPARE(grid_data_size(s.frequencies()->data()), 0);
+    QCOMPARE(grid_data_size(s.co_occurrences()->data()), 0);
+    QCOMPARE(s.screen()->label_stats()->text(), kInitialStats);
+    QCOMPARE(s.screen()->label_number()->text(), kInitialCaption);
+    // Nor does a change of either selector bring anything back.
     QVERIFY(s.choose_ball_set("C"));
     QVERIFY(s.choose_bonus(true));
-    QCOMPARE(s.screen()->label_stats()->text(), stats("1.29", "0.61"));
-    QCOMPARE(frequency_rows(s.frequencies()), frequencies);
+    QCOMPARE(grid_data_size(s.frequencies()->data()), 0);
+    QCOMPARE(grid_data_size(s.co_occurrences()->data()), 0);
+
+    // Draws again: the screen counts them as before.
+    s.app.vars().df = DrawTable::from_records(number_fixture::worked_example());
+    QVERIFY(s.choose_ball_set("B"));
+    QCOMPARE(s.screen()->label_number()->text(), caption("01"));
+    QVERIFY(grid_data_size(s.co_occurrences()->data()) > 0);
 }
 
 void TestByBallSetScreen::every_entry_recomputes_from_the_current_table()
@@ -534,6 +540,31 @@ void TestByBallSetScreen::selection_lasts_until_the_next_recomputation()
                  ->findChild<DataLabel*>(QStringLiteral("label_count"))
                  ->current_bg_color(),
              kWhite);
+}
+
+void TestByBallSetScreen::round_trip_clears_the_selection()
+{
+    Screen s(number_fixture::worked_example());
+    QVERIFY(s.enter());
+    QVERIFY(s.choose_ball_set("B"));
+    QVERIFY(s.click_frequency_row(13));
+    QCOMPARE(s.screen()->label_number()->text(), caption("04"));
+
+    // Another screen and back, the table unchanged: the caption and the co-occurrence grid show
+    // the most frequent number again, and no frequency row claims otherwise.
+    QVERIFY(s.leave());
+    QVERIFY(s.enter());
+    QCOMPARE(s.screen()->label_number()->text(), caption("01"));
+    QCOMPARE(s.frequencies()->box_layout()->selected_index(), -1);
+    auto* count = s.frequencies()->box_layout()->row_for_index(13)->findChild<DataLabel*>(
+        QStringLiteral("label_count"));
+    QCOMPARE(count->current_bg_color(), kWhite);
+
+    // So one click on that row selects it and shows its co-occurrence.
+    QVERIFY(s.click_frequency_row(13));
+    QCOMPARE(s.frequencies()->box_layout()->selected_index(), 13);
+    QCOMPARE(s.screen()->label_number()->text(), caption("04"));
+    QCOMPARE(count->current_bg_color(), count->selected_bg_color());
 }
 
 void TestByBallSetScreen::new_rows_are_scrolled_to_the_top()

@@ -67,7 +67,8 @@ private slots:
     void accepted_forms_data();
     void accepted_forms();
     void only_the_first_invalid_field_is_reported();
-    void six_equal_numbers_are_accepted();
+    void repeated_numbers_ask_first_data();
+    void repeated_numbers_ask_first();
 
     void selection_fills_the_fields_and_a_second_click_clears_them();
     void update_replaces_the_selected_draw();
@@ -259,13 +260,78 @@ void TestMainScreen::only_the_first_invalid_field_is_reported()
     QCOMPARE(QApplication::focusWidget(), app.field("text_2nd_num"));
 }
 
-void TestMainScreen::six_equal_numbers_are_accepted()
+void TestMainScreen::repeated_numbers_ask_first_data()
 {
-    AppFixture app;
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>(
+        "repeated");  // the field that gets the cursor on no; empty: no question
+    QTest::addColumn<QString>("status");  // after yes, or at once without a question
+    const QString added = QStringLiteral("'第 2001 回' のデータを追加しました。");
+    const QString updated = QStringLiteral("'第 10 回' のデータを更新しました。");
+    const QStringList distinct{"2001", "5", "12", "19", "28", "33", "41", "7", "C"};
+    const QStringList in_six{"2001", "5", "12", "5", "28", "33", "41", "7", "C"};
+    const QStringList bonus{"2001", "5", "12", "19", "28", "33", "41", "41", "C"};
+    const QStringList all_equal{"2001", "9", "9", "9", "9", "9", "9", "9", "b"};
+    const QStringList stored_draw{"10", "1", "2", "3", "4", "1", "6", "7", "A"};
+    for (const bool yes : {true, false}) {
+        const char* answer = yes ? "yes" : "no";
+        QTest::addRow("all distinct, %s", answer) << distinct << yes << "" << added;
+        QTest::addRow("repeat among the six, %s", answer)
+            << in_six << yes << "text_3rd_num" << added;
+        QTest::addRow("bonus equal to one, %s", answer)
+            << bonus << yes << "text_bonus_num" << added;
+        QTest::addRow("six equal, %s", answer) << all_equal << yes << "text_2nd_num" << added;
+        QTest::addRow("update of a stored draw, %s", answer)
+            << stored_draw << yes << "text_5th_num" << updated;
+    }
+}
+
+void TestMainScreen::repeated_numbers_ask_first()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, yes);
+    QFETCH(QString, repeated);
+    QFETCH(QString, status);
+    const auto stored = draws(10, 3);
+    AppFixture app(&stored);
     app.open();
-    app.fill({"7", "9", "9", "9", "9", "9", "9", "9", "b"});
+    const DrawTablePtr before = app.vars().df;
+    const QString status_before = app.status()->text();
+    app.fill(values);
     app.click(app.button("button_modify"));
-    QCOMPARE(app.vars().df->record(0), (DrawRecord{7, 9, 9, 9, 9, 9, 9, 9, "B"}));
+
+    DrawRecord typed{values[0].toUInt(), {}, values[8].toUpper()};
+    for (int i = 0; i < DrawRecord::kNumberCount; ++i)
+        typed.numbers[size_t(i)] = quint8(values[i + 1].toUInt());
+    if (!repeated.isEmpty()) {
+        toolkit::Popup* popup = open_popup(app);
+        QVERIFY(popup);
+        QCOMPARE(popup_message(popup),
+                 QString("本数字またはボーナス数字が重複しています。このまま登録しますか？"));
+        // Nothing is stored while the question is open.
+        QCOMPARE(app.vars().df, before);
+        app.click(popup->findChild<QPushButton*>(yes ? "button_yes" : "button_no"));
+        QTRY_VERIFY(!open_popup(app));
+    }
+    if (repeated.isEmpty() || yes) {
+        QCOMPARE(app.status()->text(), status);
+        const DrawTablePtr table = app.vars().df;
+        QVERIFY(table->has_times(typed.times));
+        for (qsizetype r = 0; r < table->row_count(); ++r) {
+            if (table->times(r) == typed.times)
+                QCOMPARE(table->record(r), typed);
+        }
+        QCOMPARE(field_texts(app), QStringList(9, QString()));
+        QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
+    } else {
+        QCOMPARE(app.vars().df, before);
+        QCOMPARE(app.status()->text(), status_before);
+        QCOMPARE(field_texts(app), values);
+        QTRY_COMPARE(QApplication::focusWidget(), app.field(repeated.toLatin1().constData()));
+        QCOMPARE(app.field(repeated.toLatin1().constData())->selectedText(),
+                 app.field(repeated.toLatin1().constData())->text());
+    }
 }
 
 void TestMainScreen::selection_fills_the_fields_and_a_second_click_clears_them()

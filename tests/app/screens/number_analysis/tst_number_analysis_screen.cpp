@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,8 +14,12 @@
 #include "app/screens/screen_parts.h"
 #include "datagrid/data_label.h"
 #include "datagrid/datagrid.h"
+#include "datagrid/header_label.h"
+#include "datagrid/row_item.h"
+#include "datagrid/selectable_recycle_box_layout.h"
 #include "support/gui_test.h"
 #include "toolkit/spinner.h"
+#include "toolkit/text_field.h"
 
 namespace {
 
@@ -54,7 +59,13 @@ private slots:
     void selectors_choose_the_draws();
     void outside_band_is_coloured();
     void hover_names_the_bar();
-    void saves_the_chart_through_the_dialog();
+    void every_text_fits_its_cell_data();
+    void every_text_fits_its_cell();
+    void headers_carry_the_full_wording();
+    void legend_names_every_mark();
+    void saves_a_picture_through_the_dialog_data();
+    void saves_a_picture_through_the_dialog();
+    void failed_save_is_reported();
     void empty_table_shows_nothing_to_analyse();
     void verdict_texts_data();
     void verdict_texts();
@@ -72,6 +83,9 @@ private:
     }
     NumberChart* chart() const { return _screen->findChild<NumberChart*>(); }
     QLabel* verdict() const { return _screen->findChild<QLabel*>(QStringLiteral("label_verdict")); }
+    QLabel* status() const { return _screen->findChild<QLabel*>(QStringLiteral("label_status")); }
+    // Saves through the dialog under `name` (typed into its name field).
+    void save_through_the_dialog(const QString& name);
 
     SharedVars _vars;
     std::unique_ptr<QWidget> _window;
@@ -214,28 +228,227 @@ void TestNumberAnalysisScreen::hover_names_the_bar()
     QTRY_COMPARE(chart()->hover_text(), QString());
 }
 
-// "画像を保存" asks for a file in the save dialog (named number_analysis.png in the working folder)
-// and writes the chart there as a PNG of the chart's size.
-void TestNumberAnalysisScreen::saves_the_chart_through_the_dialog()
+void TestNumberAnalysisScreen::every_text_fits_its_cell_data()
 {
-    const QString path = QDir::current().absoluteFilePath("number_analysis.png");
-    QFile::remove(path);
+    // The narrowest window, a common one and a maximised one. The scale factor does not change
+    // these logical sizes; the test also runs under QT_SCALE_FACTOR=1.5 (see CMakeLists.txt).
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("800x600") << QSize(800, 600);
+    QTest::addRow("1280x800") << QSize(1280, 800);
+    QTest::addRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestNumberAnalysisScreen::every_text_fits_its_cell()
+{
+    QFETCH(QSize, size);
+    _window->resize(size);
+    QCoreApplication::processEvents();
+
+    // Every header on one line, and no value wrapped: each text no wider than its cell's text
+    // area, measured with the font it is drawn in.
+    auto check = [this](const char* what) {
+        const QList<HeaderLabel*> headers = grid()->header_item()->cells();
+        QCOMPARE(headers.size(), 6);
+        for (HeaderLabel* cell : headers) {
+            const qreal advance = QFontMetricsF(cell->font()).horizontalAdvance(cell->text());
+            QVERIFY2(advance <= cell->width(), qPrintable(QStringLiteral("%1: header %2, %3 > %4")
+                                                              .arg(what, cell->text())
+                                                              .arg(advance)
+                                                              .arg(cell->width())));
+        }
+        const QList<RowItem*> rows = grid()->box_layout()->visible_rows();
+        QVERIFY(rows.size() >= 10);
+        for (RowItem* row : rows) {
+            for (DataLabel* cell : row->findChildren<DataLabel*>()) {
+                const qreal advance = QFontMetricsF(cell->font()).horizontalAdvance(cell->text());
+                const int room = cell->width() - 2 * DataLabel::horizontal_padding;
+                QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1: %2, %3 > %4")
+                                                         .arg(what, cell->text())
+                                                         .arg(advance)
+                                                         .arg(room)));
+            }
+        }
+    };
+    check("2000 draws");
+    // The widest values a long history gives: four-digit counts and absences, an expectation
+    // above a thousand, a two-digit score with its sign, a number never drawn.
+    QList<QVariantMap> widest;
+    for (int number = 1; number <= 43; ++number) {
+        widest.append(QVariantMap{{"number", number},
+                                  {"count", 9999},
+                                  {"expected", 1627.74},
+                                  {"z", number % 2 ? -99.99 : 99.99},
+                                  {"draws_since", number % 2 ? -1 : 9999},
+                                  {"longest_absence", 9999},
+                                  {"outside_band", true}});
+    }
+    grid()->set_data(widest);
+    QCoreApplication::processEvents();
+    check("widest values");
+}
+
+void TestNumberAnalysisScreen::headers_carry_the_full_wording()
+{
+    const QStringList wordings{"数字",
+                               "出現回数",
+                               "公平な抽選での出現回数の期待値",
+                               "標準得点（期待値からの隔たりを標準偏差で割った値）",
+                               "最後の出現から経過した抽選回数",
+                               "続けて出現しなかった最長の抽選回数"};
+    const QList<HeaderLabel*> headers = grid()->header_item()->cells();
+    QCOMPARE(headers.size(), wordings.size());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
+    QVERIFY(table);
+    for (int i = 0; i < headers.size(); ++i) {
+        QCOMPARE(headers[i]->toolTip(), wordings[i]);
+        QCOMPARE(headers[i]->accessibleDescription(), wordings[i]);
+        // A reader meets the header cell with its short title as the name and the full wording.
+        QAccessibleInterface* cell = table->child(i);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::ColumnHeader);
+        QCOMPARE(cell->text(QAccessible::Name), headers[i]->text());
+        QCOMPARE(cell->text(QAccessible::Description), wordings[i]);
+    }
+}
+
+// Above the plot a legend names the blue and red bars, the dashed expected line and the band,
+// each after a mark in the chart's own colour.
+void TestNumberAnalysisScreen::legend_names_every_mark()
+{
+    spinner("spinner_ball_set")->set_text("C");
+    QCoreApplication::processEvents();
+    QCOMPARE(NumberChart::legend_texts(),
+             (QStringList{"出現回数", "95% 範囲外の出現回数", "期待値", "公平な抽選の 95% 範囲"}));
+    const QImage image = chart()->grab().toImage();
+    qreal plot_top = chart()->height();
+    for (int number = 1; number <= 43; ++number)
+        plot_top = std::min(plot_top, chart()->bar_rect(number).top());
+    const QColor band = NumberChart::kBandColor;
+    // The band's colour over the white background, as it shows.
+    const QRgb band_on_white = qRgb(qRound(255 + (band.red() - 255) * band.alphaF()),
+                                    qRound(255 + (band.green() - 255) * band.alphaF()),
+                                    qRound(255 + (band.blue() - 255) * band.alphaF()));
+    bool inside = false, outside = false, band_mark = false;
+    for (int y = 0; y < int(plot_top) - 2; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            inside |= pixel == NumberChart::kInsideColor.rgb();
+            outside |= pixel == NumberChart::kOutsideColor.rgb();
+            band_mark |= qAbs(qRed(pixel) - qRed(band_on_white)) <= 2
+                         && qAbs(qGreen(pixel) - qGreen(band_on_white)) <= 2
+                         && qAbs(qBlue(pixel) - qBlue(band_on_white)) <= 2;
+        }
+    }
+    QVERIFY(inside);
+    QVERIFY(outside);
+    QVERIFY(band_mark);
+}
+
+void TestNumberAnalysisScreen::save_through_the_dialog(const QString& name)
+{
     gui_test::click(_screen->findChild<QPushButton*>("button_save_image"));
     QPushButton* decide = nullptr;
     QTRY_VERIFY((decide = _window->findChild<QPushButton*>("button_decision"))
                 && decide->isVisible());
-    auto* name = _window->findChild<QWidget*>("text_filename");
-    QVERIFY(name);
-    QCOMPARE(name->property("text").toString(), "number_analysis.png");
+    auto* field = _window->findChild<toolkit::TextField*>("text_filename");
+    QVERIFY(field);
+    QCOMPARE(field->text(), "number_analysis.png");
+    if (name != field->text())
+        gui_test::replace_text(field, name);
     gui_test::click(decide);
-    QTRY_VERIFY(QFile::exists(path));
-    const QImage saved(path, "PNG");
-    QCOMPARE(saved.size(), chart()->size());
-    QCOMPARE(saved.pixelColor(chart()->bar_rect(1).center().toPoint()).rgb(),
-             (_screen->analysis().numbers[0].outside_band ? NumberChart::kOutsideColor
-                                                          : NumberChart::kInsideColor)
-                 .rgb());
+}
+
+void TestNumberAnalysisScreen::saves_a_picture_through_the_dialog_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("ball_set");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<bool>("bonus");
+    QTest::addRow("800x600, all") << QSize(800, 600) << "すべて"
+                                  << "全期間" << false;
+    QTest::addRow("1280x800, C, newest 300, bonus") << QSize(1280, 800) << "C"
+                                                    << "最近 300 回" << true;
+    QTest::addRow("1920x1080, J, newest 100") << QSize(1920, 1080) << "J"
+                                              << "最近 100 回" << false;
+}
+
+// "画像を保存" asks for a file in the save dialog (named number_analysis.png in the working folder)
+// and writes a picture that stands alone: a title naming the choice above the chart and its
+// legend, the verdict below, at twice the screen's density.
+void TestNumberAnalysisScreen::saves_a_picture_through_the_dialog()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, ball_set);
+    QFETCH(QString, range);
+    QFETCH(bool, bonus);
+    _window->resize(size);
+    spinner("spinner_ball_set")->set_text(ball_set);
+    spinner("spinner_range")->set_text(range);
+    spinner("spinner_include_bonus")
+        ->set_text(bonus ? NumberAnalysisScreen::kWithBonus : NumberAnalysisScreen::kWithoutBonus);
+    QCoreApplication::processEvents();
+    const QString path = QDir::current().absoluteFilePath("number_analysis.png");
     QFile::remove(path);
+    save_through_the_dialog("number_analysis.png");
+    QTRY_VERIFY(QFile::exists(path));
+    QCOMPARE(status()->text(), "'number_analysis.png' に画像を保存しました。");
+
+    QImage saved(path, "PNG");
+    QCOMPARE(
+        saved.text("Title"),
+        QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲 — セット球: %1、期間: %2、%3")
+            .arg(ball_set, range,
+                 bonus ? NumberAnalysisScreen::kWithBonus : NumberAnalysisScreen::kWithoutBonus));
+    // At twice the screen's pixel density: twice the chart's width in screen pixels, and taller
+    // than the chart by the title and the verdict.
+    const qreal scale = 2 * chart()->devicePixelRatioF();
+    QCOMPARE(saved.width(), qRound(chart()->width() * scale));
+    const int text_lines = 2 * QFontMetrics(chart()->font()).height();
+    QVERIFY(saved.height() >= (chart()->height() + text_lines) * scale);
+    // The chart's bars are in it, drawn at that density: just above the axis, where every bar
+    // stands, each is twice as wide as on screen.
+    auto is_bar = [](QRgb pixel) {
+        return pixel == NumberChart::kInsideColor.rgb()
+               || pixel == NumberChart::kOutsideColor.rgb();
+    };
+    int axis_row = saved.height() - 1;
+    auto row_has_bar = [&](int y) {
+        for (int x = 0; x < saved.width(); ++x) {
+            if (is_bar(saved.pixel(x, y)))
+                return true;
+        }
+        return false;
+    };
+    while (axis_row > 0 && !row_has_bar(axis_row))
+        --axis_row;
+    const qreal bar_width = chart()->bar_rect(1).width();
+    int widest_run = 0;
+    int bars = 0;
+    for (int x = 0, run = 0; x < saved.width(); ++x) {
+        run = is_bar(saved.pixel(x, axis_row)) ? run + 1 : 0;
+        bars += run == 1;
+        widest_run = std::max(widest_run, run);
+    }
+    QCOMPARE(bars, 43);
+    QVERIFY2(qAbs(widest_run - scale * bar_width) <= 3,
+             qPrintable(QStringLiteral("%1 vs %2").arg(widest_run).arg(scale * bar_width)));
+    // The README shows the picture saved from the smallest window at the usual scale.
+    if (size == QSize(800, 600) && _window->devicePixelRatio() == 1.0)
+        QVERIFY(
+            saved.save(gui_test::screenshot_path(QStringLiteral("number_analysis_picture.png"))));
+    QFile::remove(path);
+}
+
+// A file that cannot be written (its folder is a regular file) is reported on the status line.
+void TestNumberAnalysisScreen::failed_save_is_reported()
+{
+    QFile blocker(QDir::current().absoluteFilePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    save_through_the_dialog("blocker/chart.png");
+    QTRY_COMPARE(status()->text(), "画像を保存できませんでした。");
+    QVERIFY(!QFile::exists("blocker/chart.png"));
+    QFile::remove(blocker.fileName());
 }
 
 // With no draws to analyse the screen says so instead of showing figures of nothing.

@@ -141,6 +141,8 @@ private slots:
     void license_that_cannot_be_read_data();
     void license_that_cannot_be_read();
     void shown_text_is_literal();
+    void short_license_is_as_tall_as_its_text_data();
+    void short_license_is_as_tall_as_its_text();
 
     void layout_data();
     void layout();
@@ -257,6 +259,50 @@ void TestVersionInfoScreen::license_that_cannot_be_read()
     QVERIFY(!w.screen->label_copyright()->text().isEmpty());
     QVERIFY(!w.screen->findChild<toolkit::Image*>("image")->pixmap().isNull());
     QVERIFY(!w.bar()->isVisible());
+}
+
+void TestVersionInfoScreen::short_license_is_as_tall_as_its_text_data()
+{
+    QTest::addColumn<QByteArray>("license");  // empty: no LICENSE.TXT
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one line, 800 x 600")
+        << QByteArray("Licence https://a.example/") << QSize(800, 600);
+    QTest::newRow("three lines, 1600 x 1000")
+        << QByteArray("One\nTwo\nThree https://a.example/") << QSize(1600, 1000);
+    QTest::newRow("empty file") << QByteArray("\n") << QSize(800, 600);
+    QTest::newRow("missing") << QByteArray() << QSize(800, 600);
+}
+
+void TestVersionInfoScreen::short_license_is_as_tall_as_its_text()
+{
+    QFETCH(QByteArray, license);
+    QFETCH(QSize, size);
+    ScreenWindow w(
+        [&license] {
+            if (!license.isEmpty())
+                ScreenWindow::write_license(license);
+        },
+        size);
+    QTRY_COMPARE(w.screen->size(), size);
+    toolkit::MarkupLabel* label = w.screen->label_license();
+    QWidget* viewport = w.scroll()->viewport();
+    const QRgb dark = QColor::fromRgbF(0.13f, 0.13f, 0.13f).rgb();
+    const QImage shot = viewport->grab().toImage();
+    QVERIFY(!w.bar()->isVisible());
+    // Below the text (or everywhere, without one) the area is clear, not the licence's dark box.
+    QCOMPARE(label->isVisible(), !license.trimmed().isEmpty());
+    int clear_from = 0;
+    if (label->isVisible()) {
+        QCOMPARE(label->width(), viewport->width());
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QCOMPARE(label->mapTo(viewport, QPoint(0, 0)), QPoint(0, 0));
+        QVERIFY(label->height() < viewport->height() / 2);
+        QCOMPARE(shot.pixel(viewport->width() / 2, 5), dark);
+        clear_from = label->height();
+    }
+    QVERIFY(clear_from < viewport->height() - 10);
+    for (int y = clear_from + 2; y < viewport->height(); y += 10)
+        QVERIFY2(shot.pixel(viewport->width() / 2, y) != dark, qPrintable(QString::number(y)));
 }
 
 void TestVersionInfoScreen::shown_text_is_literal()
