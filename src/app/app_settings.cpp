@@ -62,7 +62,7 @@ bool is_valid_host(const QString& text)
 
 bool ResultsHost::is_placeholder() const
 {
-    return host == QLatin1StringView(constants::RESULTS_HOST_PLACEHOLDER);
+    return host == QLatin1StringView(constants::kResultsHostPlaceholder);
 }
 
 ResultsHost results_host()
@@ -84,7 +84,7 @@ ResultsHost results_host()
     }
     // The placeholder in the file, as the first start of a build without a real site writes it,
     // means that no site was chosen: a build setting that names one wins over it.
-    if (text != QLatin1StringView(constants::RESULTS_HOST_PLACEHOLDER))
+    if (text != QLatin1StringView(constants::kResultsHostPlaceholder))
         result.host = text;
     return result;
 }

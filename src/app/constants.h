@@ -17,6 +17,6 @@ inline constexpr const char* APPLICATION_NAME = "orvinda";
 // site, and the default of the user's own setting; defined in the generated results_host.cpp.
 extern const char* const RESULTS_HOST;
 // The build setting's default, which stands for "no site chosen yet": never contacted.
-extern const char* const RESULTS_HOST_PLACEHOLDER;
+extern const char* const kResultsHostPlaceholder;
 
 }  // namespace constants

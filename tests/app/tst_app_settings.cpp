@@ -78,7 +78,7 @@ void TestAppSettings::initTestCase()
 {
     // What happens without a host of the user's own depends on the build setting.
     if (QLatin1StringView(constants::RESULTS_HOST)
-        != QLatin1StringView(constants::RESULTS_HOST_PLACEHOLDER))
+        != QLatin1StringView(constants::kResultsHostPlaceholder))
         QSKIP("this build names a real results site");
     gui_test::use_application_font();
 }
@@ -162,7 +162,7 @@ void TestAppSettings::the_placeholder_host_is_not_contacted_data()
     QTest::addColumn<QByteArray>("file");  // the settings file before the start; empty: none
     QTest::newRow("no settings file") << QByteArray();
     QTest::newRow("the placeholder in the file")
-        << QByteArray("[fetch]\nresults_host=") + constants::RESULTS_HOST_PLACEHOLDER + "\n";
+        << QByteArray("[fetch]\nresults_host=") + constants::kResultsHostPlaceholder + "\n";
 }
 
 void TestAppSettings::the_placeholder_host_is_not_contacted()

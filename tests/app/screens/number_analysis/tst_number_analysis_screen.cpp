@@ -261,7 +261,7 @@ void TestNumberAnalysisScreen::every_text_fits_its_cell()
         for (RowItem* row : rows) {
             for (DataLabel* cell : row->findChildren<DataLabel*>()) {
                 const qreal advance = QFontMetricsF(cell->font()).horizontalAdvance(cell->text());
-                const int room = cell->width() - 2 * DataLabel::horizontal_padding;
+                const int room = cell->width() - 2 * DataLabel::kHorizontalPadding;
                 QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1: %2, %3 > %4")
                                                          .arg(what, cell->text())
                                                          .arg(advance)
