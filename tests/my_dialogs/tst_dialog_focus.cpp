@@ -58,6 +58,30 @@ Expected expected(const QString& dialog, History history, const QString& keys)
     return {dialog == "yes_no" ? QStringList{"yes"} : QStringList{enter}, {}};
 }
 
+// Shows the box `dialog` ("input", "yes_no" or "message"), noting each answer in `heard`;
+// `text_input` receives the input box's field. The input box starts with the text "abc".
+QPointer<toolkit::Popup> show_box(const QString& dialog, QStringList& heard,
+                                  toolkit::TextField** text_input)
+{
+    my_dialogs::PopupDialog* box = nullptr;
+    if (dialog == "input") {
+        auto* input = new InputBox(
+            "名前", [&heard](const QString& t) { heard << "ok:" + t; },
+            [&heard] { heard << "cancel"; }, "OK", toolkit::SizeHint{0.8, 0.5}, QSizeF(640, 480),
+            "abc");
+        *text_input = input->content()->text_input();
+        box = input;
+    } else if (dialog == "yes_no") {
+        box = new YesNoBox(
+            "削除しますか？", [&heard] { heard << "yes"; }, [&heard] { heard << "no"; });
+    } else {
+        box = new MessageBox("保存しました。", "information", [&heard] { heard << "close"; });
+    }
+    QPointer<toolkit::Popup> popup = box->view();
+    box->show();
+    return popup;
+}
+
 }  // namespace
 
 class TestDialogFocus : public QObject {
@@ -69,6 +93,8 @@ private slots:
     void cleanup();
     void keys_after_focus_history_data();
     void keys_after_focus_history();
+    void held_keys_data();
+    void held_keys();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -138,22 +164,8 @@ void TestDialogFocus::keys_after_focus_history()
     const QPoint beside(field.center().x(), field.bottom() + 16);
     probe->_cancel();
 
-    my_dialogs::PopupDialog* box = nullptr;
     toolkit::TextField* text_input = nullptr;
-    if (dialog == "input") {
-        auto* input = new InputBox(
-            "名前", [&](const QString& t) { heard << "ok:" + t; }, [&] { heard << "cancel"; }, "OK",
-            toolkit::SizeHint{0.8, 0.5}, QSizeF(640, 480), "abc");
-        text_input = input->content()->text_input();
-        box = input;
-    } else if (dialog == "yes_no") {
-        box = new YesNoBox(
-            "削除しますか？", [&] { heard << "yes"; }, [&] { heard << "no"; });
-    } else {
-        box = new MessageBox("保存しました。", "information", [&] { heard << "close"; });
-    }
-    QPointer<toolkit::Popup> popup = box->view();
-    box->show();
+    QPointer<toolkit::Popup> popup = show_box(dialog, heard, &text_input);
 
     auto click = [this](QPoint at) {
         QTest::mouseClick(_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
@@ -181,6 +193,83 @@ void TestDialogFocus::keys_after_focus_history()
     QCOMPARE(popup && popup->is_open(), answers.isEmpty());
     if (text_input && popup)
         QCOMPARE(text_input->text(), field_text);
+    if (answers.isEmpty())
+        popup->dismiss();
+}
+
+void TestDialogFocus::held_keys_data()
+{
+    // A press repeated while the key is held down never answers, wherever the focus is; the same
+    // key pressed afresh does.
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("field_focused");  // the input box's field; else nothing has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QStringList>("answers");
+
+    struct Row {
+        const char* dialog;
+        bool field_focused;
+        Qt::Key key;
+        bool held;
+        QStringList answers;
+    };
+    const Row rows[] = {
+        {"message", false, Qt::Key_Return, false, {"close"}},
+        {"message", false, Qt::Key_Return, true, {}},
+        {"message", false, Qt::Key_Space, true, {}},
+        {"message", false, Qt::Key_Escape, true, {}},
+        {"yes_no", false, Qt::Key_Return, false, {"yes"}},
+        {"yes_no", false, Qt::Key_Return, true, {}},
+        {"yes_no", false, Qt::Key_Y, true, {}},
+        {"yes_no", false, Qt::Key_N, true, {}},
+        {"yes_no", false, Qt::Key_Escape, true, {}},
+        {"input", true, Qt::Key_Return, false, {"ok:abc"}},
+        {"input", true, Qt::Key_Return, true, {}},
+        {"input", true, Qt::Key_Enter, true, {}},
+        {"input", false, Qt::Key_Return, true, {}},
+        {"input", false, Qt::Key_Escape, true, {}},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("%s, %s, %s%s", r.dialog, r.field_focused ? "field" : "no focus",
+                      qPrintable(QKeySequence(r.key).toString()), r.held ? ", held" : "")
+            << QString(r.dialog) << r.field_focused << int(r.key) << r.held << r.answers;
+    }
+}
+
+void TestDialogFocus::held_keys()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, field_focused);
+    QFETCH(int, key);
+    QFETCH(bool, held);
+    QFETCH(QStringList, answers);
+
+    QStringList heard;
+    toolkit::TextField* text_input = nullptr;
+    QPointer<toolkit::Popup> popup = show_box(dialog, heard, &text_input);
+    if (text_input && !field_focused)
+        text_input->clearFocus();
+    if (text_input)
+        QCOMPARE(text_input->hasFocus(), field_focused);
+
+    QString text = QKeySequence(key).toString().toLower();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        text = "\r";
+    else if (key == Qt::Key_Escape)
+        text = "\x1b";
+    else if (key == Qt::Key_Space)
+        text = " ";
+    if (held) {
+        for (int i = 0; i < 3; ++i)
+            gui_test::press_held(_window.get(), Qt::Key(key), text);
+    } else {
+        gui_test::press(_window.get(), Qt::Key(key));
+    }
+    QCOMPARE(heard, answers);
+    QCOMPARE(popup && popup->is_open(), answers.isEmpty());
+    if (text_input && popup)
+        QCOMPARE(text_input->text(), "abc");
     if (answers.isEmpty())
         popup->dismiss();
 }
