@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 
@@ -405,6 +406,11 @@ bool DialogLayout::on_keyboard_down(const toolkit::KeyPress& key)
 {
     if (key.name == u"escape") {
         button_cancel_click();
+        return true;
+    }
+    // In the focused listing Enter moves into a folder or takes a file, never decides.
+    if (key.name == u"enter" && _filechooser->current_view()->hasFocus()) {
+        _filechooser->enter_current();
         return true;
     }
     if (key.name == u"enter" && _button_decision->isEnabled()) {

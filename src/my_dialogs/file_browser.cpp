@@ -411,6 +411,19 @@ void FileBrowser::on_activated(const QModelIndex& index)
     set_path(native_clean(_model->filePath(index)));
 }
 
+void FileBrowser::enter_current()
+{
+    const QModelIndex index = current_view()->currentIndex();
+    if (!index.isValid())
+        return;
+    if (_model->isDir(index)) {
+        set_path(native_clean(_model->filePath(index)));
+        return;
+    }
+    _selection_model->select(index, _multiselect ? QItemSelectionModel::Select
+                                                 : QItemSelectionModel::ClearAndSelect);
+}
+
 void FileBrowser::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), kGround);

@@ -63,6 +63,8 @@ private slots:
     void typed_location();
     void keys_data();
     void keys();
+    void list_and_held_keys_data();
+    void list_and_held_keys();
     void save_decision_data();
     void save_decision();
     void overwrite_question_data();
@@ -731,6 +733,95 @@ void TestFileSelectionDialog::keys()
         QCOMPARE(browser()->path(), work());
         _dialog->_on_cancel();
     }
+}
+
+void TestFileSelectionDialog::list_and_held_keys_data()
+{
+    // Enter in the focused listing moves into a folder or takes a file and never decides; a press
+    // repeated while a key is held down decides nothing anywhere. The keys are given as text,
+    // "held Return" standing for an auto-repeated Return.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("multiselect");
+    QTest::addColumn<QString>("clicked");  // an entry, a field's id, or nothing
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("path");  // where the browser stands afterwards
+    QTest::addColumn<QString>("name");  // the name field afterwards
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<bool>("decided");
+
+    const int save = int(FileDialogType::Save);
+    const int open = int(FileDialogType::Open);
+    const int folder = int(FileDialogType::Folder);
+    QTest::newRow("save, no focus, Return decides")
+        << save << false << "" << QStringList{"Return"} << "$W"
+        << "output.csv" << QStringList{} << true;
+    QTest::newRow("save, no focus, held Return: nothing")
+        << save << false << "" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, name field, held Return: nothing")
+        << save << false << "text_filename" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list on a folder, Return enters it")
+        << save << false << "sub" << QStringList{"Return"} << "$W/sub"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list on .., Return enters the parent")
+        << save << false << ".." << QStringList{"Return"} << "$T"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list arrowed to a file, Return takes its name")
+        << save << false << "sub" << QStringList{"Down", "Return"} << "$W"
+        << "a.csv" << QStringList{"$W/a.csv"} << false;
+    QTest::newRow("save, list on a folder, held Return: nothing")
+        << save << false << "sub" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("open, list moved without selecting, Return adds the file")
+        << open << true << "a.csv" << QStringList{"Ctrl+Down", "Return"} << "$W"
+        << "\"a.csv\" \"b.csv\"" << QStringList{"$W/a.csv", "$W/b.csv"} << false;
+    QTest::newRow("folder, list on a folder, Return enters it")
+        << folder << false << "sub" << QStringList{"Return"} << "$W/sub"
+        << "sub" << QStringList{} << false;
+}
+
+void TestFileSelectionDialog::list_and_held_keys()
+{
+    QFETCH(int, type);
+    QFETCH(bool, multiselect);
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QStringList, selection);
+    QFETCH(bool, decided);
+    if (type == int(FileDialogType::Save))
+        show_save({}, "output.csv", "csv");
+    else
+        show_dialog(FileDialogType(type), {}, multiselect);
+    wait_listed("sub");
+    if (clicked.startsWith("text_")) {
+        gui_test::click(field(qPrintable(clicked)));
+        QTRY_VERIFY(field(qPrintable(clicked))->hasFocus());
+    } else if (!clicked.isEmpty()) {
+        click_entry(clicked);
+        QTRY_VERIFY(browser()->current_view()->hasFocus());
+    }
+    for (const QString& key : keys) {
+        if (key == "held Return") {
+            for (int i = 0; i < 3; ++i)
+                gui_test::press_held(_window.get(), Qt::Key_Return, "\r");
+        } else {
+            press(key);
+        }
+    }
+    if (decided) {
+        QCOMPARE(_decisions, QList<QStringList>{{work() + "/" + name}});
+        QVERIFY(closed());
+        return;
+    }
+    QVERIFY(_decisions.isEmpty());
+    QVERIFY(!closed());
+    QTRY_COMPARE(browser()->path(), expand(path));
+    QCOMPARE(field("text_filename")->text(), name);
+    QCOMPARE(browser()->selection(), expand(selection));
+    _dialog->_on_cancel();
 }
 
 void TestFileSelectionDialog::save_decision_data()
