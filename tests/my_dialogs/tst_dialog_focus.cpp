@@ -3,8 +3,10 @@
 // Enter and Escape while it has the focus) and against a yes/no box and a message box (which have
 // no field, so their keys answer whatever was clicked before).
 
+#include <QDir>
 #include <QPushButton>
 
+#include "my_dialogs/file_selection_dialog.h"
 #include "my_dialogs/input_box.h"
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/my_dialogs.h"
@@ -95,6 +97,9 @@ private slots:
     void keys_after_focus_history();
     void held_keys_data();
     void held_keys();
+    void focus_comes_back_data();
+    void focus_comes_back();
+    void focus_comes_back_inside_the_dialog_below();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -272,6 +277,107 @@ void TestDialogFocus::held_keys()
         QCOMPARE(text_input->text(), "abc");
     if (answers.isEmpty())
         popup->dismiss();
+}
+
+void TestDialogFocus::focus_comes_back_data()
+{
+    // The dialog, the widget focused under it before it opened ("field", "button" or "nothing"),
+    // and what becomes of that widget while the dialog is open.
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("meanwhile");  // "", "disabled", "hidden" or "deleted"
+
+    for (const char* dialog : {"message", "yes_no", "input", "save"}) {
+        for (const char* before : {"field", "button", "nothing"})
+            QTest::addRow("%s, %s", dialog, before) << QString(dialog) << QString(before) << "";
+    }
+    for (const char* meanwhile : {"disabled", "hidden", "deleted"})
+        QTest::addRow("message, field %s meanwhile", meanwhile) << "message"
+                                                                << "field" << QString(meanwhile);
+}
+
+void TestDialogFocus::focus_comes_back()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, before);
+    QFETCH(QString, meanwhile);
+
+    QPointer<toolkit::TextField> field = new toolkit::TextField("ab", _window.get());
+    field->setGeometry(10, 10, 200, 32);
+    auto* button = new QPushButton("OK", _window.get());
+    button->setGeometry(10, 60, 100, 32);
+    button->setFocusPolicy(Qt::StrongFocus);
+    field->show();
+    button->show();
+    QWidget* focused = before == "field" ? static_cast<QWidget*>(field) : button;
+    if (before == "nothing") {
+        focused = nullptr;
+    } else {
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+    }
+
+    QStringList heard;
+    QPointer<toolkit::Popup> popup;
+    if (dialog == "save") {
+        auto* save = new my_dialogs::SaveFileDialog(
+            [&](const QStringList&) { heard << "decided"; }, [&] { heard << "cancel"; },
+            "ファイルを保存", "保存", true, {0.9, 0.9}, {720, 540}, QDir::tempPath());
+        popup = save->view();
+        save->show();
+    } else {
+        toolkit::TextField* text_input = nullptr;
+        popup = show_box(dialog, heard, &text_input);
+    }
+    QVERIFY(popup && popup->is_open());
+    // While the dialog is open the field under it takes nothing.
+    QVERIFY(!field->hasFocus());
+    gui_test::press(_window.get(), Qt::Key_X);
+    QCOMPARE(field->text(), "ab");
+
+    if (meanwhile == "disabled")
+        field->setEnabled(false);
+    else if (meanwhile == "hidden")
+        field->hide();
+    else if (meanwhile == "deleted")
+        delete field;
+    // Escape closes every dialog here; the input box's field takes the first one itself.
+    for (int i = 0; i < 2 && popup && popup->is_open(); ++i)
+        gui_test::press(_window.get(), Qt::Key_Escape);
+    QVERIFY(!popup || !popup->is_open());
+    QCOMPARE(heard.size(), 1);
+
+    if (!meanwhile.isEmpty() || !focused) {
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        return;
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    if (focused == field) {
+        // Back in the field, the keys are its own again.
+        gui_test::press(_window.get(), Qt::Key_X);
+        QCOMPARE(field->text(), "abx");
+    }
+}
+
+void TestDialogFocus::focus_comes_back_inside_the_dialog_below()
+{
+    // A message over an input box whose field had the focus: closing the message gives the
+    // field the focus back, and with it Enter.
+    QStringList heard;
+    toolkit::TextField* text_input = nullptr;
+    QPointer<toolkit::Popup> input = show_box("input", heard, &text_input);
+    QTRY_VERIFY(text_input->hasFocus());
+    QStringList message_heard;
+    toolkit::TextField* unused = nullptr;
+    QPointer<toolkit::Popup> message = show_box("message", message_heard, &unused);
+    QVERIFY(!text_input->hasFocus());
+    gui_test::press(_window.get(), Qt::Key_Return);
+    QCOMPARE(message_heard, QStringList{"close"});
+    QTRY_VERIFY(text_input->hasFocus());
+    gui_test::press(_window.get(), Qt::Key_Y);
+    gui_test::press(_window.get(), Qt::Key_Return);
+    QCOMPARE(heard, QStringList{"ok:abcy"});
+    QVERIFY(!input || !input->is_open());
 }
 
 QTEST_MAIN(TestDialogFocus)

@@ -195,7 +195,11 @@ void TestCsvExport::exports()
         app.click(button);
     }
     if (answer == "no") {
-        // The save dialog stays open; Escape then cancels it.
+        // The save dialog stays open with the focus back in the name field: the first Escape is
+        // the field's, the second cancels the dialog.
+        QVERIFY(popup && popup->is_open());
+        QTRY_VERIFY(app.window()->findChild<toolkit::TextField*>("text_filename")->hasFocus());
+        gui_test::press(app.window(), Qt::Key_Escape);
         QVERIFY(popup && popup->is_open());
         gui_test::press(app.window(), Qt::Key_Escape);
     }
