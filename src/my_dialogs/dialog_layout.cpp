@@ -51,8 +51,9 @@ QPushButton* make_button(const QString& text, int width, const QString& id, QWid
     auto* button = new QPushButton(text, parent);
     button->setObjectName(id);
     button->setFont(text_font());
-    // The dialog answers its keys through the window keyboard; buttons need no keyboard focus.
-    button->setFocusPolicy(Qt::NoFocus);
+    // The dialog answers Enter and Escape through the window keyboard; Tab and Shift+Tab reach
+    // each button, which Space then presses. A click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedWidth(width);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;

@@ -3,7 +3,9 @@
 // Enter and Escape while it has the focus) and against a yes/no box and a message box (which have
 // no field, so their keys answer whatever was clicked before).
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
 
 #include "my_dialogs/file_selection_dialog.h"
@@ -100,6 +102,8 @@ private slots:
     void focus_comes_back_data();
     void focus_comes_back();
     void focus_comes_back_inside_the_dialog_below();
+    void tab_order_data();
+    void tab_order();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -378,6 +382,62 @@ void TestDialogFocus::focus_comes_back_inside_the_dialog_below()
     gui_test::press(_window.get(), Qt::Key_Return);
     QCOMPARE(heard, QStringList{"ok:abcy"});
     QVERIFY(!input || !input->is_open());
+}
+
+void TestDialogFocus::tab_order_data()
+{
+    // The widgets that Tab (or Shift+Tab) focuses one after the other from the box's opening, the
+    // button that Space then presses, and what the box hears.
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("message, Tab") << "message" << false
+                                  << QStringList{"button_close", "button_close"} << "close";
+    QTest::newRow("yes/no, Tab") << "yes_no" << false
+                                 << QStringList{"button_no", "button_yes", "button_no"} << "no";
+    QTest::newRow("yes/no, Shift+Tab")
+        << "yes_no" << true << QStringList{"button_yes", "button_no", "button_yes"} << "yes";
+    QTest::newRow("input, Tab") << "input" << false
+                                << QStringList{"button_cancel", "button_ok", "text_input",
+                                               "button_cancel"}
+                                << "cancel";
+    QTest::newRow("input, Shift+Tab")
+        << "input" << true << QStringList{"button_ok", "button_cancel", "text_input", "button_ok"}
+        << "ok:abc";
+}
+
+void TestDialogFocus::tab_order()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    QFETCH(QString, answer);
+
+    QStringList heard;
+    toolkit::TextField* text_input = nullptr;
+    QPointer<toolkit::Popup> popup = show_box(dialog, heard, &text_input);
+    QStringList focused;
+    QImage unfocused_look;
+    for (int i = 0; i < order.size(); ++i) {
+        if (i == order.size() - 1)
+            unfocused_look = popup->findChild<QPushButton*>(order.last())->grab().toImage();
+        gui_test::press(_window.get(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier, "\t");
+        focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString());
+    }
+    QCOMPARE(focused, order);
+    QVERIFY(heard.isEmpty());
+    // The focused button shows a ring that the same button unfocused does not (a lone button is
+    // focused all along).
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    QVERIFY(button);
+    if (order.size() > 2 || order.first() != order.last())
+        QVERIFY(button->grab().toImage() != unfocused_look);
+    gui_test::press(_window.get(), Qt::Key_Space, Qt::NoModifier, " ");
+    QCOMPARE(heard, QStringList{answer});
+    QVERIFY(!popup || !popup->is_open());
 }
 
 QTEST_MAIN(TestDialogFocus)

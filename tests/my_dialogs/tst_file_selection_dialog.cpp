@@ -1,11 +1,15 @@
 // The file selection dialog driven as a user drives it, over temporary directory trees: variants
 // and options, first directory, layout, names shown, filters, history, typed locations, keys,
 // making folders, the overwrite question and what each way of closing hands back.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,6 +69,8 @@ private slots:
     void keys();
     void list_and_held_keys_data();
     void list_and_held_keys();
+    void every_control_by_tab_data();
+    void every_control_by_tab();
     void save_decision_data();
     void save_decision();
     void overwrite_question_data();
@@ -821,6 +827,49 @@ void TestFileSelectionDialog::list_and_held_keys()
     QTRY_COMPARE(browser()->path(), expand(path));
     QCOMPARE(field("text_filename")->text(), name);
     QCOMPARE(browser()->selection(), expand(selection));
+    _dialog->_on_cancel();
+}
+
+void TestFileSelectionDialog::every_control_by_tab_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestFileSelectionDialog::every_control_by_tab()
+{
+    // Tab (or Shift+Tab) goes round every control that can act, tool buttons and selectors
+    // included, and Space presses the button it reaches.
+    QFETCH(bool, backwards);
+    show_save({}, "output.csv", "csv");
+    wait_listed("sub");
+    QStringList expected;
+    for (QWidget* w : content()->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+            && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+                || qobject_cast<QLineEdit*>(w) || w == browser()->current_view()))
+            expected << w->objectName();
+    }
+    for (const char* id : {"button_home", "button_make_dir", "button_display", "spinner_type",
+                           "button_decision", "button_cancel", "text_filename", "list_view"})
+        QVERIFY2(expected.contains(id), id);
+    QStringList reached;
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        press(backwards ? "Shift+Tab" : "Tab");
+        if (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName()))
+            reached << w->objectName();
+    }
+    expected.sort();
+    reached.sort();
+    QCOMPARE(reached, expected);
+    // Space on the home button goes home; nothing is decided.
+    button("button_home")->setFocus(Qt::TabFocusReason);
+    QVERIFY(button("button_home")->hasFocus());
+    press("Space");
+    QTRY_COMPARE(browser()->path(), home());
+    QVERIFY(!closed());
+    QVERIFY(_decisions.isEmpty());
     _dialog->_on_cancel();
 }
 
