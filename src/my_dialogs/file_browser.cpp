@@ -262,6 +262,7 @@ QListView* FileBrowser::make_view(View view)
         list->setTextElideMode(Qt::ElideMiddle);
     }
     connect(list, &QAbstractItemView::activated, this, &FileBrowser::on_activated);
+    follow_listing(list);
     return list;
 }
 
