@@ -1,10 +1,13 @@
 #include "app/my_actionbar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
+#include "toolkit/popup.h"
 #include "toolkit/resources.h"
 
 namespace {
@@ -15,7 +18,8 @@ QPushButton* make_button(const QString& text, const QString& id)
     button->setObjectName(id);
     button->setFlat(true);
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it was (in a field, say).
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return button;
 }
@@ -31,7 +35,8 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
         "QPushButton:hover { background: rgba(255, 255, 255, 30); }"
         "QPushButton:pressed { background: rgba(51, 164, 223, 160); }"
         "QPushButton:disabled { color: rgba(255, 255, 255, 90); }"
-        "QToolButton { border: none; background: transparent; }"));
+        "QToolButton { border: none; background: transparent; }"
+        "QPushButton:focus, QToolButton:focus { border: 2px solid rgb(51, 164, 223); }"));
 
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(8, 0, 8, 0);
@@ -43,7 +48,7 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
     _app_icon->setAccessibleName(QStringLiteral("バージョン情報"));
     _app_icon->setIcon(QIcon(toolkit::resource_find(QStringLiteral("image_256.png"))));
     _app_icon->setIconSize(QSize(32, 32));
-    _app_icon->setFocusPolicy(Qt::NoFocus);
+    _app_icon->setFocusPolicy(Qt::TabFocus);
     connect(_app_icon, &QToolButton::pressed, this, &MyActionBar::previous_icon_pressed);
     box->addWidget(_app_icon);
     box->addStretch(1);
@@ -61,6 +66,52 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
     for (QPushButton* b : {_main_screen_button, _ball_set_button, _occurrence_rate_button,
                            _number_analysis_button, _write_csv_button})
         box->addWidget(b);
+
+    const QKeySequence screen_keys[] = {Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_2,
+                                        Qt::CTRL | Qt::Key_3, Qt::CTRL | Qt::Key_4,
+                                        Qt::CTRL | Qt::Key_5};
+    QAbstractButton* const screen_items[] = {_main_screen_button, _ball_set_button,
+                                             _occurrence_rate_button, _number_analysis_button,
+                                             _app_icon};
+    for (int i = 0; i < 5; ++i)
+        add_shortcut(screen_items[i], screen_keys[i]);
+    add_shortcut(_write_csv_button, Qt::CTRL | Qt::Key_E);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->installEventFilter(this);
+}
+
+void MyActionBar::add_shortcut(QAbstractButton* button, const QKeySequence& keys)
+{
+    const QString name = button->text().isEmpty() ? button->accessibleName() : button->text();
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(name, keys.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(keys, this);
+    // The shortcut belongs to the whole window, fields included; a dialog open over the window
+    // keeps the screens still behind it.
+    connect(shortcut, &QShortcut::activated, button, [this, button] {
+        if (!button->isEnabled() || toolkit::Popup::top_popup(window()))
+            return;
+        if (button == _app_icon && _version_shown)
+            return;
+        button->click();
+    });
+}
+
+bool MyActionBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Space clicks a focused button by itself; Enter is made to do the same. A held Enter clicks
+    // once.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MyActionBar::paintEvent(QPaintEvent*)

@@ -16,12 +16,15 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     : QWidget(parent)
     , _shared_vars(shared_vars)
     , _screen_manager(new toolkit::ScreenManager)
-    , _actionbar(new MyActionBar)
 {
     setObjectName(QStringLiteral("root_widget"));
     auto* box = toolkit::flush_box<QVBoxLayout>(this);
-    box->addWidget(_actionbar);
     box->addWidget(_screen_manager, 1);
+    _create_screens();
+    // Made after the data management screen, the bar follows its fields in the Tab order, so
+    // the first Tab stays among the fields.
+    _actionbar = new MyActionBar;
+    box->insertWidget(0, _actionbar);
 
     connect(_actionbar->main_screen_button(), &QPushButton::clicked, this,
             &RootWidget::on_main_screen_button_click);
@@ -36,7 +39,6 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     connect(_actionbar, &MyActionBar::previous_icon_pressed, this,
             &RootWidget::on_previous_icon_click);
 
-    _create_screens();
     _toggle_menus_state();
 }
 
@@ -116,4 +118,5 @@ void RootWidget::_toggle_menus_state()
     _actionbar->number_analysis_button()->setEnabled(current
                                                      != QStringLiteral("number_analysis_screen"));
     _actionbar->write_csv_button()->setEnabled(current == QStringLiteral("main_screen"));
+    _actionbar->set_version_shown(current == QStringLiteral("version_info_screen"));
 }

@@ -37,7 +37,7 @@ private:
 
     SharedVars& _shared_vars;
     toolkit::ScreenManager* _screen_manager;
-    MyActionBar* _actionbar;
+    MyActionBar* _actionbar = nullptr;
     QString _prev_screen = QStringLiteral("main_screen");
     MainScreen* _main_screen = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "datagrid/recycle_view.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -40,6 +42,25 @@ private:
     std::function<void(QWheelEvent*)> _on_wheel;
 };
 
+// The frame drawn round a focused grid, above the rows and clicked through.
+class FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("focus_frame"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(QColor(51, 164, 223), 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
 }  // namespace
 
 RecycleView::RecycleView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -65,6 +86,8 @@ RecycleView::RecycleView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setPalette(palette);
     connect(_box_layout, &SelectableRecycleBoxLayout::content_height_changed, this,
             &RecycleView::_update_range);
+    _focus_frame = new FocusFrame(viewport());
+    setFocusPolicy(Qt::StrongFocus);
     _update_range();
 }
 
@@ -118,7 +141,94 @@ void RecycleView::resizeEvent(QResizeEvent*)
 {
     // Called for the view's own resizes and for its viewport's.
     _box_layout->setGeometry(viewport()->rect());
+    _focus_frame->setGeometry(viewport()->rect());
     _update_range();
+}
+
+void RecycleView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    _focus_frame->show();
+    _focus_frame->raise();
+}
+
+void RecycleView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    _focus_frame->hide();
+}
+
+bool RecycleView::_rows_selectable() const
+{
+    const QList<RowItem*> rows = _box_layout->visible_rows();
+    return !rows.isEmpty() && rows.first()->selectable();
+}
+
+void RecycleView::_scroll_into_view(int index)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 top = qint64(index) * _box_layout->row_height();
+    const qint64 bottom = top + _box_layout->row_height();
+    if (top < bar->value())
+        bar->setValue(int(top));
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(int(std::min<qint64>(bottom - viewport()->height(), bar->maximum())));
+}
+
+void RecycleView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp
+                       || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    if (!moves || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int count = _box_layout->item_count();
+    if (!_rows_selectable()) {
+        QScrollBar* bar = verticalScrollBar();
+        if (key == Qt::Key_Home)
+            scroll_to_top();
+        else if (key == Qt::Key_End)
+            scroll_to_bottom();
+        else if (key == Qt::Key_Up || key == Qt::Key_Down)
+            bar->setValue(bar->value()
+                          + (key == Qt::Key_Down ? 1 : -1) * _box_layout->row_height());
+        else
+            bar->setValue(bar->value() + (key == Qt::Key_PageDown ? 1 : -1) * bar->pageStep());
+        return;
+    }
+    const int page = std::max(1, viewport()->height() / _box_layout->row_height() - 1);
+    const int current = _box_layout->selected_index();
+    int target = 0;
+    switch (key) {
+    case Qt::Key_Up:
+        target = current < 0 ? count - 1 : current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current < 0 ? 0 : current + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = current < 0 ? count - 1 : current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = current < 0 ? 0 : current + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    default:
+        target = count - 1;
+        break;
+    }
+    target = std::clamp(target, 0, count - 1);
+    _scroll_into_view(target);
+    // The selected row is already where the key leads: a click there would deselect it.
+    if (target == current)
+        return;
+    if (RowItem* row = _box_layout->row_for_index(target))
+        _box_layout->select_with_touch(target, row);
 }
 
 void RecycleView::wheelEvent(QWheelEvent* event)

@@ -9,6 +9,11 @@ class SelectableRecycleBoxLayout;
 // (a press that moves further than the drag distance scrolls and selects nothing), by the
 // mouse wheel (50 dp a step) and by the scrolling keys. A press released without a drag is a
 // click on the row under it.
+//
+// From the keyboard, when its rows are selectable, Up/Down, Page Up/Page Down and Home/End move the
+// selection by a row, a page or to either end, scroll the row into view and select it as a click
+// on it would (never deselecting); rows that cannot be selected scroll with the same keys. While
+// it has the focus a frame is drawn round it.
 class RecycleView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -38,11 +43,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void _update_range();
+    // Whether the rows take a selection (the row class says so; every row alike).
+    bool _rows_selectable() const;
+    // Scrolls the least that brings item `index` wholly into view.
+    void _scroll_into_view(int index);
 
     SelectableRecycleBoxLayout* _box_layout;
+    QWidget* _focus_frame;
     bool _follow_bottom = false;
     bool _adjusting = false;
     int _wheel_remainder = 0;  // angle delta not yet turned into whole steps

@@ -21,7 +21,8 @@ QPushButton* ButtonStrip::add_button(const QString& text, const QString& id,
 {
     auto* button = new QPushButton(text, this);
     button->setObjectName(id);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and Shift+Tab and pressed by Space; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     QFont font;  // only the size is set: the family follows the application's font
     font.setPixelSize(kButtonPixelSize);
     button->setFont(font);

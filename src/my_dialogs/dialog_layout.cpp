@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 
@@ -58,8 +59,9 @@ QLabel* make_label(const QString& text, int width, const QString& id, QWidget* p
 QPushButton* make_button(const QString& text, int width, const QString& id, QWidget* parent)
 {
     auto* button = make_text_widget<QPushButton>(text, width, id, parent);
-    // The dialog answers its keys through the window keyboard; buttons need no keyboard focus.
-    button->setFocusPolicy(Qt::NoFocus);
+    // The dialog answers Enter and Escape through the window keyboard; Tab and Shift+Tab reach
+    // each button, which Space then presses. A click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
@@ -410,6 +412,11 @@ bool DialogLayout::on_keyboard_down(const toolkit::KeyPress& key)
 {
     if (key.name == u"escape") {
         button_cancel_click();
+        return true;
+    }
+    // In the focused listing Enter moves into a folder or takes a file, never decides.
+    if (key.name == u"enter" && _filechooser->current_view()->hasFocus()) {
+        _filechooser->enter_current();
         return true;
     }
     if (key.name == u"enter" && _button_decision->isEnabled()) {

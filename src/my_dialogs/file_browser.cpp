@@ -262,6 +262,7 @@ QListView* FileBrowser::make_view(View view)
         list->setTextElideMode(Qt::ElideMiddle);
     }
     connect(list, &QAbstractItemView::activated, this, &FileBrowser::on_activated);
+    follow_listing(list);
     return list;
 }
 
@@ -409,6 +410,19 @@ void FileBrowser::on_activated(const QModelIndex& index)
     if (!index.isValid() || !_model->isDir(index))
         return;
     set_path(native_clean(_model->filePath(index)));
+}
+
+void FileBrowser::enter_current()
+{
+    const QModelIndex index = current_view()->currentIndex();
+    if (!index.isValid())
+        return;
+    if (_model->isDir(index)) {
+        set_path(native_clean(_model->filePath(index)));
+        return;
+    }
+    _selection_model->select(index, _multiselect ? QItemSelectionModel::Select
+                                                 : QItemSelectionModel::ClearAndSelect);
 }
 
 void FileBrowser::paintEvent(QPaintEvent*)

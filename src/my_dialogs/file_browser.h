@@ -74,6 +74,10 @@ public:
     // Switches views; entering the list view emits list_view_entered().
     void set_view(View view);
 
+    // What Enter in a view does to the entry with the view's focus: a folder (or "..") is entered,
+    // a file is selected (added to the selection when several may be).
+    void enter_current();
+
     // Repaints the rows of the list view with their colours of this moment.
     void repaint_rows();
 

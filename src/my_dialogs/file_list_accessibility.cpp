@@ -5,9 +5,14 @@
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "my_dialogs/file_browser.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/widget_accessibility.h"
 
 namespace my_dialogs {
@@ -132,6 +137,76 @@ public:
     }
 };
 
+// The names a view lists, in view order.
+QStringList listed_names(const QListView* view)
+{
+    QStringList names;
+    for (const int row : listed_rows(view))
+        names << view->model()->index(row, 0, view->rootIndex()).data(Qt::DisplayRole).toString();
+    return names;
+}
+
+// Watches one view's listing and reports each change of it to readers by place.
+class ListingFollower : public QObject {
+public:
+    explicit ListingFollower(QListView* view) : QObject(view), _view(view)
+    {
+        _timer.setSingleShot(true);
+        _timer.setInterval(0);
+        connect(&_timer, &QTimer::timeout, this, &ListingFollower::report);
+        QAbstractItemModel* model = view->model();
+        const auto changed = [this] { _timer.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        // A move to another directory changes the root without a signal of the model's own.
+        if (auto* browser = qobject_cast<FileBrowser*>(view->parent()))
+            connect(browser, &FileBrowser::path_changed, this, changed);
+    }
+
+private:
+    void report()
+    {
+        if (!_view || !toolkit::is_accessibility_listened()) {
+            _names.clear();
+            return;
+        }
+        const QStringList names = listed_names(_view);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(_view);
+        if (!list)
+            return;
+        const qsizetype common = std::min(names.size(), _names.size());
+        for (qsizetype place = 0; place < common; ++place) {
+            if (names.at(place) != _names.at(place))
+                send(list->child(int(place)), QAccessible::NameChanged);
+        }
+        for (qsizetype place = _names.size(); place < names.size(); ++place)
+            send(list->child(int(place)), QAccessible::ObjectCreated);
+        // Places past the end have no interface to read any more: the list tells of them.
+        for (qsizetype place = names.size(); place < _names.size(); ++place) {
+            QAccessibleEvent event(_view, QAccessible::ObjectDestroyed);
+            event.setChild(int(place));
+            toolkit::send_accessibility_event(event);
+        }
+        _names = names;
+    }
+
+    static void send(QAccessibleInterface* entry, QAccessible::Event type)
+    {
+        if (!entry)
+            return;
+        QAccessibleEvent event(entry, type);
+        toolkit::send_accessibility_event(event);
+    }
+
+    QPointer<QListView> _view;
+    QStringList _names;  // what readers were last told, by place
+    QTimer _timer;
+};
+
 QAccessibleInterface* listing_interface_factory(const QString& class_name, QObject* object)
 {
     // The views have no class of their own: they are told by their place, inside a browser.
@@ -146,6 +221,11 @@ QAccessibleInterface* listing_interface_factory(const QString& class_name, QObje
 void install_file_list_accessibility()
 {
     toolkit::install_interface_factory(listing_interface_factory);
+}
+
+void follow_listing(QListView* view)
+{
+    new ListingFollower(view);
 }
 
 }  // namespace my_dialogs

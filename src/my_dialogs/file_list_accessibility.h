@@ -1,5 +1,7 @@
 #pragma once
 
+class QListView;
+
 namespace my_dialogs {
 
 // Makes the file browser's listing readable by assistive technology (screen readers): each of its
@@ -12,5 +14,12 @@ namespace my_dialogs {
 //
 // Installs the interface factory once; the browser calls it from its constructor.
 void install_file_list_accessibility();
+
+// Tells readers how the listing of `view` changes as the model loads the directory in the
+// background, sorts it, and follows files and folders made or removed on disk: the entries are
+// named by place, so a place that comes or goes is reported created or destroyed, and a place
+// whose entry changes is reported renamed. Changes are gathered until control is back in the
+// event loop and reported together. Nothing is done while nothing listens.
+void follow_listing(QListView* view);
 
 }  // namespace my_dialogs

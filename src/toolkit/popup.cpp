@@ -132,6 +132,9 @@ Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
     , _separator(new QWidget(_panel))
     , _size_hint(size_hint)
     , _size(size)
+    // A dialog takes the window keyboard while it is being built, and a text field that loses the
+    // keyboard gives the focus up: so the widget to return to is noted now, before that happens.
+    , _focus_before(QApplication::focusWidget())
 {
     install_interface_factory(panel_interface_factory);
     setObjectName(QStringLiteral("popup"));
@@ -227,6 +230,8 @@ bool Popup::open(QWidget* window)
         setParent(window);
     window->installEventFilter(this);
     setGeometry(window->rect());
+    if (QWidget* focused = window->focusWidget(); focused && !isAncestorOf(focused))
+        _focus_before = focused;
     open_popups().push_back(this);
     _open = true;
     show();
@@ -252,10 +257,15 @@ void Popup::dismiss()
     // Hand the focus on before hiding: Qt would otherwise pass it to the next widget in the
     // window's focus chain, which may be a text field under the popup.
     QWidget* focused = _window ? _window->focusWidget() : nullptr;
-    if (focused && (focused == this || isAncestorOf(focused))) {
-        if (Popup* below = top_popup(_window))
+    if (_window && (!focused || focused == this || isAncestorOf(focused))) {
+        Popup* below = top_popup(_window);
+        QWidget* back = _focus_before;
+        if (back && back->window() == _window && back->isEnabled() && back->isVisible()
+            && (below ? below->isAncestorOf(back) : !isAncestorOf(back)))
+            back->setFocus(Qt::OtherFocusReason);
+        else if (below)
             below->focus_panel();
-        else
+        else if (focused)
             focused->clearFocus();
     }
     QAccessibleEvent event(_panel, QAccessible::DialogEnd);

@@ -28,7 +28,8 @@ struct SizeHint {
 // - Keyboard focus stays inside the topmost popup of a window: opening it moves the focus to its
 //   focus widget (see set_focus_widget), else to its panel; Tab cycles through the panel's
 //   widgets, and a widget under it that is given the focus hands it straight back. On closing, the
-//   focus goes to the popup below, or to the window.
+//   focus goes back to the widget that had it before (if it still exists, is enabled and shown,
+//   and lies in the popup below if there is one), else to the popup below, or to the window.
 // - Popups stack: a popup opened while another is open on the same window lies above it.
 //
 // The popup is a child of its window while it is open or after it has been closed; its owner
@@ -100,6 +101,7 @@ private:
     QWidget* _separator;
     QPointer<QWidget> _content;
     QPointer<QWidget> _focus_widget;
+    QPointer<QWidget> _focus_before;  // where the focus goes back to when the popup closes
     QPointer<QWidget> _window;
     SizeHint _size_hint;
     QSizeF _size;

@@ -1,9 +1,14 @@
 #include "toolkit/spinner.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+#include "toolkit/accessibility.h"
+#include "toolkit/widget_accessibility.h"
 
 namespace toolkit {
 
@@ -40,6 +45,8 @@ Spinner::Spinner(QWidget* parent) : Spinner(QString(), QStringList(), parent)
 Spinner::Spinner(const QString& text, const QStringList& values, QWidget* parent)
     : QComboBox(parent)
 {
+    install_widget_accessibility();
+    setFocusPolicy(Qt::StrongFocus);
     setItemDelegate(new EntryDelegate(this));
     // Only a user's choice (a click in the list, a key, the wheel) changes the text; the combo box
     // also moves its current index by itself, for instance to the first entry added to an empty
@@ -59,6 +66,16 @@ Spinner::Spinner(const QString& text, const QStringList& values, QWidget* parent
     set_text(text);
 }
 
+void Spinner::wheelEvent(QWheelEvent* event)
+{
+    // Left to the widgets below (a scroll view scrolls) unless the selector has the focus.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
 void Spinner::set_text(const QString& text)
 {
     if (text == _text)
@@ -66,6 +83,9 @@ void Spinner::set_text(const QString& text)
     _text = text;
     sync_current_index();
     update();
+    // A reader hears the new value, however it came.
+    QAccessibleValueChangeEvent event(this, _text);
+    send_accessibility_event(event);
     if (_suspensions == 0)
         emit text_changed(_text);
 }

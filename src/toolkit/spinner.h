@@ -21,6 +21,11 @@ namespace toolkit {
 // - Each entry of the drop-down list is as tall as the selector.
 // - The text is drawn with `text_alignment` (centred by default) inside the selector's field less
 //   `text_padding`; a disabled selector draws it, its frame and its arrow greyed out.
+// - The wheel changes a closed selector only while it has the focus, which it takes by a click or
+//   by Tab, never by the wheel: a page scrolled past it keeps its choice. Up and Down choose while
+//   it has the focus.
+// - A screen reader names the selector by its accessible name (the label it stands for) and reads
+//   the shown text as its value.
 class Spinner : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
@@ -72,6 +77,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Points the combo box's current index at the entry equal to `_text`, or at none.

@@ -9,6 +9,7 @@
 #include "toolkit/image.h"
 #include "toolkit/markup_label.h"
 #include "toolkit/scroll_view.h"
+#include "toolkit/spinner.h"
 
 namespace toolkit {
 
@@ -224,6 +225,36 @@ private:
     }
 };
 
+// A Spinner: a combo box named by its accessible name (the label it stands for), whose value is
+// the text it shows. Qt's own combo box interface names it by its current entry on some systems,
+// so a reader would hear the value twice and never the label; and the shown text need not be an
+// entry at all.
+class SpinnerAccessible : public QAccessibleWidget {
+public:
+    explicit SpinnerAccessible(Spinner* spinner) : QAccessibleWidget(spinner, QAccessible::ComboBox)
+    { }
+
+    Spinner* spinner() const { return static_cast<Spinner*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return spinner()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction())
+            spinner()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 QAccessibleInterface* widget_interface_factory(const QString& class_name, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -234,6 +265,8 @@ QAccessibleInterface* widget_interface_factory(const QString& class_name, QObjec
         return new ImageAccessible(static_cast<Image*>(object));
     if (class_name == QLatin1String("toolkit::ScrollView"))
         return new ScrollViewAccessible(static_cast<ScrollView*>(object));
+    if (class_name == QLatin1String("toolkit::Spinner"))
+        return new SpinnerAccessible(static_cast<Spinner*>(object));
     return nullptr;
 }
 

@@ -16,7 +16,8 @@ namespace toolkit {
 // - a MarkupLabel is text a reader can go through by character, word and line, with each
 //   reference of its markup a link child that a reader finds, reads and activates (activating
 //   one reports it as a click on it would);
-// - a ScrollView is a pane named by its accessible name, holding its content and its bar.
+// - a ScrollView is a pane named by its accessible name, holding its content and its bar;
+// - a Spinner is a combo box named by its accessible name, with the shown text as its value.
 //
 // Installs the interface factory once; the widgets call it from their constructors, so it is in
 // place before anything asks for their interfaces.

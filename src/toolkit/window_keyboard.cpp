@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,6 +32,18 @@ constexpr NamedKey kNamedKeys[] = {
     {Qt::Key_Meta, 309, "meta"},
 };
 
+// The keys that answer a dialog (its key tables) and, for a focused text field, the ones that
+// confirm or leave it.
+bool answers(const KeyPress& key, bool in_text_field)
+{
+    static const QStringList kFieldKeys{QStringLiteral("enter"), QStringLiteral("numpadenter"),
+                                        QStringLiteral("escape")};
+    static const QStringList kDialogKeys =
+        kFieldKeys
+        + QStringList{QStringLiteral("spacebar"), QStringLiteral("y"), QStringLiteral("n")};
+    return (in_text_field ? kFieldKeys : kDialogKeys).contains(key.name);
+}
+
 }  // namespace
 
 KeyPress key_press_from(const QKeyEvent& event)
@@ -38,6 +51,7 @@ KeyPress key_press_from(const QKeyEvent& event)
     KeyPress press;
     press.text = event.text();
     press.modifiers = event.modifiers();
+    press.repeat = event.isAutoRepeat();
     const int key = event.key();
     if (key == Qt::Key_Space) {
         press.code = 32;
@@ -172,13 +186,16 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event)
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     if (widget != target)
         return false;
+    const KeyPress key = key_press_from(*static_cast<QKeyEvent*>(event));
+    // A focused text field holds the keyboard: what is typed there is the field's, Enter and Escape
+    // included, whatever listeners are attached; only a held Enter or Escape is kept from it.
+    if (target == holder())
+        return key.repeat && answers(key, true);
     if (_listeners.empty())
         return false;
-    // A focused text field holds the keyboard: what is typed there is the field's, Enter and Escape
-    // included, whatever listeners are attached.
-    if (target == holder())
-        return false;
-    return dispatch(key_press_from(*static_cast<QKeyEvent*>(event)));
+    if (key.repeat && answers(key, false))
+        return true;
+    return dispatch(key);
 }
 
 }  // namespace toolkit

@@ -15,12 +15,14 @@ namespace toolkit {
 // modifiers are held: Y and Shift+Y are both "y" (121); Return is "enter" (13), Escape "escape"
 // (27), the space bar "spacebar" (32), Tab "tab" (9). The keypad's Enter is a key of its own
 // ("numpadenter", 271). A key without a name (for instance text from an input method) has an empty
-// name and code -1; `text` then carries what it typed.
+// name and code -1; `text` then carries what it typed. `repeat` marks a press the system
+// generates while the key is held down.
 struct KeyPress {
     int code = -1;
     QString name;
     QString text;
     Qt::KeyboardModifiers modifiers;
+    bool repeat = false;
 };
 
 // Identifies a Qt key event the way listeners see it.
@@ -43,6 +45,13 @@ KeyPress key_press_from(const QKeyEvent& event);
 // nothing more. Each owner has at most one listener: attaching again replaces it. The one
 // exception: while the widget with the keyboard focus is the holder (a focused text field), its
 // keys, Enter and Escape included, go to it alone and no listener hears them.
+//
+// A held key never answers: an auto-repeated press of a key that answers dialogs (Enter, the
+// keypad's Enter, Escape, Space, Y, N) reaches no listener and is consumed while a listener is
+// attached, and an auto-repeated Enter or Escape never reaches a focused text field that holds the
+// keyboard. So the yes/no box that a first press of Enter opens is not answered by the same press
+// held down, and a field does not confirm over and over. Other held keys (arrows, Backspace,
+// letters in a field) repeat as usual.
 class WindowKeyboard : public QObject {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "app/screens/version_info/version_info_screen.h"
 #include "datagrid/datagrid.h"
 #include "support/app_fixture.h"
+#include "toolkit/popup.h"
 #include "toolkit/screen.h"
 #include "toolkit/screen_manager.h"
 #include "toolkit/scroll_view.h"
@@ -85,6 +86,9 @@ private slots:
     void screens_are_built_when_first_opened();
     void navigation_data();
     void navigation();
+    void shortcuts_data();
+    void shortcuts();
+    void bar_buttons_by_tab_space_and_enter();
     void version_screen_keeps_its_scroll_position();
     void first_focus_is_the_draw_number_field_data();
     void first_focus_is_the_draw_number_field();
@@ -289,6 +293,131 @@ void TestRootWidget::navigation()
     }
 }
 
+void TestRootWidget::shortcuts_data()
+{
+    // Keys pressed first (each a shortcut), where the focus is then ("field": the draw number
+    // field, "none": nothing), the key, and then the screen shown, the enabled buttons and whether
+    // the save dialog is open.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<bool>("dialog");
+
+    QTest::newRow("Ctrl+1 on its own screen: nothing") << QStringList{} << "none"
+                                                       << "Ctrl+1"
+                                                       << "main_screen"
+                                                       << "01111" << false;
+    QTest::newRow("Ctrl+2: ball sets") << QStringList{} << "none"
+                                       << "Ctrl+2"
+                                       << "ball_sets_screen"
+                                       << "10110" << false;
+    QTest::newRow("Ctrl+3: by ball set") << QStringList{} << "none"
+                                         << "Ctrl+3"
+                                         << "by_ball_set_screen"
+                                         << "11010" << false;
+    QTest::newRow("Ctrl+4: number analysis") << QStringList{} << "none"
+                                             << "Ctrl+4"
+                                             << "number_analysis_screen"
+                                             << "11100" << false;
+    QTest::newRow("Ctrl+5: version") << QStringList{} << "none"
+                                     << "Ctrl+5"
+                                     << "version_info_screen"
+                                     << "11110" << false;
+    QTest::newRow("Ctrl+5 on the version screen stays there") << QStringList{"Ctrl+5"} << "none"
+                                                              << "Ctrl+5"
+                                                              << "version_info_screen"
+                                                              << "11110" << false;
+    QTest::newRow("Ctrl+1 from ball sets: back to data management")
+        << QStringList{"Ctrl+2"} << "none"
+        << "Ctrl+1"
+        << "main_screen"
+        << "01111" << false;
+    QTest::newRow("Ctrl+2 with the focus in a field") << QStringList{} << "field"
+                                                      << "Ctrl+2"
+                                                      << "ball_sets_screen"
+                                                      << "10110" << false;
+    QTest::newRow("Ctrl+E: the save dialog") << QStringList{} << "none"
+                                             << "Ctrl+E"
+                                             << "main_screen"
+                                             << "01111" << true;
+    QTest::newRow("Ctrl+E with the focus in a field") << QStringList{} << "field"
+                                                      << "Ctrl+E"
+                                                      << "main_screen"
+                                                      << "01111" << true;
+    QTest::newRow("Ctrl+E on ball sets: disabled, nothing") << QStringList{"Ctrl+2"} << "none"
+                                                            << "Ctrl+E"
+                                                            << "ball_sets_screen"
+                                                            << "10110" << false;
+    QTest::newRow("Ctrl+2 under the open save dialog: nothing") << QStringList{"Ctrl+E"} << "none"
+                                                                << "Ctrl+2"
+                                                                << "main_screen"
+                                                                << "01111" << true;
+}
+
+void TestRootWidget::shortcuts()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, focus);
+    QFETCH(QString, key);
+    QFETCH(QString, screen);
+    QFETCH(QString, buttons);
+    QFETCH(bool, dialog);
+
+    const auto stored = draws(1, 20);
+    AppFixture app(&stored);
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    manager->set_transition_duration_ms(0);
+    auto press = [&app](const QString& text) {
+        const QKeyCombination keys = QKeySequence::fromString(text)[0];
+        gui_test::press(app.window(), keys.key(), keys.keyboardModifiers());
+    };
+    for (const QString& k : before)
+        press(k);
+    QWidget* times = app.field("text_times");
+    if (focus == "field") {
+        app.click(times);
+        QTRY_VERIFY(times->hasFocus());
+    } else if (QApplication::focusWidget()) {
+        QApplication::focusWidget()->clearFocus();
+    }
+    press(key);
+    QTRY_VERIFY(!manager->is_transition_running());
+    QCOMPARE(manager->current(), screen);
+    QCOMPARE(button_states(app.root()->actionbar()), buttons);
+    QCOMPARE(toolkit::Popup::top_popup(app.window()) != nullptr, dialog);
+}
+
+void TestRootWidget::bar_buttons_by_tab_space_and_enter()
+{
+    const auto stored = draws(1, 20);
+    AppFixture app(&stored);
+    app.open();
+    toolkit::ScreenManager* manager = app.root()->screen_manager();
+    manager->set_transition_duration_ms(0);
+    MyActionBar* bar = app.root()->actionbar();
+    // Tab from the first field reaches a button of the bar, which then has the focus.
+    auto tab_to = [&app](QWidget* target) {
+        for (int i = 0; i < 60 && !target->hasFocus(); ++i)
+            gui_test::press(app.window(), Qt::Key_Tab);
+        return target->hasFocus();
+    };
+    QVERIFY(tab_to(bar->ball_set_button()));
+    QVERIFY(bar->ball_set_button()->toolTip().contains("Ctrl+2"));
+    gui_test::press(app.window(), Qt::Key_Space, Qt::NoModifier, " ");
+    QTRY_COMPARE(manager->current(), "ball_sets_screen");
+    QVERIFY(tab_to(bar->main_screen_button()));
+    gui_test::press(app.window(), Qt::Key_Return);
+    QTRY_COMPARE(manager->current(), "main_screen");
+    QVERIFY(tab_to(bar->app_icon()));
+    QVERIFY(bar->app_icon()->toolTip().contains("Ctrl+5"));
+    gui_test::press(app.window(), Qt::Key_Return);
+    QTRY_COMPARE(manager->current(), "version_info_screen");
+    QVERIFY(bar->write_csv_button()->toolTip().contains("Ctrl+E"));
+}
+
 void TestRootWidget::version_screen_keeps_its_scroll_position()
 {
     AppFixture app;
@@ -318,7 +447,7 @@ void TestRootWidget::first_focus_is_the_draw_number_field_data()
     QTest::addColumn<QString>("before");
     QTest::newRow("nothing else can take the focus") << "nothing";
     QTest::newRow("a text field stands before the root widget") << "field";
-    QTest::newRow("the action bar's buttons take the focus") << "buttons";
+    QTest::newRow("a button stands before the root widget") << "button";
 }
 
 void TestRootWidget::first_focus_is_the_draw_number_field()
@@ -334,11 +463,9 @@ void TestRootWidget::first_focus_is_the_draw_number_field()
     auto* box = new QVBoxLayout(&window);
     if (before == "field")
         box->addWidget(new QLineEdit);
+    if (before == "button")
+        box->addWidget(new QPushButton("OK"));
     auto* root = new RootWidget(vars);
-    if (before == "buttons") {
-        for (QPushButton* b : root->actionbar()->findChildren<QPushButton*>())
-            b->setFocusPolicy(Qt::StrongFocus);
-    }
     box->addWidget(root);
     auto* times = root->main_screen()->findChild<QLineEdit*>("text_times");
     QVERIFY(times);

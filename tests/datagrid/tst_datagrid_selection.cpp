@@ -21,8 +21,8 @@ private slots:
     void click_sequence();
     void each_deselection_gives_a_new_dummy_row();
     void double_click_is_two_clicks();
-    void keys_scroll_but_never_select_data();
-    void keys_scroll_but_never_select();
+    void keys_move_the_selection_data();
+    void keys_move_the_selection();
     void drag_or_click_data();
     void drag_or_click();
     void drag_by_scroll_bar_selects_nothing();
@@ -136,22 +136,26 @@ void TestDataGridSelection::double_click_is_two_clicks()
     QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
 }
 
-void TestDataGridSelection::keys_scroll_but_never_select_data()
+void TestDataGridSelection::keys_move_the_selection_data()
 {
+    // From row 4 selected and the list scrolled to 300: the keys that move the selection select
+    // the row they lead to, as a click on it would, and scroll it into view; Space and Enter
+    // neither select nor scroll.
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("offset");  // scroll offset afterwards, from 300
+    QTest::addColumn<int>("selected");  // -1: 4 plus a page of rows less one
 
-    QTest::newRow("Space") << int(Qt::Key_Space) << 300;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << 300;
-    QTest::newRow("Down") << int(Qt::Key_Down) << 350;
-    QTest::newRow("Up") << int(Qt::Key_Up) << 250;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 600;
+    QTest::newRow("Space") << int(Qt::Key_Space) << 4;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 4;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 5;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 3;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << -1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
 }
 
-void TestDataGridSelection::keys_scroll_but_never_select()
+void TestDataGridSelection::keys_move_the_selection()
 {
     QFETCH(int, key);
-    QFETCH(int, offset);
+    QFETCH(int, selected);
 
     GridWindow w;
     QVERIFY(click_row(w.grid, 4));
@@ -161,10 +165,22 @@ void TestDataGridSelection::keys_scroll_but_never_select()
     w.grid->recycle_view()->setFocus();
     QTRY_VERIFY(w.grid->recycle_view()->hasFocus());
     w.grid->recycle_view()->verticalScrollBar()->setValue(300);
+    if (selected < 0)
+        selected = 4 + w.grid->recycle_view()->viewport()->height() / w.grid->row_height() - 1;
     QTest::keyClick(w.window->windowHandle(), Qt::Key(key));
-    QCOMPARE(w.grid->box_layout()->scroll_offset(), offset);
-    QCOMPARE(spy.size(), 0);
-    QCOMPARE(w.grid->box_layout()->selected_index(), 4);
+    QCOMPARE(w.grid->box_layout()->selected_index(), selected);
+    if (selected == 4) {
+        QCOMPARE(w.grid->box_layout()->scroll_offset(), 300);
+        QCOMPARE(spy.size(), 0);
+        return;
+    }
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(w.grid->selected_row(), w.grid->box_layout()->row_for_index(selected));
+    QVERIFY(w.grid->selected_row()->isVisible());
+    const QRect row(w.grid->selected_row()->mapTo(w.grid->recycle_view()->viewport(), QPoint()),
+                    w.grid->selected_row()->size());
+    QVERIFY(w.grid->recycle_view()->viewport()->rect().contains(row));
+    QVERIFY2(selection_colour_fault(w.grid).isEmpty(), qPrintable(selection_colour_fault(w.grid)));
 }
 
 void TestDataGridSelection::drag_or_click_data()

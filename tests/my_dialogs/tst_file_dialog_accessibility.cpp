@@ -22,6 +22,7 @@
 #include "support/accessibility_events.h"
 #include "support/browser_test.h"
 #include "support/gui_test.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/popup.h"
 
 using my_dialogs::FileBrowser;
@@ -106,6 +107,7 @@ private slots:
     void listing_reads_as_drawn();
     void nested_dialogs_are_announced_data();
     void nested_dialogs_are_announced();
+    void listing_follows_a_folder_filled_later();
 
 private:
     QString tree() const { return _tree->path(); }
@@ -393,6 +395,45 @@ void TestFileDialogAccessibility::nested_dialogs_are_announced()
     QCOMPARE(dialog->text(QAccessible::Name), name);
     QCOMPARE(dialog->text(QAccessible::Description), description);
     QCOMPARE(log.count(panel, QAccessible::DialogStart), 1);
+}
+
+void TestFileDialogAccessibility::listing_follows_a_folder_filled_later()
+{
+    // A folder that fills after the dialog opened over it, then loses a file: a reader is told of
+    // each entry that comes and of each place that goes, and reads the listing as drawn.
+    const QString late = tree() + "/late";
+    QVERIFY(QDir().mkpath(late));
+    QStringList created;
+    int destroyed = 0;
+    toolkit::AccessibilityObserver observer([&](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::ObjectCreated) {
+            QAccessibleInterface* entry = event.accessibleInterface();
+            if (entry && entry->role() == QAccessible::ListItem)
+                created << entry->text(QAccessible::Name);
+        } else if (event.type() == QAccessible::ObjectDestroyed
+                   && qobject_cast<QListView*>(event.object())) {
+            ++destroyed;
+        }
+    });
+    show_dialog(FileDialogType::Save, late);
+    QListView* view = browser()->list_view();
+    QTRY_COMPARE(read_listing(view).names, QStringList{".."});
+    QTRY_VERIFY(created.contains(".."));
+
+    QVERIFY(QDir(late).mkdir("sub"));
+    QFile file(late + "/a.csv");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTRY_COMPARE(browser_test::sorted(read_listing(view).names),
+                 browser_test::sorted({"..", "sub", "a.csv"}));
+    QCOMPARE(read_listing(view).names, drawn_names(view));
+    QTRY_VERIFY(created.contains("sub") && created.contains("a.csv"));
+    QCOMPARE(destroyed, 0);
+
+    QVERIFY(QFile::remove(late + "/a.csv"));
+    QTRY_COMPARE(browser_test::sorted(read_listing(view).names),
+                 browser_test::sorted({"..", "sub"}));
+    QTRY_VERIFY(destroyed > 0);
 }
 
 QTEST_MAIN(TestFileDialogAccessibility)

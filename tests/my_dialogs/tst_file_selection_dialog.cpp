@@ -1,11 +1,15 @@
 // The file selection dialog driven as a user drives it, over temporary directory trees: variants
 // and options, first directory, layout, names shown, filters, history, typed locations, keys,
 // making folders, the overwrite question and what each way of closing hands back.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,6 +67,10 @@ private slots:
     void typed_location();
     void keys_data();
     void keys();
+    void list_and_held_keys_data();
+    void list_and_held_keys();
+    void every_control_by_tab_data();
+    void every_control_by_tab();
     void save_decision_data();
     void save_decision();
     void name_ending_with_a_separator_enters_the_folder_data();
@@ -754,6 +762,138 @@ void TestFileSelectionDialog::keys()
         QCOMPARE(browser()->path(), work());
         _dialog->_on_cancel();
     }
+}
+
+void TestFileSelectionDialog::list_and_held_keys_data()
+{
+    // Enter in the focused listing moves into a folder or takes a file and never decides; a press
+    // repeated while a key is held down decides nothing anywhere. The keys are given as text,
+    // "held Return" standing for an auto-repeated Return.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("multiselect");
+    QTest::addColumn<QString>("clicked");  // an entry, a field's id, or nothing
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("path");  // where the browser stands afterwards
+    QTest::addColumn<QString>("name");  // the name field afterwards
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<bool>("decided");
+
+    const int save = int(FileDialogType::Save);
+    const int open = int(FileDialogType::Open);
+    const int folder = int(FileDialogType::Folder);
+    QTest::newRow("save, no focus, Return decides")
+        << save << false << "" << QStringList{"Return"} << "$W"
+        << "output.csv" << QStringList{} << true;
+    QTest::newRow("save, no focus, held Return: nothing")
+        << save << false << "" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, name field, held Return: nothing")
+        << save << false << "text_filename" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list on a folder, Return enters it")
+        << save << false << "sub" << QStringList{"Return"} << "$W/sub"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list on .., Return enters the parent")
+        << save << false << ".." << QStringList{"Return"} << "$T"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("save, list arrowed to a file, Return takes its name")
+        << save << false << "sub" << QStringList{"Down", "Return"} << "$W"
+        << "a.csv" << QStringList{"$W/a.csv"} << false;
+    QTest::newRow("save, list on a folder, held Return: nothing")
+        << save << false << "sub" << QStringList{"held Return"} << "$W"
+        << "output.csv" << QStringList{} << false;
+    QTest::newRow("open, list moved without selecting, Return adds the file")
+        << open << true << "a.csv" << QStringList{"Ctrl+Down", "Return"} << "$W"
+        << "\"a.csv\" \"b.csv\"" << QStringList{"$W/a.csv", "$W/b.csv"} << false;
+    QTest::newRow("folder, list on a folder, Return enters it")
+        << folder << false << "sub" << QStringList{"Return"} << "$W/sub"
+        << "sub" << QStringList{} << false;
+}
+
+void TestFileSelectionDialog::list_and_held_keys()
+{
+    QFETCH(int, type);
+    QFETCH(bool, multiselect);
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QStringList, selection);
+    QFETCH(bool, decided);
+    if (type == int(FileDialogType::Save))
+        show_save({}, "output.csv", "csv");
+    else
+        show_dialog(FileDialogType(type), {}, multiselect);
+    wait_listed("sub");
+    if (clicked.startsWith("text_")) {
+        gui_test::click(field(qPrintable(clicked)));
+        QTRY_VERIFY(field(qPrintable(clicked))->hasFocus());
+    } else if (!clicked.isEmpty()) {
+        click_entry(clicked);
+        QTRY_VERIFY(browser()->current_view()->hasFocus());
+    }
+    for (const QString& key : keys) {
+        if (key == "held Return") {
+            for (int i = 0; i < 3; ++i)
+                gui_test::press_held(_window.get(), Qt::Key_Return, "\r");
+        } else {
+            press(key);
+        }
+    }
+    if (decided) {
+        QCOMPARE(_decisions, QList<QStringList>{{work() + "/" + name}});
+        QVERIFY(closed());
+        return;
+    }
+    QVERIFY(_decisions.isEmpty());
+    QVERIFY(!closed());
+    QTRY_COMPARE(browser()->path(), expand(path));
+    QCOMPARE(field("text_filename")->text(), name);
+    QCOMPARE(browser()->selection(), expand(selection));
+    _dialog->_on_cancel();
+}
+
+void TestFileSelectionDialog::every_control_by_tab_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestFileSelectionDialog::every_control_by_tab()
+{
+    // Tab (or Shift+Tab) goes round every control that can act, tool buttons and selectors
+    // included, and Space presses the button it reaches.
+    QFETCH(bool, backwards);
+    show_save({}, "output.csv", "csv");
+    wait_listed("sub");
+    QStringList expected;
+    for (QWidget* w : content()->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+            && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+                || qobject_cast<QLineEdit*>(w) || w == browser()->current_view()))
+            expected << w->objectName();
+    }
+    for (const char* id : {"button_home", "button_make_dir", "button_display", "spinner_type",
+                           "button_decision", "button_cancel", "text_filename", "list_view"})
+        QVERIFY2(expected.contains(id), id);
+    QStringList reached;
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        press(backwards ? "Shift+Tab" : "Tab");
+        if (QWidget* w = QApplication::focusWidget(); w && !reached.contains(w->objectName()))
+            reached << w->objectName();
+    }
+    expected.sort();
+    reached.sort();
+    QCOMPARE(reached, expected);
+    // Space on the home button goes home; nothing is decided.
+    button("button_home")->setFocus(Qt::TabFocusReason);
+    QVERIFY(button("button_home")->hasFocus());
+    press("Space");
+    QTRY_COMPARE(browser()->path(), home());
+    QVERIFY(!closed());
+    QVERIFY(_decisions.isEmpty());
+    _dialog->_on_cancel();
 }
 
 void TestFileSelectionDialog::save_decision_data()

@@ -359,6 +359,9 @@ void TestYesNoBox::screenshots()
     auto* box =
         new YesNoBox(message, {}, {}, toolkit::SizeHint{optional(hint_w), optional(hint_h)}, size);
     box->show();
+    // Tab focuses "いいえ", which shows its focus ring in the picture.
+    gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(QApplication::focusWidget(), box->content()->findChild<QPushButton*>("button_no"));
     const QImage image = _window->grab().toImage();
     const QString path = gui_test::screenshot_path(QStringLiteral("yes_no_box_%1.png").arg(name));
     QVERIFY(image.save(path));

@@ -57,16 +57,16 @@ QString reads_otherwise(QWidget* widget, QAccessible::Role role, const QString& 
         return QStringLiteral("no accessible interface");
     if (iface->role() != role)
         return QStringLiteral("role %1, expected %2").arg(int(iface->role())).arg(int(role));
+    const QString told = iface->text(QAccessible::Name);
+    if (told != name)
+        return QStringLiteral("named '%1', expected '%2'").arg(told, name);
+    // A selector's value is the entry it shows.
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        if (widget->accessibleName() != name)
-            return QStringLiteral("named '%1', expected '%2'").arg(widget->accessibleName(), name);
         if (iface->text(QAccessible::Value) != combo->currentText())
             return QStringLiteral("value '%1', current entry '%2'")
                 .arg(iface->text(QAccessible::Value), combo->currentText());
-        return {};
     }
-    const QString told = iface->text(QAccessible::Name);
-    return told == name ? QString() : QStringLiteral("named '%1', expected '%2'").arg(told, name);
+    return {};
 }
 
 }  // namespace accessibility_test

@@ -18,8 +18,7 @@ class QWidget;
 namespace accessibility_test {
 
 // How `widget` reads to a screen reader against the role and name expected of it: empty when it
-// reads so, otherwise what differs. A drop-down is told by its accessible name and reads its
-// current entry as its value (Qt on Unix gives the current entry as its name as well).
+// reads so, otherwise what differs. A drop-down also reads its current entry as its value.
 QString reads_otherwise(QWidget* widget, QAccessible::Role role, const QString& name);
 
 struct Event {

@@ -3,6 +3,8 @@
 // Helpers shared by the GUI tests: the application font, a shown and active top-level window, key
 // presses delivered through the window as a user's would be, and where a label shows a link.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -47,6 +49,15 @@ inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers 
         typed = (modifiers & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c.toLower());
     }
     QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, typed, modifiers);
+}
+
+// Sends the press that the system repeats while `key` is held down (an auto-repeated press) to
+// the widget that Qt routes `window`'s keys to first: its focus widget, else the window.
+inline void press_held(QWidget* window, Qt::Key key, const QString& text = QString())
+{
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &event);
 }
 
 // Whether some pixel of `image` inside `area` passes `test`.

@@ -247,7 +247,10 @@ void TestPopup::nested_popups_stack()
 
 void TestPopup::closing_does_not_focus_a_field_under_it()
 {
-    _under->setFocus();
+    // The field under the popup never had the focus: closing must not hand it there (the focus
+    // goes back only to the widget that had it when the popup opened).
+    if (QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
     Popup popup(two_fields());
     QVERIFY(popup.open());
     gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");

@@ -1,10 +1,13 @@
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <optional>
 
 #include "support/gui_test.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/popup.h"
 #include "toolkit/spinner.h"
 
@@ -72,6 +75,9 @@ private slots:
     void text_alignment_and_padding();
     void works_inside_a_modal_popup();
     void setters_with_the_current_value_report_nothing();
+    void wheel_needs_the_focus_data();
+    void wheel_needs_the_focus();
+    void reads_as_label_and_value();
 
 private:
     std::unique_ptr<QWidget> _window;
@@ -477,6 +483,72 @@ void TestSpinner::setters_with_the_current_value_report_nothing()
     _spinner->set_text_padding(QMargins(16, 0, 16, 0));
     QCOMPARE(alignment.count(), 1);
     QCOMPARE(padding.count(), 1);
+}
+
+void TestSpinner::wheel_needs_the_focus_data()
+{
+    // How the selector got the focus before the wheel turns down over it, and what it shows then.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no focus: the wheel passes over") << "none"
+                                                     << "B";
+    QTest::newRow("focused by a click") << "click"
+                                        << "C";
+    QTest::newRow("focused by Tab") << "tab"
+                                    << "C";
+}
+
+void TestSpinner::wheel_needs_the_focus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, shown);
+    auto* field = new QLineEdit(_window.get());
+    field->setGeometry(10, 10, 80, 30);
+    field->show();
+    _spinner->set_text("B");
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    if (focus == "click") {
+        gui_test::click(_spinner);
+        QTRY_VERIFY(_spinner->view()->isVisible());
+        _spinner->hidePopup();
+        QTRY_VERIFY(!_spinner->view()->isVisible());
+    } else if (focus == "tab") {
+        gui_test::press(_window.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    }
+    QCOMPARE(_spinner->hasFocus(), focus != "none");
+    const QPointF at = _spinner->rect().center();
+    QWheelEvent wheel(at, _spinner->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(_spinner, &wheel);
+    QCOMPARE(_spinner->text(), shown);
+    // The wheel never gives the focus; with the focus, Up chooses as before.
+    QCOMPARE(_spinner->hasFocus(), focus != "none");
+    if (focus != "none") {
+        gui_test::press(_window.get(), Qt::Key_Up);
+        QCOMPARE(_spinner->text(), "B");
+    }
+}
+
+void TestSpinner::reads_as_label_and_value()
+{
+    // A reader names the selector by its label and reads the shown entry as its value, and hears
+    // the value change.
+    _spinner->setAccessibleName("セット球");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(_spinner);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), "セット球");
+    QCOMPARE(iface->text(QAccessible::Value), "A");
+    QStringList values;
+    toolkit::AccessibilityObserver observer([&](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::ValueChanged && event.object() == _spinner)
+            values << static_cast<QAccessibleValueChangeEvent&>(event).value().toString();
+    });
+    _spinner->set_text("D");
+    QCOMPARE(iface->text(QAccessible::Name), "セット球");
+    QCOMPARE(iface->text(QAccessible::Value), "D");
+    QCOMPARE(values, QStringList{"D"});
 }
 
 QTEST_MAIN(TestSpinner)

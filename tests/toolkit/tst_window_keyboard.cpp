@@ -323,28 +323,43 @@ void TestWindowKeyboard::focused_holder_keeps_its_keys_data()
     QTest::addColumn<bool>("field_focused");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("held");  // sent as an auto-repeated press
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("field_text");
     QTest::addColumn<int>("validations");
 
-    QTest::newRow("focused, enter") << true << int(Qt::Key_Return) << "\r"
-                                    << ""
-                                    << "ab" << 1;
-    QTest::newRow("focused, escape") << true << int(Qt::Key_Escape) << "\x1b"
-                                     << ""
-                                     << "ab" << 0;
-    QTest::newRow("focused, letter") << true << int(Qt::Key_Y) << "y"
-                                     << ""
-                                     << "aby" << 0;
-    QTest::newRow("not focused, enter") << false << int(Qt::Key_Return) << "\r"
-                                        << "enter"
-                                        << "ab" << 0;
-    QTest::newRow("not focused, escape") << false << int(Qt::Key_Escape) << "\x1b"
-                                         << "escape"
-                                         << "ab" << 0;
-    QTest::newRow("not focused, letter") << false << int(Qt::Key_Y) << "y"
-                                         << "y"
-                                         << "ab" << 0;
+    struct Row {
+        const char* name;
+        bool field_focused;
+        Qt::Key key;
+        const char* text;
+        bool held;
+        const char* heard;
+        const char* field_text;
+        int validations;
+    };
+    const Row rows[] = {
+        {"focused, enter", true, Qt::Key_Return, "\r", false, "", "ab", 1},
+        {"focused, escape", true, Qt::Key_Escape, "\x1b", false, "", "ab", 0},
+        {"focused, letter", true, Qt::Key_Y, "y", false, "", "aby", 0},
+        {"not focused, enter", false, Qt::Key_Return, "\r", false, "enter", "ab", 0},
+        {"not focused, escape", false, Qt::Key_Escape, "\x1b", false, "escape", "ab", 0},
+        {"not focused, letter", false, Qt::Key_Y, "y", false, "y", "ab", 0},
+        // A held key never answers: repeated Enter does not confirm the field again, and repeated
+        // answering keys reach no listener; other keys repeat as usual.
+        {"focused, enter held", true, Qt::Key_Return, "\r", true, "", "ab", 0},
+        {"focused, keypad enter held", true, Qt::Key_Enter, "\r", true, "", "ab", 0},
+        {"focused, letter held", true, Qt::Key_Y, "y", true, "", "aby", 0},
+        {"not focused, enter held", false, Qt::Key_Return, "\r", true, "", "ab", 0},
+        {"not focused, escape held", false, Qt::Key_Escape, "\x1b", true, "", "ab", 0},
+        {"not focused, space held", false, Qt::Key_Space, " ", true, "", "ab", 0},
+        {"not focused, y held", false, Qt::Key_Y, "y", true, "", "ab", 0},
+        {"not focused, n held", false, Qt::Key_N, "n", true, "", "ab", 0},
+        {"not focused, down held", false, Qt::Key_Down, "", true, "down", "ab", 0},
+    };
+    for (const Row& r : rows)
+        QTest::newRow(r.name) << r.field_focused << int(r.key) << QString(r.text) << r.held
+                              << QString(r.heard) << QString(r.field_text) << r.validations;
 }
 
 void TestWindowKeyboard::focused_holder_keeps_its_keys()
@@ -354,6 +369,7 @@ void TestWindowKeyboard::focused_holder_keeps_its_keys()
     QFETCH(bool, field_focused);
     QFETCH(int, key);
     QFETCH(QString, text);
+    QFETCH(bool, held);
     QFETCH(QString, heard);
     QFETCH(QString, field_text);
     QFETCH(int, validations);
@@ -374,7 +390,11 @@ void TestWindowKeyboard::focused_holder_keeps_its_keys()
         calls << k.name;
         return true;
     });
-    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key(key), text, Qt::NoModifier);
+    if (held)
+        gui_test::press_held(window.get(), Qt::Key(key), text);
+    else
+        QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key(key), text,
+                            Qt::NoModifier);
     keyboard->detach(&caller);
     QCOMPARE(calls, heard.isEmpty() ? QStringList() : QStringList{heard});
     QCOMPARE(field->text(), field_text);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/screens/main/datagrid_main_row.h"
 #include "app/screens/main/draw_grid_data.h"
 #include "datagrid/datagrid.h"
+#include "datagrid/recycle_view.h"
 #include "draws/csv_file.h"
 #include "draws/csv_import.h"
 #include "draws/data_file.h"
@@ -123,6 +125,14 @@ MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* pa
     _datagrid->set_header_item(new DataGridMainHeader);
     connect(_datagrid, &DataGrid::selected_row_changed, this,
             [this](RowItem* row) { _on_select_change(_datagrid, row); });
+    // Delete in the focused grid asks about the selected draw as the button does.
+    auto* delete_key = new QShortcut(QKeySequence::Delete, _datagrid->recycle_view());
+    delete_key->setContext(Qt::WidgetShortcut);
+    delete_key->setAutoRepeat(false);
+    connect(delete_key, &QShortcut::activated, this, [this] {
+        if (_button_delete->isEnabled())
+            on_delete_button_click();
+    });
 
     // Loading shows its outcome on the status line, which therefore has to exist already.
     _read_parquet();

@@ -166,6 +166,8 @@ private slots:
     void highlighted_cells_are_drawn_light_red();
     void deleting_every_draw_keeps_the_previous_statistics();
     void clicks_on_rows_change_nothing();
+    void keys_scroll_a_grid_that_selects_nothing_data();
+    void keys_scroll_a_grid_that_selects_nothing();
 
     void layout_data();
     void layout();
@@ -397,6 +399,46 @@ void TestBallSetsScreen::clicks_on_rows_change_nothing()
     }
     QCOMPARE(usage_rows(screen->datagrid_ball_sets()), usage);
     QCOMPARE(run_rows(screen->datagrid_recently()), run);
+}
+
+void TestBallSetsScreen::keys_scroll_a_grid_that_selects_nothing_data()
+{
+    // The keys pressed in turn in the focused run grid, and where it stands afterwards: "top",
+    // "row" (one row down), "bottom" or "page up" (a page above the bottom).
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("Home") << QStringList{"End", "Home"} << "top";
+    QTest::newRow("Down") << QStringList{"Home", "Down"} << "row";
+    QTest::newRow("End") << QStringList{"End"} << "bottom";
+    QTest::newRow("Page Up") << QStringList{"End", "PgUp"} << "page up";
+}
+
+void TestBallSetsScreen::keys_scroll_a_grid_that_selects_nothing()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, place);
+    QStringList sets{"J"};
+    for (int i = 0; i < 60; ++i)
+        sets << QString(QChar(u'A' + i % 9));
+    const auto records = draws_with(sets);
+    AppFixture app(&records);
+    app.open();
+    QVERIFY(enter_ball_sets(app));
+    DataGrid* grid = ball_sets_screen(app)->datagrid_recently();
+    RecycleView* view = grid->recycle_view();
+    QVERIFY(grid_data_size(grid->data()) > 20);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    for (const QString& key : keys)
+        gui_test::press(app.window(), QKeySequence::fromString(key)[0].key());
+    const QScrollBar* bar = view->verticalScrollBar();
+    const int expected = place == "top"      ? 0
+                         : place == "row"    ? grid->row_height()
+                         : place == "bottom" ? bar->maximum()
+                                             : bar->maximum() - bar->pageStep();
+    QCOMPARE(bar->value(), expected);
+    QCOMPARE(grid->selected_index(), -1);
+    QCOMPARE(grid->selected_row(), nullptr);
 }
 
 void TestBallSetsScreen::layout_data()

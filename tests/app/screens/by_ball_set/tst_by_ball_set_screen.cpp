@@ -207,6 +207,8 @@ private slots:
     void worked_example_data();
     void worked_example();
     void selecting_a_row_shows_its_co_occurrence();
+    void keys_select_as_a_click_does_data();
+    void keys_select_as_a_click_does();
     void deselecting_keeps_the_view_and_the_highlight_data();
     void deselecting_keeps_the_view_and_the_highlight();
     void single_draw_data();
@@ -353,6 +355,44 @@ void TestByBallSetScreen::selecting_a_row_shows_its_co_occurrence()
     QCOMPARE(ties_sorted(co_occurrence_rows(s.co_occurrences())),
              (QStringList{"01 2 3", "03 2 2", "04 1 1", "05 1 1", "06 1 1", "10 1 1", "11 1 1",
                           "12 1 1"}));
+}
+
+void TestByBallSetScreen::keys_select_as_a_click_does_data()
+{
+    QTest::addColumn<int>("start");  // the row clicked first
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");  // -1: the last row
+    QTest::newRow("Down") << 12 << int(Qt::Key_Down) << 13;
+    QTest::newRow("Up") << 13 << int(Qt::Key_Up) << 12;
+    QTest::newRow("Home") << 13 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << 2 << int(Qt::Key_End) << -1;
+}
+
+void TestByBallSetScreen::keys_select_as_a_click_does()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    Screen s(number_fixture::worked_example());
+    QVERIFY(s.enter());
+    QVERIFY(s.choose_ball_set("B"));
+    if (expected < 0)
+        expected = grid_data_size(s.frequencies()->data()) - 1;
+    QVERIFY(s.click_frequency_row(start));
+    QTRY_VERIFY(s.frequencies()->recycle_view()->hasFocus());
+    gui_test::press(s.app.window(), Qt::Key(key));
+    QCOMPARE(s.frequencies()->selected_index(), expected);
+    QVERIFY(s.frequencies()->is_row_in_view(expected));
+    const QString caption_by_key = s.screen()->label_number()->text();
+    const QStringList rows_by_key = co_occurrence_rows(s.co_occurrences());
+    QCOMPARE(caption_by_key,
+             caption(qPrintable(cell_text(s.frequencies()->box_layout()->row_for_index(expected),
+                                          "label_number"))));
+    // A click elsewhere and then on the same row shows the same.
+    QVERIFY(s.click_frequency_row(expected > 0 ? expected - 1 : expected + 1));
+    QVERIFY(s.click_frequency_row(expected));
+    QCOMPARE(s.screen()->label_number()->text(), caption_by_key);
+    QCOMPARE(co_occurrence_rows(s.co_occurrences()), rows_by_key);
 }
 
 void TestByBallSetScreen::deselecting_keeps_the_view_and_the_highlight_data()

@@ -51,6 +51,7 @@ private slots:
     void exports_data();
     void exports();
     void table_taken_when_the_user_decides();
+    void held_enter_never_overwrites();
     void dialog_options();
 
 private:
@@ -194,7 +195,11 @@ void TestCsvExport::exports()
         app.click(button);
     }
     if (answer == "no") {
-        // The save dialog stays open; Escape then cancels it.
+        // The save dialog stays open with the focus back in the name field: the first Escape is
+        // the field's, the second cancels the dialog.
+        QVERIFY(popup && popup->is_open());
+        QTRY_VERIFY(app.window()->findChild<toolkit::TextField*>("text_filename")->hasFocus());
+        gui_test::press(app.window(), Qt::Key_Escape);
         QVERIFY(popup && popup->is_open());
         gui_test::press(app.window(), Qt::Key_Escape);
     }
@@ -226,6 +231,38 @@ void TestCsvExport::table_taken_when_the_user_decides()
     QTRY_COMPARE(app.status()->text(), kWritten);
     QCOMPARE(file_bytes::read(QDir(app.dir()).filePath("later.csv")),
              kBom + kHeader + lines_of({1, 4, 5}));
+}
+
+void TestCsvExport::held_enter_never_overwrites()
+{
+    // Enter held down on "出力" over an existing file: the first press asks, the repeats that
+    // follow while the key stays down answer nothing.
+    const std::vector<DrawRecord> draws = {app_test::sample_draw(1)};
+    AppFixture app(&draws);
+    const QString path = QDir(app.dir()).filePath("output.csv");
+    file_bytes::write(path, "old\n");
+    app.open();
+    QPointer<my_dialogs::SaveFileDialog> dialog = open_dialog(app);
+    QVERIFY(dialog);
+    gui_test::press(app.window(), Qt::Key_Return);
+    auto question = [&app] {
+        for (QPushButton* b : app.window()->findChildren<QPushButton*>("button_yes")) {
+            if (b->isVisible())
+                return b;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QVERIFY2(question(), "the overwrite question did not open");
+    for (int i = 0; i < 5; ++i)
+        gui_test::press_held(app.window(), Qt::Key_Return, "\r");
+    QCoreApplication::processEvents();
+    QVERIFY(question());
+    QVERIFY(dialog && dialog->view()->is_open());
+    QCOMPARE(file_bytes::read(path), QByteArray("old\n"));
+    // A fresh press answers as ever.
+    gui_test::press(app.window(), Qt::Key_Return);
+    QTRY_COMPARE(app.status()->text(), kWritten);
+    QCOMPARE(file_bytes::read(path), kBom + kHeader + lines_of({1}));
 }
 
 void TestCsvExport::dialog_options()

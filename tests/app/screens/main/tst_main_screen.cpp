@@ -77,6 +77,10 @@ private slots:
     void editing_the_draw_number_adds_another_draw();
     void enter_moves_along_the_fields_and_submits_from_the_ball_set();
 
+    void grid_keys_data();
+    void grid_keys();
+    void delete_key_asks_data();
+    void delete_key_asks();
     void delete_answered_yes();
     void delete_answered_no_changes_nothing();
     void delete_question_names_the_selected_draw_data();
@@ -485,6 +489,108 @@ void TestMainScreen::enter_moves_along_the_fields_and_submits_from_the_ball_set(
     QCOMPARE(QApplication::focusWidget(), app.field("text_times"));
 }
 
+void TestMainScreen::grid_keys_data()
+{
+    // The row clicked first (-1: the grid is given the focus with nothing selected), the key, and
+    // the row selected afterwards; "page" stands for the rows a page moves (a view of rows less
+    // one), "last" for the last row.
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Down") << 37 << int(Qt::Key_Down) << "38";
+    QTest::newRow("Up") << 37 << int(Qt::Key_Up) << "36";
+    QTest::newRow("Down on the last row stays") << 39 << int(Qt::Key_Down) << "last";
+    QTest::newRow("Home") << 37 << int(Qt::Key_Home) << "0";
+    QTest::newRow("Up on the first row stays (after Home)") << -2 << int(Qt::Key_Up) << "0";
+    QTest::newRow("End, nothing selected") << -1 << int(Qt::Key_End) << "last";
+    QTest::newRow("Down, nothing selected: the first row") << -1 << int(Qt::Key_Down) << "0";
+    QTest::newRow("Page Up") << 39 << int(Qt::Key_PageUp) << "last-page";
+    QTest::newRow("Page Down from the first row (after Home)")
+        << -2 << int(Qt::Key_PageDown) << "page";
+}
+
+void TestMainScreen::grid_keys()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+
+    const auto stored = draws(100, 40);
+    AppFixture app(&stored);
+    app.open();
+    RecycleView* view = app.grid()->recycle_view();
+    if (start >= 0) {
+        QVERIFY(app.click_row(start));
+    } else {
+        view->setFocus();
+        if (start == -2)
+            gui_test::press(app.window(), Qt::Key_Home);
+    }
+    QTRY_VERIFY(view->hasFocus());
+    const int page = view->viewport()->height() / app.grid()->row_height() - 1;
+    const int last = 39;
+    const int target = expected == "last"        ? last
+                       : expected == "page"      ? page
+                       : expected == "last-page" ? last - page
+                                                 : expected.toInt();
+    gui_test::press(app.window(), Qt::Key(key));
+    // As a click on that row: selected, fields filled, the status told, and the row in view.
+    QCOMPARE(app.grid()->selected_index(), target);
+    QCOMPARE(app.field("text_times")->text(), QString::number(100 + target));
+    QCOMPARE(app.status()->text(),
+             QString("'第 %1 回' のデータが選択されました。").arg(100 + target));
+    QVERIFY(app.button("button_delete")->isEnabled());
+    const QRect row = app.grid()->cell_geometry(target, 0);
+    QVERIFY(view->geometry().contains(row.topLeft())
+            && view->geometry().contains(row.bottomLeft()));
+    // The focus stays in the grid, which draws its frame.
+    QVERIFY(view->hasFocus());
+    auto* frame = view->findChild<QWidget*>("focus_frame");
+    QVERIFY(frame && frame->isVisible());
+}
+
+void TestMainScreen::delete_key_asks_data()
+{
+    QTest::addColumn<QString>("answer");  // the key that answers the question
+    QTest::newRow("N keeps the draw") << "n";
+    QTest::newRow("Y deletes it") << "y";
+}
+
+void TestMainScreen::delete_key_asks()
+{
+    QFETCH(QString, answer);
+    const auto stored = draws(100, 4);
+    AppFixture app(&stored);
+    app.open();
+    QVERIFY(app.click_row(2));
+    RecycleView* view = app.grid()->recycle_view();
+    QTRY_VERIFY(view->hasFocus());
+    gui_test::press(app.window(), Qt::Key_Delete);
+    toolkit::Popup* popup = open_popup(app);
+    QVERIFY(popup);
+    QCOMPARE(popup_message(popup), QString("'第 102 回' のデータを削除しますか？"));
+    gui_test::press(app.window(), answer == "y" ? Qt::Key_Y : Qt::Key_N);
+    QTRY_VERIFY(!open_popup(app));
+    if (answer == "n") {
+        QCOMPARE(app.vars().df->row_count(), 4);
+        QCOMPARE(app.screen()->selected_times(), 102);
+        // The focus is back in the grid: Delete asks again.
+        QTRY_VERIFY(view->hasFocus());
+        gui_test::press(app.window(), Qt::Key_Delete);
+        QVERIFY(open_popup(app));
+        gui_test::press(app.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!open_popup(app));
+        QCOMPARE(app.vars().df->row_count(), 4);
+    } else {
+        QCOMPARE(app.status()->text(), QString("'第 102 回' のデータを削除しました。"));
+        QVERIFY(!app.vars().df->has_times(102));
+        // Nothing selected now: Delete asks nothing.
+        view->setFocus();
+        gui_test::press(app.window(), Qt::Key_Delete);
+        QVERIFY(!open_popup(app));
+    }
+}
+
 void TestMainScreen::delete_answered_yes()
 {
     const auto stored = draws(100, 4);
@@ -626,6 +732,12 @@ void TestMainScreen::render_to_png()
             image, row_area, [](const QColor& c) { return c.rgb() == qRgb(255, 255, 255); }));
         QVERIFY(!gui_test::any_pixel(image, row_area.translated(0, row_area.height()),
                                      [&](const QColor& c) { return c.rgb() == selected_blue; }));
+        // The grid clicked has the focus and draws its frame round the rows.
+        QWidget* viewport = app.grid()->recycle_view()->viewport();
+        QVERIFY(app.grid()->recycle_view()->hasFocus());
+        const QRect frame(viewport->mapTo(app.window(), QPoint(0, 0)), viewport->size());
+        QCOMPARE(image.pixel(frame.left(), frame.center().y()), qRgb(51, 164, 223));
+        QCOMPARE(image.pixel(frame.center().x(), frame.bottom()), qRgb(51, 164, 223));
         // The status line reports the selection in dark text.
         QLabel* status = app.status();
         QCOMPARE(status->text(), QString("'第 1997 回' のデータが選択されました。"));
