@@ -209,12 +209,11 @@ void MainApp::save_window_state() const
 
 int MainApp::run()
 {
-    // The first start leaves a settings file with every setting a user may change.
-    print_if_failed(app_settings::write_defaults());
-}
-
+    // A second copy in the same folder writes nothing, not even the settings file.
     if (!_lock_data_file())
         return _run_as_second_copy();
+    // The first start leaves a settings file with every setting a user may change.
+    print_if_failed(app_settings::write_defaults());
     open_window();
     // A terminate, interrupt or hang-up signal closes the window as the user would, so the table
     // is saved exactly as at any close.

@@ -544,8 +544,8 @@ void TestDataFile::extra_columns_written_by_polars_are_carried()
     }
 }
 
-// The extra columns' rows travel with their draws through the table's operations, also where the
-// stored rows are out of order, and the same table reads back unchanged.
+// The extra columns' rows travel with their draws through the table's operations, the sort of rows
+// stored out of order at load among them, and the same table reads back unchanged.
 void TestDataFile::extra_columns_follow_their_rows()
 {
     parquet::Table file = draw_fixture::make_table(0);
@@ -569,11 +569,13 @@ void TestDataFile::extra_columns_follow_their_rows()
     const std::expected<DrawTablePtr, Error> loaded = data_file::load(_path);
     QVERIFY(loaded);
     QCOMPARE((*loaded)->columns().extra.size(), size_t(2));
-    QCOMPARE((*loaded)->columns().extra[0].chars, std::string("thirtytenty"));
+    // The rows were stored out of order; the load sorts them, the extra values with their draws.
+    QCOMPARE((*loaded)->columns().times, (std::vector<quint32>{10, 20, 30}));
+    QCOMPARE((*loaded)->columns().extra[0].chars, std::string("tentythirty"));
     QCOMPARE((*loaded)->columns().extra[1].ints,
-             parquet::IntegerArray(std::vector<int64_t>{-1, 300, 7}));
+             parquet::IntegerArray(std::vector<int64_t>{7, -1, 300}));
 
-    // Out of order: an update, then a merge that replaces 30 and adds 40 sorts the rows.
+    // An update, then a merge that replaces 30 and adds 40.
     DrawTablePtr table = (*loaded)->replaced({10, {9, 9, 9, 9, 9, 9, 9}, "B"});
     table = table->merged({{40, {1, 2, 3, 4, 5, 6, 7}, "C"}, {30, {1, 2, 3, 4, 5, 6, 7}, "D"}});
     QCOMPARE(table->columns().times, (std::vector<quint32>{10, 20, 30, 40}));

@@ -324,9 +324,11 @@ void TestDialogFocus::focus_comes_back()
     QStringList heard;
     QPointer<toolkit::Popup> popup;
     if (dialog == "save") {
-        auto* save = new my_dialogs::SaveFileDialog(
-            [&](const QStringList&) { heard << "decided"; }, [&] { heard << "cancel"; },
-            "ファイルを保存", "保存", true, {0.9, 0.9}, {720, 540}, QDir::tempPath());
+        auto* save = new my_dialogs::SaveFileDialog({
+            .callback = [&](const QStringList&) { heard << "decided"; },
+            .on_cancel_callback = [&] { heard << "cancel"; },
+            .default_dir_path = QDir::tempPath(),
+        });
         popup = save->view();
         save->show();
     } else {

@@ -385,7 +385,7 @@ void TestNumberAnalysisScreen::saves_a_picture_through_the_dialog()
     spinner("spinner_ball_set")->set_text(ball_set);
     spinner("spinner_range")->set_text(range);
     spinner("spinner_include_bonus")
-        ->set_text(bonus ? NumberAnalysisScreen::kWithBonus : NumberAnalysisScreen::kWithoutBonus);
+        ->set_text(bonus ? screen_parts::kWithBonus : screen_parts::kWithoutBonus);
     QCoreApplication::processEvents();
     const QString path = QDir::current().absoluteFilePath("number_analysis.png");
     QFile::remove(path);
@@ -398,7 +398,7 @@ void TestNumberAnalysisScreen::saves_a_picture_through_the_dialog()
         saved.text("Title"),
         QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲 — セット球: %1、期間: %2、%3")
             .arg(ball_set, range,
-                 bonus ? NumberAnalysisScreen::kWithBonus : NumberAnalysisScreen::kWithoutBonus));
+                 bonus ? screen_parts::kWithBonus : screen_parts::kWithoutBonus));
     // At twice the screen's pixel density: twice the chart's width in screen pixels, and taller
     // than the chart by the title and the verdict.
     const qreal scale = 2 * chart()->devicePixelRatioF();
