@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const number_keys[] = {"first_num", "second_num", "third_num", "fourth_num",
+const char* const kNumberKeys[] = {"first_num", "second_num", "third_num", "fourth_num",
                                    "fifth_num", "sixth_num",  "bonus_num"};
 
 // Columns held as plain vectors, as a table library holds them.
@@ -46,7 +46,7 @@ public:
         map.insert(QStringLiteral("times"), _times[index]);
         QVariantList numbers;
         for (int k = 0; k < 7; ++k) {
-            map.insert(QLatin1String(number_keys[k]), int(_numbers[index][k]));
+            map.insert(QLatin1String(kNumberKeys[k]), int(_numbers[index][k]));
             numbers.append(int(_numbers[index][k]));
         }
         map.insert(QStringLiteral("ball_set"), QString(QLatin1Char(_ball_set[index])));
@@ -83,7 +83,7 @@ public:
         for (int i = 1; i < 9; ++i)
             _cells[i] = add_cell(0.11, Qt::AlignHCenter);
     }
-#define BENCH_NUMBER(name, cell, width)                                                            \
+#define ORVINDA_BENCH_NUMBER(name, cell, width)                                                    \
     int name() const                                                                               \
     {                                                                                              \
         return _values[cell];                                                                      \
@@ -93,15 +93,15 @@ public:
         _values[cell] = v;                                                                         \
         _cells[cell]->set_text(QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')));          \
     }
-    BENCH_NUMBER(times, 0, 1)
-    BENCH_NUMBER(first_num, 1, 2)
-    BENCH_NUMBER(second_num, 2, 2)
-    BENCH_NUMBER(third_num, 3, 2)
-    BENCH_NUMBER(fourth_num, 4, 2)
-    BENCH_NUMBER(fifth_num, 5, 2)
-    BENCH_NUMBER(sixth_num, 6, 2)
-    BENCH_NUMBER(bonus_num, 7, 2)
-#undef BENCH_NUMBER
+    ORVINDA_BENCH_NUMBER(times, 0, 1)
+    ORVINDA_BENCH_NUMBER(first_num, 1, 2)
+    ORVINDA_BENCH_NUMBER(second_num, 2, 2)
+    ORVINDA_BENCH_NUMBER(third_num, 3, 2)
+    ORVINDA_BENCH_NUMBER(fourth_num, 4, 2)
+    ORVINDA_BENCH_NUMBER(fifth_num, 5, 2)
+    ORVINDA_BENCH_NUMBER(sixth_num, 6, 2)
+    ORVINDA_BENCH_NUMBER(bonus_num, 7, 2)
+#undef ORVINDA_BENCH_NUMBER
     QString ball_set() const
     {
         return _cells[8]->text();

@@ -64,8 +64,9 @@ int main(int argc, char* argv[])
                 table->row_map(table->row_count() - 1 - i);
         }));
         rows[r++].ms.push_back(bench::median_ms(runs, [&] { table->has_times(size); }));
-        rows[r++].ms.push_back(bench::median_ms(runs, [&] { data_file::save(path, *table); }));
-        rows[r++].ms.push_back(bench::median_ms(runs, [&] { data_file::load(path); }));
+        rows[r++].ms.push_back(
+            bench::median_ms(runs, [&] { (void)data_file::save(path, *table); }));
+        rows[r++].ms.push_back(bench::median_ms(runs, [&] { (void)data_file::load(path); }));
     }
     for (const Row& row : rows)
         std::printf("%-28s %12.3f %12.3f %12.3f\n", row.name, row.ms[0], row.ms[1], row.ms[2]);

@@ -25,7 +25,7 @@ QSettings open_settings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
                      QString::fromUtf8(constants::PRODUCT_NAME),
-                     QString::fromUtf8(constants::APPLICATION_NAME));
+                     QString::fromUtf8(constants::kApplicationName));
 }
 
 std::expected<void, Error> synced(QSettings& settings)

@@ -19,7 +19,7 @@ constexpr int kUsageError = 2;
 int usage_error(const QString& message)
 {
     const QString line = QStringLiteral("%1: %2 Try '%1 --help'.\n")
-                             .arg(QString::fromUtf8(constants::APPLICATION_NAME), message);
+                             .arg(QString::fromUtf8(constants::kApplicationName), message);
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     return kUsageError;

@@ -11,7 +11,7 @@ inline constexpr const char* COPYRIGHT = "© 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";
 // The program's name on the command line, in its window class and in its settings file's name.
-inline constexpr const char* APPLICATION_NAME = "orvinda";
+inline constexpr const char* kApplicationName = "orvinda";
 // Host of the results web site; the results page is fetched from it over plain HTTP. A build
 // setting (the CMake cache variable ORVINDA_RESULTS_HOST), so that a package can fetch from a real
 // site, and the default of the user's own setting; defined in the generated results_host.cpp.

@@ -69,7 +69,7 @@ void apply_pre_application_settings()
     // The settings file's place derives from these (app_settings opens it by the same names);
     // --version prints the version.
     QCoreApplication::setOrganizationName(QString::fromUtf8(constants::PRODUCT_NAME));
-    QCoreApplication::setApplicationName(QString::fromUtf8(constants::APPLICATION_NAME));
+    QCoreApplication::setApplicationName(QString::fromUtf8(constants::kApplicationName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(constants::VERSION));
     // A mouse is a plain pointer: no button stands in for a touch point.
     QCoreApplication::setAttribute(Qt::AA_SynthesizeTouchForUnhandledMouseEvents, false);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace {
-const QColor outline_color = QColor::fromRgbF(0.5, 0.5, 0.5, 1.0);
+const QColor kOutlineColor = QColor::fromRgbF(0.5, 0.5, 0.5, 1.0);
 }
 
 void paint_cell_background(QPainter& painter, const QWidget& cell, const QColor& background)
@@ -15,7 +15,7 @@ void paint_cell_background(QPainter& painter, const QWidget& cell, const QColor&
     // One device pixel, whatever the scale factor, so the line stays one pixel thick and offset.
     const qreal px = 1.0 / cell.devicePixelRatioF();
     painter.save();
-    QPen pen(outline_color);
+    QPen pen(kOutlineColor);
     pen.setCosmetic(true);
     pen.setWidth(0);
     painter.setPen(pen);

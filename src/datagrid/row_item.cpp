@@ -108,7 +108,7 @@ bool RowItem::handle_touch(const QPoint& pos)
 
 void RowItem::register_class(const QString& name, Factory factory)
 {
-    registry().insert(name, std::move(factory));
+    registry().insert(name, factory);
 }
 
 bool RowItem::is_registered(const QString& name)

@@ -58,9 +58,10 @@ const std::array<QStringList, kRoleCount>& role_names()
         out[kTimesRole] = {base[0], QStringLiteral("開催回"), QStringLiteral("回号"),
                            QStringLiteral("抽選回")};
         for (int i = 0; i < DrawRecord::kBonusIndex; ++i)
-            out[size_t(kFirstNumberRole + i)] = {base[1 + i], QStringLiteral("第%1数字").arg(i + 1),
-                                                 QStringLiteral("本数字%1").arg(i + 1)};
-        out[size_t(kFirstNumberRole + DrawRecord::kBonusIndex)] = {
+            out[size_t(kFirstNumberRole) + size_t(i)] = {base[1 + i],
+                                                         QStringLiteral("第%1数字").arg(i + 1),
+                                                         QStringLiteral("本数字%1").arg(i + 1)};
+        out[size_t(kFirstNumberRole) + size_t(DrawRecord::kBonusIndex)] = {
             base[1 + DrawRecord::kBonusIndex], QStringLiteral("ボーナス数字"),
             QStringLiteral("bonus数字")};
         out[kBallSetRole] = {base[8], QStringLiteral("セット球")};
@@ -288,7 +289,7 @@ bool is_blank_row(const Row& row)
 
 // Why a row was skipped; the text is built only for the rows that are reported.
 struct RowFault {
-    enum Kind {
+    enum class Kind {
         UnclosedQuote,
         MissingCell,
         BadValue
@@ -300,11 +301,11 @@ struct RowFault {
 QString reason_text(const RowFault& fault)
 {
     switch (fault.kind) {
-    case RowFault::UnclosedQuote:
+    case RowFault::Kind::UnclosedQuote:
         return QStringLiteral("a quoted field is not closed");
-    case RowFault::MissingCell:
+    case RowFault::Kind::MissingCell:
         return QStringLiteral("no cell for %1").arg(role_description(fault.role));
-    case RowFault::BadValue:
+    case RowFault::Kind::BadValue:
         break;
     }
     QString shown = trim_white_space(text_of(fault.cell));
@@ -335,29 +336,29 @@ std::expected<DrawRecord, RowFault> record_of(const Row& row,
                                               const std::array<QString, 10>& ball_sets)
 {
     if (row.unclosed_quote)
-        return std::unexpected(RowFault{RowFault::UnclosedQuote, 0, {}});
+        return std::unexpected(RowFault{RowFault::Kind::UnclosedQuote, 0, {}});
     for (int role = 0; role < kRoleCount; ++role) {
         if (columns[size_t(role)] >= row.size())
-            return std::unexpected(RowFault{RowFault::MissingCell, role, {}});
+            return std::unexpected(RowFault{RowFault::Kind::MissingCell, role, {}});
     }
     DrawRecord record;
     const std::string_view times_cell = row.field(columns[kTimesRole]);
     const std::optional<qint64> times = times_in(times_cell);
     if (!times)
-        return std::unexpected(RowFault{RowFault::BadValue, kTimesRole, times_cell});
+        return std::unexpected(RowFault{RowFault::Kind::BadValue, kTimesRole, times_cell});
     record.times = quint32(*times);
     for (int i = 0; i < DrawRecord::kNumberCount; ++i) {
         const int role = kFirstNumberRole + i;
         const std::string_view cell = row.field(columns[size_t(role)]);
         const std::optional<qint64> number = number_in(cell, 1, 43);
         if (!number)
-            return std::unexpected(RowFault{RowFault::BadValue, role, cell});
+            return std::unexpected(RowFault{RowFault::Kind::BadValue, role, cell});
         record.numbers[size_t(i)] = quint8(*number);
     }
     const std::string_view ball_set_cell = row.field(columns[kBallSetRole]);
     const std::optional<int> ball_set = ball_set_in(ball_set_cell);
     if (!ball_set)
-        return std::unexpected(RowFault{RowFault::BadValue, kBallSetRole, ball_set_cell});
+        return std::unexpected(RowFault{RowFault::Kind::BadValue, kBallSetRole, ball_set_cell});
     record.ball_set = ball_sets[size_t(*ball_set)];
     return record;
 }

@@ -209,7 +209,7 @@ struct EncodedChunk {
 class ChunkEncoder {
 public:
     ChunkEncoder(const ColumnView& c, uint64_t row_begin, uint64_t row_end, const WriteOptions& o)
-        : c_(c)
+        : _column(c)
         , _begin(row_begin)
         , _end(row_end)
         , _options(o)
@@ -235,11 +235,12 @@ public:
         uint64_t r = _begin;
         while (r < _end) {
             uint64_t stop = std::min(_end, r + _options.page_rows);
-            if (c_.type.kind == ColumnKind::IntegerList) {
+            if (_column.type.kind == ColumnKind::IntegerList) {
                 // Keep a page's level entries bounded, but always take at least one row.
                 uint64_t entries = 0, s = r;
                 for (; s < stop; ++s) {
-                    const uint64_t len = std::max<uint64_t>(1, c_.offsets[s + 1] - c_.offsets[s]);
+                    const uint64_t len =
+                        std::max<uint64_t>(1, _column.offsets[s + 1] - _column.offsets[s]);
                     if (s > r && entries + len > kMaxPageEntries)
                         break;
                     entries += len;
@@ -250,11 +251,11 @@ public:
             r = stop;
         }
         meta::ColumnMetaData& m = _out.meta;
-        m.type = physical_of(c_);
+        m.type = physical_of(_column);
         m.encodings = _dictionary
                           ? std::vector<int32_t>{meta::kPlain, meta::kRle, meta::kRleDictionary}
                           : std::vector<int32_t>{meta::kPlain, meta::kRle};
-        m.path_in_schema = path_of(c_);
+        m.path_in_schema = path_of(_column);
         m.codec = meta::kZstd;
         m.num_values = _total_entries;
         m.total_uncompressed_size = _total_uncompressed;
@@ -264,16 +265,16 @@ public:
     }
 
 private:
-    bool present(uint64_t row) const { return c_.valid.empty() || c_.valid[row]; }
+    bool present(uint64_t row) const { return _column.valid.empty() || _column.valid[row]; }
 
     // Builds the dictionary in order of first appearance, or gives up when it grows too large.
     void build_dictionary()
     {
         uint64_t values = 0;
-        if (c_.type.kind == ColumnKind::String) {
+        if (_column.type.kind == ColumnKind::String) {
             std::unordered_map<std::string_view, uint32_t> ids;
             _index_of_row.reserve(static_cast<size_t>(_end - _begin));
-            const std::string_view chars(c_.chars);
+            const std::string_view chars(_column.chars);
             for (uint64_t r = _begin; r < _end; ++r) {
                 if (!present(r)) {
                     _index_of_row.push_back(0);
@@ -281,7 +282,7 @@ private:
                 }
                 ++values;
                 const std::string_view s =
-                    chars.substr(c_.offsets[r], c_.offsets[r + 1] - c_.offsets[r]);
+                    chars.substr(_column.offsets[r], _column.offsets[r + 1] - _column.offsets[r]);
                 auto [it, added] = ids.emplace(s, static_cast<uint32_t>(_dict_strings.size()));
                 if (added) {
                     if (_dict_strings.size() >= kMaxDictionaryEntries)
@@ -294,16 +295,17 @@ private:
                 _dict_strings.size() * 2 <= values || (values > 0 && _dict_strings.size() < 256);
         } else {
             const uint64_t lo =
-                c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_begin] : _begin;
-            const uint64_t hi = c_.type.kind == ColumnKind::IntegerList ? c_.offsets[_end] : _end;
-            const bool small = !c_.type.is_signed && c_.type.bit_width == 8;
+                _column.type.kind == ColumnKind::IntegerList ? _column.offsets[_begin] : _begin;
+            const uint64_t hi =
+                _column.type.kind == ColumnKind::IntegerList ? _column.offsets[_end] : _end;
+            const bool small = !_column.type.is_signed && _column.type.bit_width == 8;
             std::unordered_map<int64_t, uint32_t> ids;
             if (small)
                 _small_ids.assign(256, -1);
             else
                 _index_of_value.reserve(static_cast<size_t>(hi - lo));
             // Values are keyed by their 64 bits, which is also how the pages write them.
-            const bool complete = c_.ints.visit([&](const auto& ints) {
+            const bool complete = _column.ints.visit([&](const auto& ints) {
                 for (uint64_t i = lo; i < hi; ++i) {
                     // Null rows and null elements hold placeholders that are never written.
                     const int64_t v = static_cast<int64_t>(ints[i]);
@@ -361,7 +363,7 @@ private:
     {
         _raw.clear();
         size_t count;
-        if (c_.type.kind == ColumnKind::String) {
+        if (_column.type.kind == ColumnKind::String) {
             for (std::string_view s : _dict_strings) {
                 put_u32(_raw, static_cast<uint32_t>(s.size()));
                 _raw.insert(_raw.end(), s.begin(), s.end());
@@ -372,7 +374,7 @@ private:
             count = _dict_ints.size();
         }
         if (_raw.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-            column_error(c_, "dictionary page too large");
+            column_error(_column, "dictionary page too large");
         meta::PageHeader h;
         h.type = meta::kDictionaryPage;
         h.dictionary_page = meta::DictionaryPageHeader{static_cast<int32_t>(count), meta::kPlain};
@@ -385,7 +387,7 @@ private:
     void append_plain_ints(const T* v, size_t n)
     {
         const size_t at = _raw.size();
-        if (physical_is_int64(c_)) {
+        if (physical_is_int64(_column)) {
             _raw.resize(at + n * 8);
             append_converted<int64_t>(v, n, _raw.data() + at);
         } else {
@@ -424,14 +426,14 @@ private:
     {
         // A list row takes one entry per element, an empty or null row one entry of its own.
         uint64_t entries = r1 - r0;
-        if (c_.type.kind == ColumnKind::IntegerList) {
-            entries = c_.offsets[r1] - c_.offsets[r0];
+        if (_column.type.kind == ColumnKind::IntegerList) {
+            entries = _column.offsets[r1] - _column.offsets[r0];
             for (uint64_t r = r0; r < r1; ++r)
-                entries += c_.offsets[r + 1] == c_.offsets[r] || !present(r);
+                entries += _column.offsets[r + 1] == _column.offsets[r] || !present(r);
         }
         if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            column_error(c_, "a page would be too large");
-        if (c_.type.kind != ColumnKind::IntegerList) {
+            column_error(_column, "a page would be too large");
+        if (_column.type.kind != ColumnKind::IntegerList) {
             if (_max_def > 0) {
                 _def.resize(static_cast<size_t>(r1 - r0));
                 for (uint64_t r = r0; r < r1; ++r)
@@ -449,7 +451,7 @@ private:
         uint8_t* def = _def.data();
         for (uint64_t r = r0; r < r1; ++r) {
             const bool row_present = present(r);
-            const uint64_t b = c_.offsets[r], e = c_.offsets[r + 1];
+            const uint64_t b = _column.offsets[r], e = _column.offsets[r + 1];
             if (!row_present || b == e) {
                 *rep++ = 0;
                 *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
@@ -459,13 +461,13 @@ private:
             *rep = 0;
             std::memset(rep + 1, 1, len - 1);
             rep += len;
-            if (c_.element_valid.empty()) {
+            if (_column.element_valid.empty()) {
                 std::memset(def, _max_def, len);
                 def += len;
                 continue;
             }
             for (uint64_t i = b; i < e; ++i) {
-                const bool element_present = c_.element_valid[i];
+                const bool element_present = _column.element_valid[i];
                 *def++ = static_cast<uint8_t>(element_present ? _max_def : _def_element);
                 if (element_present)
                     _plain.push_back(i);
@@ -479,11 +481,11 @@ private:
         _rep.clear();
         _def.clear();
         _plain.clear();
-        const bool list = c_.type.kind == ColumnKind::IntegerList;
+        const bool list = _column.type.kind == ColumnKind::IntegerList;
         // Null list rows hold no elements, so only null elements break a list column's run.
-        const bool contiguous = list ? c_.element_valid.empty() : c_.valid.empty();
-        const uint64_t first = list ? c_.offsets[r0] : r0;
-        const uint64_t last = list ? c_.offsets[r1] : r1;
+        const bool contiguous = list ? _column.element_valid.empty() : _column.valid.empty();
+        const uint64_t first = list ? _column.offsets[r0] : r0;
+        const uint64_t last = list ? _column.offsets[r1] : r1;
         const uint64_t entries = build_levels(r0, r1, contiguous);
         auto for_each_position = [&](auto&& f) {
             if (contiguous) {
@@ -500,18 +502,18 @@ private:
         if (_max_def > 0)
             append_levels(_def, _max_def);
         if (_dictionary) {
-            const bool strings = c_.type.kind == ColumnKind::String;
+            const bool strings = _column.type.kind == ColumnKind::String;
             const size_t dict_size = strings ? _dict_strings.size() : _dict_ints.size();
             const int width = std::max(1, rle::bit_width_for(dict_size - 1));
             // Ids of the chunk's rows (strings) or values (integers), from the chunk's start.
             const std::vector<uint32_t>& ids_of = strings ? _index_of_row : _index_of_value;
-            const uint64_t base = list ? c_.offsets[_begin] : _begin;
+            const uint64_t base = list ? _column.offsets[_begin] : _begin;
             std::span<const uint32_t> ids;
             if (!_small_ids.empty()) {
                 _ids.resize(static_cast<size_t>(contiguous ? last - first : _plain.size()));
                 uint32_t* out = _ids.data();
                 const int32_t* id_of = _small_ids.data();
-                c_.ints.visit([&](const auto& ints) {
+                _column.ints.visit([&](const auto& ints) {
                     size_t k = 0;
                     for_each_position([&](uint64_t p) {
                         out[k++] = static_cast<uint32_t>(
@@ -530,15 +532,16 @@ private:
             }
             _raw.push_back(static_cast<uint8_t>(width));
             rle::encode(ids, width, _raw);
-        } else if (c_.type.kind == ColumnKind::String) {
+        } else if (_column.type.kind == ColumnKind::String) {
             for_each_position([&](uint64_t p) {
-                const std::string_view s = std::string_view(c_.chars).substr(
-                    c_.offsets[p], c_.offsets[p + 1] - c_.offsets[p]);
+                const std::string_view s =
+                    std::string_view(_column.chars)
+                        .substr(_column.offsets[p], _column.offsets[p + 1] - _column.offsets[p]);
                 put_u32(_raw, static_cast<uint32_t>(s.size()));
                 _raw.insert(_raw.end(), s.begin(), s.end());
             });
         } else {
-            c_.ints.visit([&](const auto& ints) {
+            _column.ints.visit([&](const auto& ints) {
                 if (contiguous) {
                     append_plain_ints(ints.data() + first, static_cast<size_t>(last - first));
                 } else {
@@ -548,7 +551,7 @@ private:
             });
         }
         if (_raw.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-            column_error(c_, "a page would be too large");
+            column_error(_column, "a page would be too large");
         meta::PageHeader h;
         h.type = meta::kDataPage;
         h.data_page = meta::DataPageHeader{static_cast<int32_t>(entries),
@@ -558,7 +561,7 @@ private:
         _total_entries += static_cast<int64_t>(entries);
     }
 
-    const ColumnView& c_;
+    const ColumnView& _column;
     uint64_t _begin, _end;
     const WriteOptions& _options;
     bool _nullable = false, _element_nullable = false;

@@ -268,7 +268,7 @@ void TestRootWidget::navigation()
         QCOMPARE(manager->current(), expect.at(0));
         QCOMPARE(button_states(bar), expect.at(1));
         QVERIFY(bar->app_icon()->isEnabled());
-        const QString slide = expect.at(2);
+        const QString& slide = expect.at(2);
         if (slide == "none") {
             QCOMPARE(manager->current(), before_screen);
         } else {

@@ -245,7 +245,7 @@ void TestCsvFile::polars_reads_it_back()
 
     const QJsonObject seen = QJsonDocument::fromJson(file_bytes::read(out)).object();
     QStringList names;
-    for (const QJsonValue& v : seen["names"].toArray())
+    for (const auto& v : seen["names"].toArray())
         names << v.toString();
     QCOMPARE(names, DrawTable::base_column_names());
     const QJsonArray rows = seen["rows"].toArray();

@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray PAGE_PATH = "/loto6/data/list1/index_50.html";
-const QByteArray MOVED_PATH = "/moved/index_50.html";
+const QByteArray kPagePath = "/loto6/data/list1/index_50.html";
+const QByteArray kMovedPath = "/moved/index_50.html";
 const QString kCorpusDir = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/fetch/corpus_page/");
 
 // Runs `work` on a plain std::thread, as the application's fetch worker does, while this thread's
@@ -286,8 +286,8 @@ void FetchDataFromWebTest::scrapes_the_results_page()
     QFETCH(QStringList, expected);
 
     TestHttpServer server;
-    server.serve(PAGE_PATH, whole(http_answer(200, page, {{"Content-Type", "text/html"}})));
-    QCOMPARE(fetch_on_worker(server.url(PAGE_PATH)), expected);
+    server.serve(kPagePath, whole(http_answer(200, page, {{"Content-Type", "text/html"}})));
+    QCOMPARE(fetch_on_worker(server.url(kPagePath)), expected);
 }
 
 // The way from the heading to the table body, on parsed pages; each tbody carries an id that names
@@ -387,7 +387,7 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
     const QList<DrawRecord> three = sample_draws(3, 2001);
     const QByteArray page = utf8(standard_page(three));
     const QStringList draws = records_text(three);
-    const QStringList moved_draws = records_text(sample_draws(2, 3001));  // what MOVED_PATH serves
+    const QStringList moved_draws = records_text(sample_draws(2, 3001));  // what kMovedPath serves
     const HttpHeaders html{{"Content-Type", "text/html"}};
 
     QTest::newRow("200 with a declared length")
@@ -408,12 +408,12 @@ void FetchDataFromWebTest::handles_the_http_exchange_data()
             << whole(http_answer(status, page, html)) << 0 << 0ll << failed(ErrorKind::HttpStatus);
 
     QTest::newRow("301 to a path")
-        << whole(http_answer(301, "", {{"Location", MOVED_PATH}})) << 0 << 0ll << moved_draws;
+        << whole(http_answer(301, "", {{"Location", kMovedPath}})) << 0 << 0ll << moved_draws;
     QTest::newRow("302 with a page of its own")
-        << whole(http_answer(302, page, {{"Location", MOVED_PATH}, {"Content-Type", "text/html"}}))
+        << whole(http_answer(302, page, {{"Location", kMovedPath}, {"Content-Type", "text/html"}}))
         << 0 << 0ll << moved_draws;
     QTest::newRow("redirect to itself, endlessly")
-        << whole(http_answer(302, page, {{"Location", PAGE_PATH}})) << 0 << 0ll
+        << whole(http_answer(302, page, {{"Location", kPagePath}})) << 0 << 0ll
         << failed(ErrorKind::Network);
 
     const QByteArray answer = http_answer(200, page, html);
@@ -478,15 +478,15 @@ void FetchDataFromWebTest::handles_the_http_exchange()
     QFETCH(QStringList, expected);
 
     TestHttpServer server;
-    server.serve(PAGE_PATH, answer);
-    server.serve(MOVED_PATH, whole(http_answer(200, utf8(standard_page(sample_draws(2, 3001))))));
+    server.serve(kPagePath, answer);
+    server.serve(kMovedPath, whole(http_answer(200, utf8(standard_page(sample_draws(2, 3001))))));
     fetch::FetchLimits limits;
     if (timeout_ms)
         limits.timeout = std::chrono::milliseconds(timeout_ms);
     if (limit_bytes)
         limits.max_body_bytes = limit_bytes;
 
-    QCOMPARE(fetch_on_worker(server.url(PAGE_PATH), limits), expected);
+    QCOMPARE(fetch_on_worker(server.url(kPagePath), limits), expected);
     // Socket buffers hold a few MiB at most; reading on to the end would take all of kEndlessCap.
     QCOMPARE_LT(server.filler_written(), kEndlessCap / 8);
 }
@@ -567,14 +567,14 @@ void FetchDataFromWebTest::runs_several_fetches_at_once()
     const QList<DrawRecord> fifty = sample_draws(50, 1951);
     const QByteArray answer = http_answer(200, utf8(standard_page(fifty)));
     TestHttpServer server;
-    server.serve(PAGE_PATH, CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 5, 40});
+    server.serve(kPagePath, CannedAnswer{answer, CannedAnswer::Delivery::Trickle, 0, 5, 40});
 
     constexpr int workers = 4;
     std::expected<std::vector<DrawRecord>, Error> results[workers];
     std::atomic<int> running = workers;
     QEventLoop loop;
     std::vector<std::thread> threads;
-    const QString url = server.url(PAGE_PATH);
+    const QString url = server.url(kPagePath);
     for (int i = 0; i < workers; ++i) {
         threads.emplace_back([&, i] {
             results[i] = fetch::fetch_data_from_web(url);
@@ -605,13 +605,13 @@ void FetchDataFromWebTest::a_stop_request_aborts_the_download()
     QFETCH(bool, stop_first);
     const QByteArray answer = http_answer(200, utf8(standard_page(sample_draws(3, 2001))));
     TestHttpServer server;
-    server.serve(PAGE_PATH, trickling_body(answer, 500));
+    server.serve(kPagePath, trickling_body(answer, 500));
     std::stop_source stop;
     if (stop_first)
         stop.request_stop();
     std::atomic<bool> done = false;
     std::expected<std::vector<DrawRecord>, Error> outcome;
-    std::thread worker([&, url = server.url(PAGE_PATH)] {
+    std::thread worker([&, url = server.url(kPagePath)] {
         outcome = fetch::fetch_data_from_web(url, {}, stop.get_token());
         done = true;
     });

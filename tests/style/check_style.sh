@@ -16,6 +16,12 @@ fi
 echo "clang-format: $(git ls-files -- '*.cpp' '*.h' | wc -l) files"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 -n 40 -P "$jobs" clang-format --dry-run --Werror
 
+# Sources that include their moc output need it generated, also those of targets the test run does
+# not build (the benchmarks): run every target's moc step, which compiles nothing.
+autogen=$(cmake --build "$build" --target help | grep -o '[A-Za-z0-9_]*_autogen\b' | sort -u)
+# shellcheck disable=SC2086
+cmake --build "$build" --target $autogen >/dev/null
+
 # The project's own sources only: generated moc and resource files live in the build folder.
 echo "clang-tidy: $(grep -c '"file":' "$build/compile_commands.json") entries in the compile database"
 run-clang-tidy-19 -p "$build" -quiet -j "$jobs" -clang-tidy-binary "$(command -v clang-tidy-19)" \

@@ -56,8 +56,13 @@ WorkingFolder::~WorkingFolder()
 
 AppFixture::AppFixture(const std::vector<DrawRecord>* draws)
 {
-    if (draws)
+    if (!draws)
+        return;
+    const std::expected<data_file::SaveReport, Error> saved =
         data_file::save(data_path(), *DrawTable::from_records(*draws));
+    if (!saved)
+        qFatal("the fixture's data file could not be written: %s",
+               qPrintable(saved.error().detail));
 }
 
 AppFixture::~AppFixture()

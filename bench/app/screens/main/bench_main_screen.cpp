@@ -56,7 +56,10 @@ int main(int argc, char* argv[])
     std::vector<DrawRecord> records;
     for (int i = 1; i <= draws; ++i)
         records.push_back(DrawRecord{quint32(i), 1, 2, 3, 4, 5, 6, 7, QStringLiteral("A")});
-    data_file::save("loto6.parquet", *DrawTable::from_records(records));
+    if (!data_file::save("loto6.parquet", *DrawTable::from_records(records))) {
+        std::fprintf(stderr, "could not write the benchmark's data file\n");
+        return 1;
+    }
 
     PaintWatch watch;
     application.installEventFilter(&watch);

@@ -397,8 +397,7 @@ void TestNumberAnalysisScreen::saves_a_picture_through_the_dialog()
     QCOMPARE(
         saved.text("Title"),
         QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲 — セット球: %1、期間: %2、%3")
-            .arg(ball_set, range,
-                 bonus ? screen_parts::kWithBonus : screen_parts::kWithoutBonus));
+            .arg(ball_set, range, bonus ? screen_parts::kWithBonus : screen_parts::kWithoutBonus));
     // At twice the screen's pixel density: twice the chart's width in screen pixels, and taller
     // than the chart by the title and the verdict.
     const qreal scale = 2 * chart()->devicePixelRatioF();
