@@ -136,12 +136,11 @@ void MainApp::on_stop()
         print_stdout_line(kept.error().detail + QStringLiteral("; the table was not kept."));
 }
 
-QWidget* MainApp::_make_window()
+QWidget* MainApp::_make_window(const app_settings::WindowState& saved)
 {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
     _window->setWindowIcon(_icon);
-    const app_settings::WindowState saved = app_settings::window_state();
     // Qt stands in a screen of its own while none is connected; without even that, nothing bounds
     // the window.
     const QScreen* screen = _window->screen();
@@ -154,10 +153,11 @@ QWidget* MainApp::_make_window()
 
 QWidget* MainApp::open_window()
 {
-    QWidget* window = _make_window();
+    const app_settings::WindowState saved = app_settings::window_state();
+    QWidget* window = _make_window(saved);
     auto* layout = toolkit::flush_box<QVBoxLayout>(window);
     layout->addWidget(build());
-    if (app_settings::window_state().maximized)
+    if (saved.maximized)
         window->showMaximized();
     else
         window->show();
@@ -184,7 +184,7 @@ bool MainApp::_lock_data_file()
 
 int MainApp::_run_as_second_copy()
 {
-    QWidget* window = _make_window();
+    QWidget* window = _make_window(app_settings::window_state());
     window->show();
     QuitSignals quit_signals;
     QObject::connect(&quit_signals, &QuitSignals::received, window, &QWidget::close);

@@ -9,6 +9,10 @@
 
 #include "app/shared_vars.h"
 
+namespace app_settings {
+struct WindowState;
+}
+
 class QLockFile;
 class TableSaver;
 
@@ -50,8 +54,9 @@ private:
     // Whether this run may use the data file: true when it holds the lock, or when no lock can be
     // made there at all (standard output says so); false when another copy holds it.
     bool _lock_data_file();
-    // The application window, empty and not yet shown.
-    QWidget* _make_window();
+    // The application window, empty and not yet shown, at the size `saved` keeps, cut down to fit
+    // the screen.
+    QWidget* _make_window(const app_settings::WindowState& saved);
     // The run of a second copy: the message over an otherwise empty window.
     int _run_as_second_copy();
 

@@ -84,7 +84,7 @@ AppProcess& TestAppSignals::start(const QString& program, const QStringList& arg
 
 void TestAppSignals::kill_hard(AppProcess& child)
 {
-    QCOMPARE(::kill(pid_t(child.process().processId()), SIGKILL), 0);
+    QVERIFY(child.send(SIGKILL));
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process().exitStatus(), QProcess::CrashExit);
 }
@@ -114,7 +114,7 @@ void TestAppSignals::a_signal_saves_the_typed_draw()
     AppProcess& child =
         start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("777")});
     QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
-    QCOMPARE(::kill(pid_t(child.process().processId()), signal_number), 0);
+    QVERIFY(child.send(signal_number));
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.process().exitCode(), 0);
@@ -146,7 +146,7 @@ void TestAppSignals::the_executable_saves_on_a_signal()
     AppProcess& child = start(QStringLiteral(APP_PATH), {});
     // Its handlers are in place once the event loop is about to run.
     QTRY_VERIFY_WITH_TIMEOUT(child.catches(signal_number), 60000);
-    QCOMPARE(::kill(pid_t(child.process().processId()), signal_number), 0);
+    QVERIFY(child.send(signal_number));
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.process().exitCode(), 0);
@@ -170,7 +170,7 @@ void TestAppSignals::closing_stops_a_trickling_download()
     QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(server.requested_paths().size(), 1, 30000);
 
-    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
+    QVERIFY(child.send(SIGTERM));
     // The page takes more than half an hour to arrive; the process ends long before.
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 20000);
     QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
@@ -191,7 +191,7 @@ void TestAppSignals::a_fetch_without_a_thread_fails_and_the_application_goes_on(
     QTRY_VERIFY_WITH_TIMEOUT(child.output().contains("ready\n"), 60000);
     QCOMPARE(QString::fromUtf8(child.output()),
              QStringLiteral("ウェブサイトからデータを取得できませんでした。\nready\n"));
-    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
+    QVERIFY(child.send(SIGTERM));
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.process().exitCode(), 0);
@@ -281,7 +281,7 @@ void TestAppSignals::a_second_copy_says_so_and_writes_nothing()
     QCOMPARE(file_inode(data_path()), inode_before);
     QCOMPARE(file_bytes::read(data_path()), data_before);
 
-    QCOMPARE(::kill(pid_t(first.process().processId()), SIGTERM), 0);
+    QVERIFY(first.send(SIGTERM));
     QTRY_COMPARE_WITH_TIMEOUT(first.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(first.process().exitCode(), 0);
     QCOMPARE(stored_draws().size(), kStored.size() + 1);
@@ -301,7 +301,7 @@ void TestAppSignals::the_lock_of_a_killed_copy_is_taken_over()
     AppProcess& second =
         start(QStringLiteral(APP_CHILD_PATH), {QStringLiteral("add"), QStringLiteral("778")});
     QTRY_VERIFY_WITH_TIMEOUT(second.output().contains("saved\n"), 60000);
-    QCOMPARE(::kill(pid_t(second.process().processId()), SIGTERM), 0);
+    QVERIFY(second.send(SIGTERM));
     QTRY_COMPARE_WITH_TIMEOUT(second.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(second.process().exitCode(), 0);
     const std::vector<DrawRecord> draws = stored_draws();
@@ -323,7 +323,7 @@ void TestAppSignals::without_a_lock_file_the_application_runs_on()
                                   "copy of the program started in this folder will not be "
                                   "stopped.\n"),
         child.output().constData());
-    QCOMPARE(::kill(pid_t(child.process().processId()), SIGTERM), 0);
+    QVERIFY(child.send(SIGTERM));
     QTRY_COMPARE_WITH_TIMEOUT(child.process().state(), QProcess::NotRunning, 30000);
     QCOMPARE(child.process().exitCode(), 0);
     const DrawTablePtr kept = app_test::only_unsaved_copy(child.home());

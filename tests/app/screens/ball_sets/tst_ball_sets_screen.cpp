@@ -41,6 +41,15 @@ std::vector<DrawRecord> draws_with(const QStringList& ball_sets)
     return out;
 }
 
+// Ten ball sets over 61 draws, the run reaching back to the oldest draw: J is used only there.
+std::vector<DrawRecord> draws_reaching_back_to_the_oldest()
+{
+    QStringList sets{"J"};
+    for (int i = 0; i < 60; ++i)
+        sets << QString(QChar(u'A' + i % 9));
+    return draws_with(sets);
+}
+
 BallSetsScreen* ball_sets_screen(const AppFixture& app)
 {
     return qobject_cast<BallSetsScreen*>(
@@ -417,10 +426,7 @@ void TestBallSetsScreen::keys_scroll_a_grid_that_selects_nothing()
 {
     QFETCH(QStringList, keys);
     QFETCH(QString, place);
-    QStringList sets{"J"};
-    for (int i = 0; i < 60; ++i)
-        sets << QString(QChar(u'A' + i % 9));
-    const auto records = draws_with(sets);
+    const auto records = draws_reaching_back_to_the_oldest();
     AppFixture app(&records);
     app.open();
     QVERIFY(enter_ball_sets(app));
@@ -452,11 +458,7 @@ void TestBallSetsScreen::layout_data()
 void TestBallSetsScreen::layout()
 {
     QFETCH(QSize, window);
-    // Ten ball sets, and a run that reaches back to the oldest draw: J is used only there.
-    QStringList sets{"J"};
-    for (int i = 0; i < 60; ++i)
-        sets << QString(QChar(u'A' + i % 9));
-    const auto records = draws_with(sets);
+    const auto records = draws_reaching_back_to_the_oldest();
     AppFixture app(&records);
     app.open();
     app.window()->resize(window);
