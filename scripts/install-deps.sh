@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 debs=(
   cmake g++ ninja-build pkg-config make
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
-  libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev
+  libxml2-dev libzstd-dev libsnappy-dev zlib1g-dev libfontconfig-dev
   fonts-vlgothic libboost-dev
   clang libclang-rt-14-dev clang-19 libclang-rt-19-dev clang-format clang-tidy-19 ccache
   qt6-svg-dev desktop-file-utils appstream dpkg-dev file

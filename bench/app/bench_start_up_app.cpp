@@ -7,6 +7,7 @@
 
 #include "app/main_app.h"
 #include "support/start_up_points.h"
+#include "toolkit/start_up_prefetch.h"
 
 namespace {
 
@@ -41,10 +42,11 @@ int main(int argc, char* argv[])
 {
     bench::start_up_point("main");
     apply_pre_application_settings();
+    toolkit::StartUpPrefetch prefetch;
     QApplication application(argc, argv);
     bench::start_up_point("application");
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVINDA_APP_ID));
-    register_resources_and_font();
+    register_resources_and_font(&prefetch);
     bench::start_up_point("resources_and_font");
     StepWatch watch;
     application.installEventFilter(&watch);

@@ -10,6 +10,9 @@ inline constexpr const char* VERSION = ORVINDA_VERSION;
 inline constexpr const char* COPYRIGHT = "© 2026 The Orvinda developers";
 // The data file, relative to the working directory.
 inline constexpr const char* PARQUET_PATH = "loto6.parquet";
+// The window's icon and the application's mark, found through the resource directories.
+inline constexpr const char* kWindowIconFile = "favicon.ico";
+inline constexpr const char* kMarkImageFile = "image_256.png";
 // The program's name on the command line, in its window class and in its settings file's name.
 inline constexpr const char* kApplicationName = "orvinda";
 // Host of the results web site; the results page is fetched from it over plain HTTP. A build

@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/main_app.h"
+#include "toolkit/start_up_prefetch.h"
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +14,9 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return command_line::apply(QCoreApplication::arguments()).value_or(0);
     }
+    // Loads the font configuration, and then decodes the first frame's icons, on a second thread
+    // while this one starts the toolkit and builds the window.
+    toolkit::StartUpPrefetch prefetch;
     QApplication application(argc, argv);
     // --help, --version and a command line the program cannot run with end here, before any
     // window or data file is touched; a folder given becomes the working directory.
@@ -20,7 +24,7 @@ int main(int argc, char* argv[])
         return *exit_code;
     // Ties the window to its installed menu entry and icon (Wayland uses it for both).
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVINDA_APP_ID));
-    register_resources_and_font();
+    register_resources_and_font(&prefetch);
     MainApp app;
     return app.run();
 }

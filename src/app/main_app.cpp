@@ -22,6 +22,7 @@
 #include "my_dialogs/my_dialogs.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/resources.h"
+#include "toolkit/start_up_prefetch.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ QString data_path()
     return QString::fromUtf8(constants::PARQUET_PATH);
 }
 
+QIcon window_icon()
+{
+    return toolkit::icon(toolkit::resource_find(QString::fromUtf8(constants::kWindowIconFile)));
+}
+
 void report_moved_aside(const QString& moved_aside_to)
 {
     if (!moved_aside_to.isEmpty())
@@ -75,12 +81,16 @@ void apply_pre_application_settings()
     QCoreApplication::setAttribute(Qt::AA_SynthesizeTouchForUnhandledMouseEvents, false);
 }
 
-void register_resources_and_font()
+void register_resources_and_font(toolkit::StartUpPrefetch* prefetch)
 {
     my_dialogs::init();
     fetch_data_from_web::init_html_parser();
     toolkit::resource_add_path(get_resource_path(QStringLiteral("images")));
     toolkit::resource_add_path(get_resource_path(QStringLiteral("VLGothic")));
+    if (prefetch)
+        prefetch->decode_icons(
+            {toolkit::resource_find(QString::fromUtf8(constants::kWindowIconFile)),
+             toolkit::resource_find(QString::fromUtf8(constants::kMarkImageFile))});
     // The font database takes a real file path or an embedded resource path; a search-path name
     // would reach fontconfig as it stands and fail there.
     const QString font_path = toolkit::resource_find(QStringLiteral("VL-PGothic-Regular.ttf"));
@@ -90,8 +100,7 @@ void register_resources_and_font()
 }
 
 MainApp::MainApp()
-    : _icon(toolkit::resource_find(QStringLiteral("favicon.ico")))
-    , _shared_vars(std::make_unique<SharedVars>())
+    : _shared_vars(std::make_unique<SharedVars>())
     , _saver(std::make_unique<TableSaver>(*_shared_vars, data_path()))
 {
     QObject::connect(_saver.get(), &TableSaver::saved, _saver.get(), &report_moved_aside);
@@ -140,7 +149,6 @@ QWidget* MainApp::_make_window(const app_settings::WindowState& saved)
 {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QString::fromUtf8(constants::PRODUCT_NAME));
-    _window->setWindowIcon(_icon);
     // Qt stands in a screen of its own while none is connected; without even that, nothing bounds
     // the window.
     const QScreen* screen = _window->screen();
@@ -157,6 +165,8 @@ QWidget* MainApp::open_window()
     QWidget* window = _make_window(saved);
     auto* layout = toolkit::flush_box<QVBoxLayout>(window);
     layout->addWidget(build());
+    // Given last: the window takes its icon when it is shown, and the icon may still be decoding.
+    window->setWindowIcon(window_icon());
     if (saved.maximized)
         window->showMaximized();
     else
@@ -185,6 +195,7 @@ bool MainApp::_lock_data_file()
 int MainApp::_run_as_second_copy()
 {
     QWidget* window = _make_window(app_settings::window_state());
+    window->setWindowIcon(window_icon());
     window->show();
     QuitSignals quit_signals;
     QObject::connect(&quit_signals, &QuitSignals::received, window, &QWidget::close);

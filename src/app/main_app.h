@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,6 +14,9 @@ struct WindowState;
 
 class QLockFile;
 class TableSaver;
+namespace toolkit {
+class StartUpPrefetch;
+}
 
 // The application object: owns the shared state, builds the window's content, runs the event loop
 // and writes the draw table back soon after each change and when the window has closed. For the
@@ -60,7 +62,6 @@ private:
     // The run of a second copy: the message over an otherwise empty window.
     int _run_as_second_copy();
 
-    QIcon _icon;
     std::unique_ptr<SharedVars> _shared_vars;
     std::unique_ptr<QLockFile> _lock;
     std::unique_ptr<TableSaver> _saver;
@@ -69,5 +70,6 @@ private:
 
 // Start-up steps that must run before the QApplication exists, the program's names among them.
 void apply_pre_application_settings();
-// Start-up steps that need the QApplication: resource directories and the default font.
-void register_resources_and_font();
+// Start-up steps that need the QApplication: resource directories and the default font. With a
+// `prefetch`, the icons of the first frame are decoded on its thread meanwhile.
+void register_resources_and_font(toolkit::StartUpPrefetch* prefetch = nullptr);

@@ -7,8 +7,10 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include "app/constants.h"
 #include "toolkit/popup.h"
 #include "toolkit/resources.h"
+#include "toolkit/start_up_prefetch.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ MyActionBar::MyActionBar(QWidget* parent) : QWidget(parent)
     _app_icon->setObjectName(QStringLiteral("app_icon"));
     // The icon has no text: a reader names it by what it opens.
     _app_icon->setAccessibleName(QStringLiteral("バージョン情報"));
-    _app_icon->setIcon(QIcon(toolkit::resource_find(QStringLiteral("image_256.png"))));
+    _app_icon->setIcon(
+        toolkit::icon(toolkit::resource_find(QString::fromUtf8(constants::kMarkImageFile))));
     _app_icon->setIconSize(QSize(32, 32));
     _app_icon->setFocusPolicy(Qt::TabFocus);
     connect(_app_icon, &QToolButton::pressed, this, &MyActionBar::previous_icon_pressed);

@@ -50,7 +50,7 @@ VersionInfoScreen::VersionInfoScreen(const QString& name, QWidget* parent)
     // Upper half: the image at the left, the name, version and copyright at the right.
     auto* upper = new QWidget;
     auto* upper_box = toolkit::flush_box<QHBoxLayout>(upper);
-    auto* image = new toolkit::Image(QStringLiteral("image_256.png"));
+    auto* image = new toolkit::Image(QString::fromUtf8(constants::kMarkImageFile));
     image->setObjectName(QStringLiteral("image"));
     image->set_allow_stretch(true);
     // The picture is the application's mark: a reader names it so.

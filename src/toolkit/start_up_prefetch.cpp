@@ -1,0 +1,162 @@
+#include "toolkit/start_up_prefetch.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QList>
+#include <QPixmap>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#ifdef ORVINDA_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace toolkit {
+
+struct StartUpPrefetch::State {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::optional<QStringList> paths;  // set by decode_icons()
+    bool decoded = false;
+    // The images to make each named file's icon from; a file missing here is left to QIcon.
+    std::map<QString, QList<QImage>> images;
+};
+
+namespace {
+
+// The prefetch icon() asks, when one runs.
+std::mutex current_mutex;
+std::shared_ptr<StartUpPrefetch::State> current;
+
+// The colour depth an ICO entry had in the file (the reader converts every entry to 32 bits).
+int original_ico_depth(const QImage& image)
+{
+    const QString depth = image.text(QStringLiteral("_q_icoOrigDepth"));
+    return depth.isEmpty() ? 32 : depth.toInt();
+}
+
+// The images QIcon(path) would keep of the file, in its order: of an ICO file one per size, the
+// deepest of the file's entries of that size (the first of equal depth); of other formats the
+// file's only image. Empty, leaving the file to QIcon, when any of its images cannot be read, or
+// when it holds several images of another format (QIcon keeps those as entries of equal size,
+// which images added one by one would replace).
+QList<QImage> icon_images(const QString& path)
+{
+    QImageReader reader(path);
+    const bool ico = reader.format() == "ico";
+    QList<QImage> images;
+    for (;;) {
+        const QImage image = reader.read();
+        if (image.isNull())
+            return {};
+        const auto same_size = std::find_if(images.begin(), images.end(), [&](const QImage& kept) {
+            return kept.size() == image.size();
+        });
+        if (!ico && !images.isEmpty())
+            return {};
+        if (same_size == images.end())
+            images.append(image);
+        else if (original_ico_depth(image) > original_ico_depth(*same_size))
+            *same_size = image;
+        if (!reader.jumpToNextImage())
+            break;
+    }
+    return images;
+}
+
+void run(const std::stop_token& stop, const std::shared_ptr<StartUpPrefetch::State>& state)
+{
+#ifdef ORVINDA_HAS_FONTCONFIG
+    // Loads the configuration the font database would load on its first use; fontconfig keeps it
+    // as the current one, and a caller that comes first simply loads it itself.
+    FcInit();
+#endif
+    QStringList paths;
+    {
+        std::unique_lock lock(state->mutex);
+        if (!state->changed.wait(lock, stop, [&] { return state->paths.has_value(); })) {
+            // Stopped before any file was named: nothing is decoded, and nobody waits.
+            state->decoded = true;
+            state->changed.notify_all();
+            return;
+        }
+        paths = *state->paths;
+    }
+    std::map<QString, QList<QImage>> decoded;
+    for (const QString& path : paths) {
+        QList<QImage> images = icon_images(path);
+        if (!images.isEmpty())
+            decoded.emplace(path, std::move(images));
+    }
+    const std::scoped_lock lock(state->mutex);
+    state->images = std::move(decoded);
+    state->decoded = true;
+    state->changed.notify_all();
+}
+
+}  // namespace
+
+StartUpPrefetch::StartUpPrefetch() : _state(std::make_shared<State>())
+{
+    {
+        const std::scoped_lock lock(current_mutex);
+        current = _state;
+    }
+    _thread = std::jthread([state = _state](const std::stop_token& stop) { run(stop, state); });
+}
+
+StartUpPrefetch::~StartUpPrefetch()
+{
+    {
+        const std::scoped_lock lock(current_mutex);
+        if (current == _state)
+            current.reset();
+    }
+    _thread.request_stop();
+    _thread.join();
+}
+
+void StartUpPrefetch::decode_icons(const QStringList& paths)
+{
+    const std::scoped_lock lock(_state->mutex);
+    if (_state->paths)
+        return;
+    _state->paths = paths;
+    _state->changed.notify_all();
+}
+
+QIcon icon(const QString& path)
+{
+    std::shared_ptr<StartUpPrefetch::State> state;
+    {
+        const std::scoped_lock lock(current_mutex);
+        state = current;
+    }
+    if (!state)
+        return QIcon(path);
+    QList<QImage> images;
+    {
+        std::unique_lock lock(state->mutex);
+        if (!state->paths || !state->paths->contains(path))
+            return QIcon(path);
+        state->changed.wait(lock, [&] { return state->decoded; });
+        const auto found = state->images.find(path);
+        if (found == state->images.end())
+            return QIcon(path);
+        images = found->second;
+    }
+    QIcon icon;
+    for (const QImage& image : images) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        // As QIcon does for a file: a pixmap read from a file is used at a ratio of 1.
+        pixmap.setDevicePixelRatio(1);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace toolkit
