@@ -106,6 +106,117 @@ Map HybridDecoder::decode_mapped(T* out, size_t count, Map map)
 void encode(std::span<const uint32_t> values, int bit_width, std::vector<uint8_t>& out);
 void encode(std::span<const uint8_t> values, int bit_width, std::vector<uint8_t>& out);
 
+// The same for the `count` values value(0) ... value(count - 1), which need not be stored anywhere
+// (dictionary ids looked up from the values as they are packed). `value` is called more than once
+// for some indices: it must be cheap and give the same result each time.
+template <typename Value>
+void encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out);
+
+namespace detail {
+
+// encode_values(), and where the values are also bytes in memory (`bytes`, or null), levels of
+// width 1 packed eight at a time.
+template <typename Value>
+void encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
+                   const uint8_t* bytes);
+
+inline void put_varint(uint64_t v, std::vector<uint8_t>& out)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+}  // namespace detail
+
+template <typename Value>
+void encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out)
+{
+    detail::encode_hybrid(count, value, bit_width, out, nullptr);
+}
+
+template <typename Value>
+void detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
+                           const uint8_t* bytes)
+{
+    const size_t n = count;
+    const int bw = bit_width;
+    const size_t value_bytes = static_cast<size_t>((bw + 7) / 8);
+    auto run_at = [&](size_t k) {
+        const auto v = value(k);
+        size_t j = k + 1;
+        while (j < n && value(j) == v)
+            ++j;
+        return j - k;
+    };
+    constexpr size_t kMaxGroups = 63;  // keeps every literal header in one byte
+    size_t i = 0;
+    while (i < n) {
+        const size_t r = run_at(i);
+        if (r >= 8) {
+            detail::put_varint(static_cast<uint64_t>(r) << 1, out);
+            const uint64_t v = value(i);
+            for (size_t b = 0; b < value_bytes; ++b)
+                out.push_back(static_cast<uint8_t>(v >> (8 * b)));
+            i += r;
+            continue;
+        }
+        // Literal groups of eight, until a run of eight or more starts at a group boundary.
+        size_t end = i;
+        while (end < n && (end - i) / 8 < kMaxGroups) {
+            if (end > i && run_at(end) >= 8)
+                break;
+            end += 8;
+        }
+        end = std::min(end, n);
+        const size_t groups = (end - i + 7) / 8;
+        detail::put_varint(static_cast<uint64_t>(groups) << 1 | 1, out);
+        const size_t start = out.size();
+        const size_t packed = groups * static_cast<size_t>(bw);
+        // Eight bytes of slack, so that every group below can be stored as a whole word.
+        out.resize(start + packed + 8, 0);
+        // Values go into an accumulator that is emptied a byte at a time (bw <= 32 keeps it
+        // below 40 bits); the padding of the last group stays zero.
+        uint8_t* p = out.data() + start;
+        size_t k = i;
+        if (bw == 1 && bytes) {
+            // Eight bytes of 0 or 1 to one byte, bit i from byte i: the multiplication gathers
+            // the low bit of each byte into the top byte.
+            for (; k + 8 <= end; k += 8, ++p) {
+                uint64_t w = 0;
+                std::memcpy(&w, bytes + k, 8);
+                *p = static_cast<uint8_t>((w * 0x0102040810204080ull) >> 56);
+            }
+        } else if (bw <= 8) {
+            // Eight values of at most 8 bits fill exactly `bw` bytes: one word per group, stored
+            // whole (its bytes past `bw` are zero, and the next group overwrites them).
+            for (; k + 8 <= end; k += 8, p += bw) {
+                uint64_t group = 0;
+                for (int g = 0; g < 8; ++g)
+                    group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bw);
+                std::memcpy(p, &group, 8);
+            }
+        }
+        uint64_t bits = 0;
+        int filled = 0;
+        for (; k < end; ++k) {
+            bits |= static_cast<uint64_t>(value(k)) << filled;
+            filled += bw;
+            while (filled >= 8) {
+                *p++ = static_cast<uint8_t>(bits);
+                bits >>= 8;
+                filled -= 8;
+            }
+        }
+        if (filled > 0)
+            *p = static_cast<uint8_t>(bits);
+        out.resize(start + packed);
+        i = end;
+    }
+}
+
 // Smallest bit width that holds `max_value`.
 int bit_width_for(uint64_t max_value);
 

@@ -1,12 +1,14 @@
 #include "parquet/writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -198,9 +200,73 @@ std::vector<meta::SchemaElement> build_schema(const TableView& t)
     return s;
 }
 
-// One column chunk, encoded and compressed, with page offsets relative to its start.
+// Dictionary ids of strings of at most seven bytes, each keyed by its bytes and its length packed
+// into one integer: a lookup is a multiplication and a probe or two of a flat table, where a hash
+// map of strings hashes the bytes, divides and compares strings. Short strings (codes, letters,
+// names of a few characters) are what dictionaries mostly hold.
+class ShortStringIds {
+public:
+    static constexpr size_t kMaxLength = 7;
+
+    // The id of `s` (at most kMaxLength bytes): its existing one, or `next_id` when it is new,
+    // which `added` then says.
+    uint32_t find_or_add(std::string_view s, uint32_t next_id, bool& added)
+    {
+        uint64_t key = uint64_t{s.size() + 1} << 56;  // never 0, the mark of an empty slot
+        std::memcpy(&key, s.data(), s.size());        // little-endian: the bytes below the length
+        if ((_count + 1) * 2 > _keys.size())
+            grow();
+        for (size_t slot = index_of(key);; slot = (slot + 1) & (_keys.size() - 1)) {
+            if (_keys[slot] == key) {
+                added = false;
+                return _ids[slot];
+            }
+            if (_keys[slot] == 0) {
+                _keys[slot] = key;
+                _ids[slot] = next_id;
+                ++_count;
+                added = true;
+                return next_id;
+            }
+        }
+    }
+
+private:
+    size_t index_of(uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> _shift);
+    }
+
+    void grow()
+    {
+        std::vector<uint64_t> keys(std::max<size_t>(64, _keys.size() * 2), 0);
+        std::vector<uint32_t> ids(keys.size());
+        _shift = 64 - std::countr_zero(keys.size());
+        for (size_t i = 0; i < _keys.size(); ++i) {
+            if (_keys[i] == 0)
+                continue;
+            size_t slot = index_of(_keys[i]);
+            while (keys[slot] != 0)
+                slot = (slot + 1) & (keys.size() - 1);
+            keys[slot] = _keys[i];
+            ids[slot] = _ids[i];
+        }
+        _keys = std::move(keys);
+        _ids = std::move(ids);
+    }
+
+    std::vector<uint64_t> _keys;
+    std::vector<uint32_t> _ids;
+    size_t _count = 0;
+    int _shift = 64;
+};
+
+// One column chunk, encoded and compressed, with page offsets relative to its start. Each page
+// (its header and its compressed data) is kept in a buffer of its own, so that no buffer grows by
+// copying, and the file is written from them in order.
 struct EncodedChunk {
-    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> pages;
+    int64_t size = 0;  // of all its pages
     meta::ColumnMetaData meta;
     bool has_dictionary = false;
     int64_t data_page_offset = 0;  // relative
@@ -231,7 +297,7 @@ public:
         build_dictionary();
         if (_dictionary)
             write_dictionary_page();
-        _out.data_page_offset = static_cast<int64_t>(_out.bytes.size());
+        _out.data_page_offset = _out.size;
         uint64_t r = _begin;
         while (r < _end) {
             uint64_t stop = std::min(_end, r + _options.page_rows);
@@ -259,7 +325,7 @@ public:
         m.codec = meta::kZstd;
         m.num_values = _total_entries;
         m.total_uncompressed_size = _total_uncompressed;
-        m.total_compressed_size = static_cast<int64_t>(_out.bytes.size());
+        m.total_compressed_size = _out.size;
         _out.has_dictionary = _dictionary;
         return std::move(_out);
     }
@@ -273,6 +339,7 @@ private:
         uint64_t values = 0;
         if (_column.type.kind == ColumnKind::String) {
             std::unordered_map<std::string_view, uint32_t> ids;
+            ShortStringIds short_ids;
             _index_of_row.reserve(static_cast<size_t>(_end - _begin));
             const std::string_view chars(_column.chars);
             for (uint64_t r = _begin; r < _end; ++r) {
@@ -283,13 +350,23 @@ private:
                 ++values;
                 const std::string_view s =
                     chars.substr(_column.offsets[r], _column.offsets[r + 1] - _column.offsets[r]);
-                auto [it, added] = ids.emplace(s, static_cast<uint32_t>(_dict_strings.size()));
+                const auto next_id = static_cast<uint32_t>(_dict_strings.size());
+                bool added = false;
+                uint32_t id = 0;
+                if (s.size() <= ShortStringIds::kMaxLength) {
+                    id = short_ids.find_or_add(s, next_id, added);
+                } else {
+                    // try_emplace makes no node for a string already seen, which is most rows.
+                    const auto [it, is_new] = ids.try_emplace(s, next_id);
+                    id = it->second;
+                    added = is_new;
+                }
                 if (added) {
                     if (_dict_strings.size() >= kMaxDictionaryEntries)
                         return give_up();
                     _dict_strings.push_back(s);
                 }
-                _index_of_row.push_back(it->second);
+                _index_of_row.push_back(id);
             }
             _dictionary =
                 _dict_strings.size() * 2 <= values || (values > 0 && _dict_strings.size() < 256);
@@ -306,18 +383,26 @@ private:
                 _index_of_value.reserve(static_cast<size_t>(hi - lo));
             // Values are keyed by their 64 bits, which is also how the pages write them.
             const bool complete = _column.ints.visit([&](const auto& ints) {
+                if (small) {
+                    // Locals, not members, in the loop: the stores into the table must not make
+                    // the compiler reload the members for every value.
+                    int32_t* const id_of = _small_ids.data();
+                    int32_t next = 0;
+                    int64_t in_order[256];
+                    for (uint64_t i = lo; i < hi; ++i) {
+                        const auto v = static_cast<size_t>(static_cast<int64_t>(ints[i]));
+                        if (id_of[v] < 0) {
+                            in_order[next] = static_cast<int64_t>(v);
+                            id_of[v] = next++;
+                        }
+                    }
+                    _dict_ints.assign(in_order, in_order + next);
+                    return true;
+                }
                 for (uint64_t i = lo; i < hi; ++i) {
                     // Null rows and null elements hold placeholders that are never written.
                     const int64_t v = static_cast<int64_t>(ints[i]);
-                    if (small) {
-                        int32_t& slot = _small_ids[static_cast<size_t>(v)];
-                        if (slot < 0) {
-                            slot = static_cast<int32_t>(_dict_ints.size());
-                            _dict_ints.push_back(v);
-                        }
-                        continue;
-                    }
-                    auto [it, added] = ids.emplace(v, static_cast<uint32_t>(_dict_ints.size()));
+                    auto [it, added] = ids.try_emplace(v, static_cast<uint32_t>(_dict_ints.size()));
                     if (added) {
                         if (_dict_ints.size() >= kMaxDictionaryEntries
                             || (_dict_ints.size() > 1024 && _dict_ints.size() * 2 > i - lo))
@@ -353,10 +438,13 @@ private:
         codecs::compress_zstd(raw, _compressed, _options.zstd_level);
         header.uncompressed_page_size = static_cast<int32_t>(raw.size());
         header.compressed_page_size = static_cast<int32_t>(_compressed.size());
-        const size_t before = _out.bytes.size();
-        meta::encode_page_header(header, _out.bytes);
-        _total_uncompressed += static_cast<int64_t>(_out.bytes.size() - before + raw.size());
-        _out.bytes.insert(_out.bytes.end(), _compressed.begin(), _compressed.end());
+        std::vector<uint8_t> page;
+        meta::encode_page_header(header, page);
+        _total_uncompressed += static_cast<int64_t>(page.size() + raw.size());
+        page.reserve(page.size() + _compressed.size());
+        page.insert(page.end(), _compressed.begin(), _compressed.end());
+        _out.size += static_cast<int64_t>(page.size());
+        _out.pages.push_back(std::move(page));
     }
 
     void write_dictionary_page()
@@ -409,6 +497,19 @@ private:
         }
     }
 
+    // `count` levels that all equal `level`, as append_levels() would write them, without an array
+    // of them.
+    void append_full_levels(uint64_t count, int level)
+    {
+        const size_t at = _raw.size();
+        put_u32(_raw, 0);
+        rle::encode_values(
+            static_cast<size_t>(count), [level](size_t) { return static_cast<uint8_t>(level); },
+            rle::bit_width_for(static_cast<uint64_t>(level)), _raw);
+        const uint32_t len = static_cast<uint32_t>(_raw.size() - at - 4);
+        std::memcpy(_raw.data() + at, &len, 4);
+    }
+
     void append_levels(const std::vector<uint8_t>& levels, int max_level)
     {
         const size_t at = _raw.size();
@@ -421,20 +522,24 @@ private:
 
     // The levels of rows [r0, r1) into _rep and _def, and the positions (in `ints`, or rows for
     // strings) of the values written into _plain. Without nulls among the values the positions are
-    // the run [first, last) and _plain stays empty. Returns the number of entries.
+    // the run [first, last) and _plain stays empty. Where every entry has the highest definition
+    // level (no null and no empty list), _def is left empty and _def_full set instead. Returns the
+    // number of entries.
     uint64_t build_levels(uint64_t r0, uint64_t r1, bool contiguous)
     {
         // A list row takes one entry per element, an empty or null row one entry of its own.
         uint64_t entries = r1 - r0;
+        uint64_t short_rows = 0;  // null or empty list rows
         if (_column.type.kind == ColumnKind::IntegerList) {
-            entries = _column.offsets[r1] - _column.offsets[r0];
             for (uint64_t r = r0; r < r1; ++r)
-                entries += _column.offsets[r + 1] == _column.offsets[r] || !present(r);
+                short_rows += _column.offsets[r + 1] == _column.offsets[r] || !present(r);
+            entries = _column.offsets[r1] - _column.offsets[r0] + short_rows;
         }
         if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
             column_error(_column, "a page would be too large");
+        _def_full = _column.valid.empty() && _column.element_valid.empty() && short_rows == 0;
         if (_column.type.kind != ColumnKind::IntegerList) {
-            if (_max_def > 0) {
+            if (_max_def > 0 && !_def_full) {
                 _def.resize(static_cast<size_t>(r1 - r0));
                 for (uint64_t r = r0; r < r1; ++r)
                     _def[static_cast<size_t>(r - r0)] = present(r) ? 1 : 0;
@@ -446,7 +551,8 @@ private:
             return entries;
         }
         _rep.resize(static_cast<size_t>(entries));
-        _def.resize(static_cast<size_t>(entries));
+        if (!_def_full)
+            _def.resize(static_cast<size_t>(entries));
         uint8_t* rep = _rep.data();
         uint8_t* def = _def.data();
         for (uint64_t r = r0; r < r1; ++r) {
@@ -461,6 +567,8 @@ private:
             *rep = 0;
             std::memset(rep + 1, 1, len - 1);
             rep += len;
+            if (_def_full)
+                continue;
             if (_column.element_valid.empty()) {
                 std::memset(def, _max_def, len);
                 def += len;
@@ -499,7 +607,9 @@ private:
         _raw.clear();
         if (_max_rep > 0)
             append_levels(_rep, _max_rep);
-        if (_max_def > 0)
+        if (_max_def > 0 && _def_full)
+            append_full_levels(entries, _max_def);
+        else if (_max_def > 0)
             append_levels(_def, _max_def);
         if (_dictionary) {
             const bool strings = _column.type.kind == ColumnKind::String;
@@ -508,30 +618,36 @@ private:
             // Ids of the chunk's rows (strings) or values (integers), from the chunk's start.
             const std::vector<uint32_t>& ids_of = strings ? _index_of_row : _index_of_value;
             const uint64_t base = list ? _column.offsets[_begin] : _begin;
-            std::span<const uint32_t> ids;
+            _raw.push_back(static_cast<uint8_t>(width));
             if (!_small_ids.empty()) {
-                _ids.resize(static_cast<size_t>(contiguous ? last - first : _plain.size()));
-                uint32_t* out = _ids.data();
+                // Each value's id is looked up as it is packed: no array of ids is made.
                 const int32_t* id_of = _small_ids.data();
                 _column.ints.visit([&](const auto& ints) {
-                    size_t k = 0;
-                    for_each_position([&](uint64_t p) {
-                        out[k++] = static_cast<uint32_t>(
+                    const auto id_at = [&](uint64_t p) {
+                        return static_cast<uint32_t>(
                             id_of[static_cast<size_t>(static_cast<int64_t>(ints[p]))]);
-                    });
+                    };
+                    if (contiguous)
+                        rle::encode_values(
+                            static_cast<size_t>(last - first),
+                            [&](size_t k) { return id_at(first + k); }, width, _raw);
+                    else
+                        rle::encode_values(
+                            _plain.size(), [&](size_t k) { return id_at(_plain[k]); }, width, _raw);
                 });
-                ids = _ids;
-            } else if (contiguous) {
-                ids = std::span<const uint32_t>(ids_of).subspan(static_cast<size_t>(first - base),
-                                                                static_cast<size_t>(last - first));
             } else {
-                _ids.clear();
-                for (uint64_t p : _plain)
-                    _ids.push_back(ids_of[static_cast<size_t>(p - base)]);
-                ids = _ids;
+                if (contiguous) {
+                    rle::encode(
+                        std::span<const uint32_t>(ids_of).subspan(
+                            static_cast<size_t>(first - base), static_cast<size_t>(last - first)),
+                        width, _raw);
+                } else {
+                    rle::encode_values(
+                        _plain.size(),
+                        [&](size_t k) { return ids_of[static_cast<size_t>(_plain[k] - base)]; },
+                        width, _raw);
+                }
             }
-            _raw.push_back(static_cast<uint8_t>(width));
-            rle::encode(ids, width, _raw);
         } else if (_column.type.kind == ColumnKind::String) {
             for_each_position([&](uint64_t p) {
                 const std::string_view s =
@@ -566,6 +682,7 @@ private:
     const WriteOptions& _options;
     bool _nullable = false, _element_nullable = false;
     int _max_def = 0, _max_rep = 0, _def_row = 0, _def_element = 0;
+    bool _def_full = false;  // the current page's definition levels are all _max_def
 
     bool _dictionary = false;
     std::vector<int64_t> _dict_ints;
@@ -577,21 +694,23 @@ private:
     std::vector<int32_t> _small_ids;
 
     std::vector<uint8_t> _rep, _def, _raw, _compressed;
-    std::vector<uint32_t> _ids;
     std::vector<uint64_t> _plain;
     int64_t _total_entries = 0;
     int64_t _total_uncompressed = 0;
     EncodedChunk _out;
 };
 
-}  // namespace
+// The file's parts in order: the leading magic, each page of each chunk, then the footer (the
+// metadata, its length and the trailing magic). Their total is known before any is copied.
+struct EncodedFile {
+    std::vector<EncodedChunk> chunks;
+    std::vector<uint8_t> footer;
+    uint64_t size = 0;
+};
 
-std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options)
-{
-    return write_buffer(view_of(table), options);
-}
+const uint8_t kMagic[4] = {'P', 'A', 'R', '1'};
 
-std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options)
+EncodedFile encode_file(const TableView& table, const WriteOptions& options)
 {
     if (options.row_group_rows == 0 || options.page_rows == 0)
         throw Error("row group and page sizes must be positive");
@@ -602,7 +721,9 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
     const size_t ncols = table.columns.size();
     const uint64_t groups =
         ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
-    std::vector<EncodedChunk> chunks(static_cast<size_t>(groups) * ncols);
+    EncodedFile file;
+    std::vector<EncodedChunk>& chunks = file.chunks;
+    chunks.resize(static_cast<size_t>(groups) * ncols);
     auto encode = [&](size_t task) {
         const uint64_t g = task / ncols;
         const size_t c = task % ncols;
@@ -610,15 +731,26 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
         const uint64_t r1 = std::min(table.num_rows, r0 + options.row_group_rows);
         chunks[task] = ChunkEncoder(table.columns[c], r0, r1, options).encode();
     };
+    // A column's share of the work is about its count of values; the largest go first, so that
+    // the workers finish together rather than one of them ending with a long list column.
+    std::vector<uint64_t> column_values(ncols);
     uint64_t values = 0;
-    for (const ColumnView& c : table.columns)
-        values += std::max<uint64_t>(table.num_rows, c.ints.size());
+    for (size_t c = 0; c < ncols; ++c) {
+        column_values[c] = std::max<uint64_t>(table.num_rows, table.columns[c].ints.size());
+        values += column_values[c];
+    }
+    std::vector<size_t> order(chunks.size());
+    for (size_t t = 0; t < order.size(); ++t)
+        order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return column_values[a % ncols] > column_values[b % ncols];
+    });
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = values >= kParallelThreshold ? std::min<size_t>(hw, chunks.size()) : 1;
-    run_tasks(chunks.size(), workers, encode);
+    run_tasks(chunks.size(), workers, encode, order);
 
     // Lay the chunks out in order and point the metadata at them.
-    std::vector<uint8_t> out = {'P', 'A', 'R', '1'};
+    uint64_t offset = sizeof kMagic;
     meta::FileMetaData md;
     md.version = 2;
     md.schema = build_schema(table);
@@ -629,12 +761,12 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
         rg.num_rows =
             static_cast<int64_t>(std::min(table.num_rows, (g + 1) * options.row_group_rows)
                                  - g * options.row_group_rows);
-        rg.file_offset = static_cast<int64_t>(out.size());
+        rg.file_offset = static_cast<int64_t>(offset);
         rg.ordinal = static_cast<int16_t>(
             std::min<uint64_t>(g, static_cast<uint64_t>(std::numeric_limits<int16_t>::max())));
         for (size_t c = 0; c < ncols; ++c) {
             EncodedChunk& chunk = chunks[static_cast<size_t>(g) * ncols + c];
-            const int64_t start = static_cast<int64_t>(out.size());
+            const int64_t start = static_cast<int64_t>(offset);
             meta::ColumnChunk cc;
             cc.file_offset = start;
             cc.meta_data = std::move(chunk.meta);
@@ -643,30 +775,65 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
                 cc.meta_data->dictionary_page_offset = start;
             rg.total_byte_size += cc.meta_data->total_uncompressed_size;
             rg.total_compressed_size += cc.meta_data->total_compressed_size;
-            out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
-            std::vector<uint8_t>().swap(chunk.bytes);
+            offset += static_cast<uint64_t>(chunk.size);
             rg.columns.push_back(std::move(cc));
         }
         md.row_groups.push_back(std::move(rg));
     }
-    const size_t footer_start = out.size();
-    meta::encode_file_metadata(md, out);
-    const uint64_t footer_len = out.size() - footer_start;
+    meta::encode_file_metadata(md, file.footer);
+    const uint64_t footer_len = file.footer.size();
     if (footer_len > std::numeric_limits<uint32_t>::max())
         throw Error("file metadata too large");
-    put_u32(out, static_cast<uint32_t>(footer_len));
-    out.insert(out.end(), {'P', 'A', 'R', '1'});
+    put_u32(file.footer, static_cast<uint32_t>(footer_len));
+    file.footer.insert(file.footer.end(), std::begin(kMagic), std::end(kMagic));
+    file.size = offset + file.footer.size();
+    return file;
+}
+
+// Hands the file's parts to `sink` in order, each as a span of bytes, freeing each page once it is
+// passed on.
+template <typename Sink>
+void emit(EncodedFile& file, Sink&& sink)
+{
+    sink(std::span<const uint8_t>(kMagic));
+    for (EncodedChunk& chunk : file.chunks) {
+        for (std::vector<uint8_t>& page : chunk.pages) {
+            sink(std::span<const uint8_t>(page));
+            std::vector<uint8_t>().swap(page);
+        }
+    }
+    sink(std::span<const uint8_t>(file.footer));
+}
+
+}  // namespace
+
+std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& options)
+{
+    return write_buffer(view_of(table), options);
+}
+
+std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options)
+{
+    EncodedFile file = encode_file(table, options);
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(file.size));
+    emit(file,
+         [&](std::span<const uint8_t> part) { out.insert(out.end(), part.begin(), part.end()); });
     return out;
 }
 
 void write_file(const std::string& path, const Table& table, const WriteOptions& options)
 {
-    const std::vector<uint8_t> bytes = write_buffer(table, options);
+    EncodedFile file = encode_file(view_of(table), options);
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f)
         throw Error("cannot create '" + path + "': " + std::strerror(errno));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw Error("cannot write '" + path + "': " + std::strerror(errno));
+    // The pages go to the file as they are; no copy of the whole file is made in memory.
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    emit(file, [&](std::span<const uint8_t> part) {
+        if (std::fwrite(part.data(), 1, part.size(), f.get()) != part.size())
+            throw Error("cannot write '" + path + "': " + std::strerror(errno));
+    });
     if (std::fclose(f.release()) != 0)
         throw Error("cannot write '" + path + "': " + std::strerror(errno));
 }

@@ -1,9 +1,15 @@
 // Our writer's files read back by our reader: values, types, determinism, and what the writer
 // refuses.
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <fstream>
+#include <iterator>
+#include <random>
 
 #include "parquet/file_metadata.h"
 #include "parquet/reader.h"
+#include "parquet/rle_hybrid.h"
 #include "parquet/writer.h"
 #include "support/draw_fixture.h"
 
@@ -46,6 +52,19 @@ Column retyped(Column c, int bits, bool is_signed)
     return c;
 }
 
+Column string_column(const std::string& name, const std::vector<std::string>& values)
+{
+    Column c;
+    c.name = name;
+    c.type.kind = ColumnKind::String;
+    c.offsets.push_back(0);
+    for (const std::string& v : values) {
+        c.chars += v;
+        c.offsets.push_back(c.chars.size());
+    }
+    return c;
+}
+
 Table single(Column c, uint64_t rows)
 {
     Table t;
@@ -63,6 +82,8 @@ private slots:
     void round_trip_data();
     void round_trip();
     void output_is_deterministic();
+    void level_packing_matches_the_plain_encoding_data();
+    void level_packing_matches_the_plain_encoding();
     void writer_rejects_inconsistent_tables_data();
     void writer_rejects_inconsistent_tables();
 };
@@ -139,6 +160,28 @@ void TestParquetRoundTrip::round_trip_data()
     empty_strings.offsets = std::vector<uint64_t>(1001, 0);
     QTest::newRow("only empty strings") << single(empty_strings, 1000) << WriteOptions{} << 1;
 
+    // Strings of up to seven bytes and longer ones share one dictionary; strings that differ only
+    // in a trailing NUL or in length stay apart; hundreds of short values grow the lookup table
+    // several times; past 65,536 distinct values the column is written plain.
+    std::vector<std::string> mixed, many;
+    const std::string nul_a("a\0", 2);
+    for (int i = 0; i < 20000; ++i) {
+        const int k = i * 7919 % 600;
+        mixed.push_back(k % 5 == 0   ? "a much longer text, number " + std::to_string(k)
+                        : k % 5 == 1 ? "s" + std::to_string(k)
+                        : k % 5 == 2 ? (k % 2 ? nul_a : std::string("a"))
+                        : k % 5 == 3 ? std::string()
+                                     : std::string(size_t(k % 8), 'x'));
+    }
+    for (int i = 0; i < 70000; ++i)
+        many.push_back(i % 3 ? "v" + std::to_string(i) : "value number " + std::to_string(i));
+    Table strings;
+    strings.num_rows = mixed.size();
+    strings.columns.push_back(string_column("mixed", mixed));
+    QTest::newRow("short and long strings") << strings << WriteOptions{1 << 20, 3000, 3} << 1;
+    QTest::newRow("too many distinct strings")
+        << single(string_column("many", many), many.size()) << WriteOptions{} << 1;
+
     QTest::newRow("no columns") << Table{} << WriteOptions{} << 0;
 }
 
@@ -189,6 +232,59 @@ void TestParquetRoundTrip::output_is_deterministic()
     const std::vector<uint8_t> first = write_buffer(t);
     QCOMPARE(write_buffer(t), first);
     QCOMPARE(write_buffer(draw_fixture::make_table(300000, true)), first);
+    // The file is written from the same parts, without the buffer: the same bytes.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("t.parquet")).toStdString();
+    write_file(path, t);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> on_disk{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+    QCOMPARE(on_disk, first);
+}
+
+// Levels of width 1 are packed eight bytes at a time; the result is the encoding of the same
+// values one by one, and decodes back to them.
+void TestParquetRoundTrip::level_packing_matches_the_plain_encoding_data()
+{
+    QTest::addColumn<std::vector<uint8_t>>("levels");
+    const auto lists = [](std::vector<int> lengths, size_t rows) {
+        std::vector<uint8_t> v;
+        for (size_t r = 0; r < rows; ++r) {
+            const int n = lengths[r % lengths.size()];
+            v.push_back(0);
+            v.insert(v.end(), size_t(std::max(0, n - 1)), 1);
+        }
+        return v;
+    };
+    QTest::newRow("nothing") << std::vector<uint8_t>{};
+    QTest::newRow("one") << std::vector<uint8_t>{1};
+    QTest::newRow("seven") << std::vector<uint8_t>{0, 1, 1, 0, 1, 0, 0};
+    QTest::newRow("eight alike") << std::vector<uint8_t>(8, 1);
+    QTest::newRow("nine alike") << std::vector<uint8_t>(9, 0);
+    QTest::newRow("lists of six and seven") << lists({6, 7, 7, 6, 6}, 20000);
+    QTest::newRow("lists of one, runs of starts") << lists({1, 1, 1, 1, 1, 1, 1, 1, 1, 3}, 5000);
+    QTest::newRow("lists of twenty, runs within") << lists({20, 2, 9}, 3000);
+    std::mt19937 random(7);
+    std::vector<uint8_t> runs;
+    while (runs.size() < 100000) {
+        const size_t length = random() % 3 == 0 ? random() % 40 : random() % 4 + 1;
+        runs.insert(runs.end(), length, uint8_t(random() % 2));
+    }
+    QTest::newRow("random runs") << runs;
+}
+
+void TestParquetRoundTrip::level_packing_matches_the_plain_encoding()
+{
+    QFETCH(std::vector<uint8_t>, levels);
+    std::vector<uint8_t> packed, plain;
+    rle::encode(std::span<const uint8_t>(levels), 1, packed);
+    rle::encode_values(
+        levels.size(), [&](size_t i) { return levels[i]; }, 1, plain);
+    QCOMPARE(packed, plain);
+    std::vector<uint8_t> back(levels.size());
+    rle::HybridDecoder(packed, 1).decode(back.data(), back.size());
+    QCOMPARE(back, levels);
 }
 
 void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
