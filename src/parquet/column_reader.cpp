@@ -1,6 +1,7 @@
 #include "parquet/column_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -142,6 +143,21 @@ struct DictionaryLookup {
     {
         bad |= index >= size;
         return dict[index < size ? index : 0];
+    }
+};
+
+// Dictionary indices of at most 8 bits as entries, from a table of all 256 indices (those past the
+// dictionary's end hold zero): no index needs a bounds check of its own; the largest one seen says
+// afterwards whether any was out of range.
+template <typename T>
+struct PaddedDictionaryLookup {
+    const T* table;
+    uint32_t largest = 0;
+
+    T operator()(uint32_t index)
+    {
+        largest = std::max(largest, index);
+        return table[index];
     }
 };
 
@@ -435,12 +451,18 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
         decode_levels(rep_bytes, _leaf.max_rep, _rep_levels.data(), n);
     }
     size_t present = n;
-    if (max_def > 0) {
+    // Levels that are one run of the highest level (no null anywhere, the usual page) are not
+    // decoded: every entry is then taken as present.
+    const bool all_defined =
+        max_def == 0
+        || rle::HybridDecoder(def_bytes, rle::bit_width_for(static_cast<uint64_t>(max_def)))
+               .starts_with_run_of(static_cast<uint32_t>(max_def), n);
+    if (!all_defined) {
         _def_levels.resize(n);
         decode_levels(def_bytes, max_def, _def_levels.data(), n);
         present = count_equal(_def_levels.data(), n, static_cast<uint8_t>(max_def));
     }
-    const uint8_t* def = max_def > 0 ? _def_levels.data() : nullptr;
+    const uint8_t* def = all_defined ? nullptr : _def_levels.data();
     auto def_at = [&](size_t i) { return def ? def[i] : max_def; };
     // Charge what this page can add to the row arrays (each entry adds at most one row or element).
     if (_leaf.type.kind != ColumnKind::Integer)
@@ -597,6 +619,15 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
         if (dict_size == 0)
             fail("dictionary index out of range");
         // Indices become entries as they are decoded; one past the end fails the page after.
+        if (data[0] <= 8) {
+            std::array<T, 256> padded{};
+            std::copy_n(dictionary.begin(), std::min<size_t>(dict_size, padded.size()),
+                        padded.begin());
+            if (decoder.decode_mapped(out, count, PaddedDictionaryLookup<T>{padded.data()}).largest
+                >= dict_size)
+                fail("dictionary index out of range");
+            return;
+        }
         if (decoder.decode_mapped(out, count, DictionaryLookup<T>{dictionary.data(), dict_size})
                 .bad)
             fail("dictionary index out of range");

@@ -65,6 +65,31 @@ void HybridDecoder::next_run()
     }
 }
 
+bool HybridDecoder::starts_with_run_of(uint32_t value, uint64_t count) const
+{
+    if (_pos != 0 || _run_left != 0)
+        return false;
+    uint64_t header = 0;
+    size_t pos = 0;
+    for (int shift = 0;; shift += 7) {
+        if (pos >= _data.size() || shift > 35)
+            return false;
+        const uint8_t b = _data[pos++];
+        header |= static_cast<uint64_t>(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    if ((header & 1) != 0 || (header >> 1) < count)
+        return false;
+    const size_t nbytes = static_cast<size_t>((_bit_width + 7) / 8);
+    if (_data.size() - pos < nbytes)
+        return false;
+    uint32_t v = 0;
+    for (size_t i = 0; i < nbytes; ++i)
+        v |= static_cast<uint32_t>(_data[pos + i]) << (8 * i);
+    return v == value;
+}
+
 void HybridDecoder::fail_past_end()
 {
     throw Error("bit-packed run runs past the end of its data");

@@ -25,8 +25,25 @@ public:
     // gathered on the way.
     template <typename T, typename Map>
     Map decode_mapped(T* out, size_t count, Map map);
+    // Whether the stream begins with a run of `value` repeated at least `count` times (a writer's
+    // way of saying "all of them"), so that the values need not be decoded one by one.
+    bool starts_with_run_of(uint32_t value, uint64_t count) const;
 
 private:
+    // Whole groups of eight values of BW bits from `p` (which holds at least `groups * BW + 8`
+    // bytes, so that every group is read as one word), as map(value) to `out`.
+    template <int BW, typename T, typename Map>
+    static void unpack_groups(const uint8_t* p, size_t groups, T* out, Map& map)
+    {
+        constexpr uint64_t kMask = (uint64_t{1} << BW) - 1;
+        for (size_t g = 0; g < groups; ++g, p += BW, out += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            for (int k = 0; k < 8; ++k)
+                out[k] = map(static_cast<uint32_t>((w >> (k * BW)) & kMask));
+        }
+    }
+
     static uint64_t load_le(const uint8_t* p, size_t avail)
     {
         uint64_t w = 0;
@@ -77,9 +94,45 @@ Map HybridDecoder::decode_mapped(T* out, size_t count, Map map)
             const size_t avail = _packed_avail;
             const uint64_t index = _packed_index;
             size_t i = 0;
-            // Whole groups of eight values of at most 8 bits: one load each.
+            // Whole groups of eight values of at most 8 bits: one load each, with shifts the
+            // compiler knows, while eight bytes can be read past each group's start.
+            if (bw >= 1 && bw <= 8 && (index & 7) == 0) {
+                const size_t first = static_cast<size_t>(index / 8) * static_cast<size_t>(bw);
+                const size_t readable = avail >= first + 8 ? (avail - first - 8) / bw + 1 : 0;
+                const size_t groups = std::min(n / 8, readable);
+                const auto unpack = [&]<int BW>() {
+                    unpack_groups<BW>(packed + first, groups, out, map);
+                };
+                switch (bw) {
+                case 1:
+                    unpack.template operator()<1>();
+                    break;
+                case 2:
+                    unpack.template operator()<2>();
+                    break;
+                case 3:
+                    unpack.template operator()<3>();
+                    break;
+                case 4:
+                    unpack.template operator()<4>();
+                    break;
+                case 5:
+                    unpack.template operator()<5>();
+                    break;
+                case 6:
+                    unpack.template operator()<6>();
+                    break;
+                case 7:
+                    unpack.template operator()<7>();
+                    break;
+                default:
+                    unpack.template operator()<8>();
+                    break;
+                }
+                i = groups * 8;
+            }
             if (bw <= 8 && (index & 7) == 0) {
-                const uint8_t* p = packed + (index / 8) * bw;
+                const uint8_t* p = packed + (index / 8) * bw + (i / 8) * bw;
                 for (; i + 8 <= n; i += 8, p += bw) {
                     const uint64_t w = load_le(p, avail - static_cast<size_t>(p - packed));
                     for (int k = 0; k < 8; ++k)

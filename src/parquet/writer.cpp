@@ -550,7 +550,8 @@ private:
                         _plain.push_back(r);
             return entries;
         }
-        _rep.resize(static_cast<size_t>(entries));
+        // Eight bytes of slack, so that a short list's levels are stored as one word.
+        _rep.resize(static_cast<size_t>(entries) + 8);
         if (!_def_full)
             _def.resize(static_cast<size_t>(entries));
         uint8_t* rep = _rep.data();
@@ -565,7 +566,14 @@ private:
             }
             const size_t len = static_cast<size_t>(e - b);
             *rep = 0;
-            std::memset(rep + 1, 1, len - 1);
+            if (len <= 9) {
+                // Lists of up to nine elements (the common case) without a call: the bytes past
+                // the list are overwritten by the next row's or are slack.
+                constexpr uint64_t kOnes = 0x0101010101010101ull;
+                std::memcpy(rep + 1, &kOnes, 8);
+            } else {
+                std::memset(rep + 1, 1, len - 1);
+            }
             rep += len;
             if (_def_full)
                 continue;
@@ -581,6 +589,7 @@ private:
                     _plain.push_back(i);
             }
         }
+        _rep.resize(static_cast<size_t>(entries));
         return entries;
     }
 

@@ -398,6 +398,16 @@ void TestParquetFiles::hostile_files_data()
                       {dictionary_page(plain_i32({1}), 1, meta::kPlain, meta::kZstd),
                        data_page({1, 4 << 1, 1}, 2, meta::kRleDictionary, meta::kZstd)})
         << "dictionary index out of range";
+    // Eight bit-packed groups of 2-bit indices, read a word a group: one index of 3 in the second
+    // group points past the three entries.
+    Bytes packed = {2, 8 << 1 | 1};
+    packed.resize(packed.size() + 16, 0);
+    packed[2 + 2] = 3;
+    QTest::newRow("bit-packed index past the dictionary")
+        << build_file({u8}, kInt32, {"n"}, 64, meta::kZstd,
+                      {dictionary_page(plain_i32({1, 2, 3}), 3, meta::kPlain, meta::kZstd),
+                       data_page(packed, 64, meta::kRleDictionary, meta::kZstd)})
+        << "dictionary index out of range";
     QTest::newRow("index into an empty dictionary")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
                       {dictionary_page({}, 0, meta::kPlain, meta::kZstd),
