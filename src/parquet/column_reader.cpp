@@ -446,10 +446,6 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
 {
     const size_t n = static_cast<size_t>(num_values);
     const int max_def = _leaf.max_def;
-    if (_leaf.max_rep > 0) {
-        _rep_levels.resize(n);
-        decode_levels(rep_bytes, _leaf.max_rep, _rep_levels.data(), n);
-    }
     size_t present = n;
     // Levels that are one run of the highest level (no null anywhere, the usual page) are not
     // decoded: every entry is then taken as present.
@@ -457,6 +453,13 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
         max_def == 0
         || rle::HybridDecoder(def_bytes, rle::bit_width_for(static_cast<uint64_t>(max_def)))
                .starts_with_run_of(static_cast<uint32_t>(max_def), n);
+    // A list of present elements needs of its repetition levels only where rows begin: those are
+    // read straight from the encoded levels below.
+    const bool rows_from_encoded_levels = _leaf.max_rep == 1 && all_defined;
+    if (_leaf.max_rep > 0 && !rows_from_encoded_levels) {
+        _rep_levels.resize(n);
+        decode_levels(rep_bytes, _leaf.max_rep, _rep_levels.data(), n);
+    }
     if (!all_defined) {
         _def_levels.resize(n);
         decode_levels(def_bytes, max_def, _def_levels.data(), n);
@@ -507,6 +510,18 @@ void ColumnReader::decode_page(int32_t num_values, int32_t encoding,
     }
 
     // Lists: a repetition level of 0 starts a row.
+    if (rows_from_encoded_levels) {
+        const size_t before = _column.offsets.size();
+        const size_t rows =
+            rle::HybridDecoder(rep_bytes, 1).append_zero_positions(n, base, _column.offsets);
+        if (n > 0 && (rows == 0 || _column.offsets[before] != base) && !_row_open)
+            fail("list entries continue a row that never began");
+        mark_rows(rows, true, [](size_t) { return true; });
+        _row_open = _row_open || n > 0;
+        if (!_column.element_valid.empty())
+            _column.element_valid.insert(_column.element_valid.end(), n, 1);
+        return;
+    }
     const uint8_t* rep = _rep_levels.data();
     if (present == n) {
         // Every entry is a present element, the usual page: rows begin where the level is 0.

@@ -1,6 +1,7 @@
 #include "parquet/rle_hybrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,47 @@ bool HybridDecoder::starts_with_run_of(uint32_t value, uint64_t count) const
     for (size_t i = 0; i < nbytes; ++i)
         v |= static_cast<uint32_t>(_data[pos + i]) << (8 * i);
     return v == value;
+}
+
+size_t HybridDecoder::append_zero_positions(size_t count, uint64_t base, std::vector<uint64_t>& out)
+{
+    if (_bit_width != 1)
+        throw Error("positions of zeros asked of levels wider than 1 bit");
+    const size_t before = out.size();
+    while (count > 0) {
+        if (_run_left == 0) {
+            next_run();
+            continue;
+        }
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(_run_left, count));
+        if (!_literal) {
+            if (_rle_value == 0)
+                for (size_t k = 0; k < n; ++k)
+                    out.push_back(base + k);
+        } else {
+            const uint64_t index = _packed_index;
+            if ((index + n + 7) / 8 > _packed_avail)
+                fail_past_end();
+            // A byte at a time: its clear bits, lowest first, are the zeros among its values.
+            for (uint64_t bit = index; bit < index + n;) {
+                const uint64_t byte = bit / 8;
+                const uint64_t end = std::min<uint64_t>((byte + 1) * 8, index + n);
+                unsigned zeros = ~static_cast<unsigned>(_packed[byte]) & 0xffu;
+                zeros &= (0xffu << (bit % 8)) & (0xffu >> ((byte + 1) * 8 - end));
+                while (zeros != 0) {
+                    const int b = std::countr_zero(zeros);
+                    out.push_back(base + (byte * 8 + static_cast<uint64_t>(b) - index));
+                    zeros &= zeros - 1;
+                }
+                bit = end;
+            }
+            _packed_index += n;
+        }
+        _run_left -= n;
+        base += n;
+        count -= n;
+    }
+    return out.size() - before;
 }
 
 void HybridDecoder::fail_past_end()

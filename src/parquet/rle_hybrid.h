@@ -28,6 +28,10 @@ public:
     // Whether the stream begins with a run of `value` repeated at least `count` times (a writer's
     // way of saying "all of them"), so that the values need not be decoded one by one.
     bool starts_with_run_of(uint32_t value, uint64_t count) const;
+    // For a stream of width 1: appends `base + i` to `out` for each of the next `count` values
+    // that is 0, and returns how many it appended. Repetition levels of a list column become the
+    // positions where rows begin, without an array of the levels.
+    size_t append_zero_positions(size_t count, uint64_t base, std::vector<uint64_t>& out);
 
 private:
     // Whole groups of eight values of BW bits from `p` (which holds at least `groups * BW + 8`
@@ -36,12 +40,17 @@ private:
     static void unpack_groups(const uint8_t* p, size_t groups, T* out, Map& map)
     {
         constexpr uint64_t kMask = (uint64_t{1} << BW) - 1;
+        // A local copy of the map: stores through a byte-sized `out` could alias its state and
+        // force it to memory for every value.
+        Map local = map;
         for (size_t g = 0; g < groups; ++g, p += BW, out += 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
+#pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
-                out[k] = map(static_cast<uint32_t>((w >> (k * BW)) & kMask));
+                out[k] = local(static_cast<uint32_t>((w >> (k * BW)) & kMask));
         }
+        map = local;
     }
 
     static uint64_t load_le(const uint8_t* p, size_t avail)
@@ -247,6 +256,7 @@ void detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector
             // whole (its bytes past `bw` are zero, and the next group overwrites them).
             for (; k + 8 <= end; k += 8, p += bw) {
                 uint64_t group = 0;
+#pragma GCC unroll 8
                 for (int g = 0; g < 8; ++g)
                     group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bw);
                 std::memcpy(p, &group, 8);
