@@ -8,6 +8,9 @@ configure_file("${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in" "${desktop
 configure_file("${PROJECT_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in" "${metainfo_file}" @ONLY)
 
 install(TARGETS orvinda RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The web fetcher the executable loads on its first fetch, in the folder it looks in (see the
+# top-level CMakeLists.txt).
+install(TARGETS orvinda_fetch_module LIBRARY DESTINATION "${ORVINDA_FETCH_MODULE_INSTALL_DIR}")
 install(FILES "${desktop_file}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${metainfo_file}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${ORVINDA_THEME_ICONS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
@@ -29,8 +32,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVINDA_HOMEPAGE_URL}")
-# The runtime dependencies (Qt 6, libxml2, zstd, snappy, zlib, libstdc++) are read off the binary
-# by dpkg-shlibdeps; the offscreen/xcb platform plugins live in a package of their own.
+# The runtime dependencies (Qt 6, libxml2, zstd, snappy, zlib, libstdc++) are read by
+# dpkg-shlibdeps off the executable and the fetch module (Qt Network and libxml2 are the
+# module's); the offscreen/xcb platform plugins live in a package of their own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 include(CPack)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QChildEvent>
 
+#include "app/fetch_module_loader.h"
 #include "app/main_app.h"
 #include "support/start_up_points.h"
 #include "toolkit/start_up_prefetch.h"
@@ -50,7 +51,9 @@ int main(int argc, char* argv[])
     bench::start_up_point("resources_and_font");
     StepWatch watch;
     application.installEventFilter(&watch);
-    MainApp app;
+    FetchModuleLoader fetch_module(
+        FetchModuleLoader::places_for(QCoreApplication::applicationDirPath()));
+    MainApp app(fetch_module.fetcher());
     bench::start_up_point("application_object");
     return app.run();
 }

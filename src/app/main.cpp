@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/command_line.h"
+#include "app/fetch_module_loader.h"
 #include "app/main_app.h"
 #include "toolkit/start_up_prefetch.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char* argv[])
     // Ties the window to its installed menu entry and icon (Wayland uses it for both).
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVINDA_APP_ID));
     register_resources_and_font(&prefetch);
-    MainApp app;
+    // The web fetcher is loaded from the program's own folders on the first fetch, so that Qt
+    // Network and libxml2 are not loaded at every start.
+    FetchModuleLoader fetch_module(
+        FetchModuleLoader::places_for(QCoreApplication::applicationDirPath()));
+    MainApp app(fetch_module.fetcher());
     return app.run();
 }

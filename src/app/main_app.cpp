@@ -8,6 +8,8 @@
 #include <QSessionManager>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/app_settings.h"
 #include "app/constants.h"
 #include "app/helper.h"
@@ -17,7 +19,6 @@
 #include "app/table_saver.h"
 #include "draws/data_file.h"
 #include "draws/stdout_line.h"
-#include "fetch/fetch_data_from_web.h"
 #include "my_dialogs/message_box.h"
 #include "my_dialogs/my_dialogs.h"
 #include "toolkit/layout_share.h"
@@ -84,7 +85,6 @@ void apply_pre_application_settings()
 void register_resources_and_font(toolkit::StartUpPrefetch* prefetch)
 {
     my_dialogs::init();
-    fetch_data_from_web::init_html_parser();
     toolkit::resource_add_path(get_resource_path(QStringLiteral("images")));
     toolkit::resource_add_path(get_resource_path(QStringLiteral("VLGothic")));
     if (prefetch)
@@ -99,8 +99,9 @@ void register_resources_and_font(toolkit::StartUpPrefetch* prefetch)
         toolkit::set_default_font(font_path);
 }
 
-MainApp::MainApp()
-    : _shared_vars(std::make_unique<SharedVars>())
+MainApp::MainApp(fetch_data_from_web::Fetcher fetcher)
+    : _fetcher(std::move(fetcher))
+    , _shared_vars(std::make_unique<SharedVars>())
     , _saver(std::make_unique<TableSaver>(*_shared_vars, data_path()))
 {
     QObject::connect(_saver.get(), &TableSaver::saved, _saver.get(), &report_moved_aside);
@@ -111,7 +112,7 @@ MainApp::~MainApp() = default;
 QWidget* MainApp::build()
 {
     // The data management screen loads the draw table while it is constructed.
-    auto* root = new RootWidget(*_shared_vars);
+    auto* root = new RootWidget(*_shared_vars, _fetcher);
     MainScreen* screen = root->main_screen();
     QObject::connect(screen, &MainScreen::table_changed, _saver.get(), &TableSaver::table_changed);
     // The edits stay in memory; the next change and the close try again.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/shared_vars.h"
+#include "fetch/fetch_data_from_web.h"
 
 namespace app_settings {
 struct WindowState;
@@ -24,7 +25,9 @@ class StartUpPrefetch;
 // cannot write its own table over this one's.
 class MainApp {
 public:
-    MainApp();
+    // `fetcher` is how the data management screen fetches the results page: the executable's
+    // module loader, or the linked fetcher in the tests.
+    explicit MainApp(fetch_data_from_web::Fetcher fetcher);
     ~MainApp();
 
     // Creates the window's content and connects the data management screen's changes to the
@@ -62,6 +65,7 @@ private:
     // The run of a second copy: the message over an otherwise empty window.
     int _run_as_second_copy();
 
+    fetch_data_from_web::Fetcher _fetcher;
     std::unique_ptr<SharedVars> _shared_vars;
     std::unique_ptr<QLockFile> _lock;
     std::unique_ptr<TableSaver> _saver;

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/my_actionbar.h"
 #include "app/screens/ball_sets/ball_sets_screen.h"
 #include "app/screens/by_ball_set/by_ball_set_screen.h"
@@ -12,7 +14,8 @@
 #include "toolkit/layout_share.h"
 #include "toolkit/screen_manager.h"
 
-RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
+RootWidget::RootWidget(SharedVars& shared_vars, fetch_data_from_web::Fetcher fetcher,
+                       QWidget* parent)
     : QWidget(parent)
     , _shared_vars(shared_vars)
     , _screen_manager(new toolkit::ScreenManager)
@@ -20,7 +23,7 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     setObjectName(QStringLiteral("root_widget"));
     auto* box = toolkit::flush_box<QVBoxLayout>(this);
     box->addWidget(_screen_manager, 1);
-    _create_screens();
+    _create_screens(std::move(fetcher));
     // Made after the data management screen, the bar follows its fields in the Tab order, so
     // the first Tab stays among the fields.
     _actionbar = new MyActionBar;
@@ -42,12 +45,12 @@ RootWidget::RootWidget(SharedVars& shared_vars, QWidget* parent)
     _toggle_menus_state();
 }
 
-void RootWidget::_create_screens()
+void RootWidget::_create_screens(fetch_data_from_web::Fetcher fetcher)
 {
     // The data management screen comes first: constructing it loads the draw table. The others
     // are built when first opened, each refreshing itself from the table as it comes in, so the
     // window appears sooner.
-    _main_screen = new MainScreen(_shared_vars, QStringLiteral("main_screen"));
+    _main_screen = new MainScreen(_shared_vars, std::move(fetcher), QStringLiteral("main_screen"));
     _screen_manager->add_widget(_main_screen);
     _screen_manager->add_widget_factory(QStringLiteral("ball_sets_screen"), [this] {
         return new BallSetsScreen(_shared_vars, QStringLiteral("ball_sets_screen"));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/shared_vars.h"
+#include "fetch/fetch_data_from_web.h"
 
 class MainScreen;
 class MyActionBar;
@@ -16,7 +17,9 @@ enum class SlideDirection;
 class RootWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit RootWidget(SharedVars& shared_vars, QWidget* parent = nullptr);
+    // `fetcher` is handed to the data management screen, which fetches with it.
+    RootWidget(SharedVars& shared_vars, fetch_data_from_web::Fetcher fetcher,
+               QWidget* parent = nullptr);
 
     MyActionBar* actionbar() const { return _actionbar; }
     toolkit::ScreenManager* screen_manager() const { return _screen_manager; }
@@ -30,7 +33,7 @@ public:
     void on_write_csv_button_click();
 
 private:
-    void _create_screens();
+    void _create_screens(fetch_data_from_web::Fetcher fetcher);
     // Slides `screen` in from `direction` and updates which action-bar buttons may be used.
     void _switch_to(const QString& screen, toolkit::SlideDirection direction);
     void _toggle_menus_state();

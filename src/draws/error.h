@@ -20,6 +20,8 @@ enum class ErrorKind {
     MissingColumn,   // a file to import lacks a column that every draw needs
     BadCell,         // a cell of the table does not give a value of its column's type
     Cancelled,       // the caller asked the download to stop (the window is closing)
+    FetcherUnavailable,  // the web fetcher's module is missing, cannot be loaded or is of
+                         // another version than the program
 };
 
 struct Error {

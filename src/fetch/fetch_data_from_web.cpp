@@ -23,7 +23,6 @@ namespace fetch_data_from_web {
 namespace {
 
 const QString kHeading = QStringLiteral("当選数字一覧（最新50回）");
-constexpr const char* kResultsPath = "/loto6/data/list1/index_50.html";
 
 // Cells 1 to 7 hold the record's numbers in order; cell 8 the ball set.
 constexpr int kBallSetCell = 1 + DrawRecord::kNumberCount;
@@ -260,11 +259,6 @@ std::expected<QByteArray, Error> download(const QUrl& url, const FetchLimits& li
 }
 
 }  // namespace
-
-QString results_page_url(const QString& host)
-{
-    return QStringLiteral("http://%1%2").arg(host, QLatin1StringView(kResultsPath));
-}
 
 void init_html_parser()
 {

@@ -24,6 +24,11 @@ struct HtmlDocumentDeleter {
 };
 using HtmlDocument = std::unique_ptr<xmlDoc, HtmlDocumentDeleter>;
 
+// Initialises the HTML parser's global state; only the first call does anything, from whichever
+// thread. The module calls it when it is loaded and the parse calls it again, so a parse on a
+// worker that runs first is still safe.
+void init_html_parser();
+
 // The page's text: the body with any content encoding undone, decoded as UTF-8 whatever charset
 // the answer declares, with invalid byte sequences dropped. Fails with BadAddress for anything but
 // an http or https address, HttpStatus for a status from 400 to 599, TooLarge past the body limit

@@ -9,7 +9,8 @@
 //   app_child message -   prints the message a second copy shows, then closes it with Enter
 // It then prints "ready" on standard output and runs on until its window closes, so that a test
 // can end it with a signal and look at what it left behind. Each save made soon after a change
-// prints "saved".
+// prints "saved". Like the executable, it fetches through the fetch module, which it finds from
+// the executable's folder as the executable does.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
+#include "app/fetch_module_loader.h"
 #include "app/main_app.h"
 #include "app/screens/main/main_screen.h"
 #include "app/shared_vars.h"
@@ -112,7 +114,8 @@ int main(int argc, char* argv[])
     const QString action = QString::fromLocal8Bit(argv[1]);
     const QString argument = QString::fromLocal8Bit(argv[2]);
 
-    MainApp app;
+    FetchModuleLoader fetch_module(FetchModuleLoader::places_for(QStringLiteral(APP_DIR)));
+    MainApp app(fetch_module.fetcher());
     QObject::connect(app.saver(), &TableSaver::saved, &application,
                      [] { print_line(QStringLiteral("saved")); });
     // Runs in the event loop that run() starts, once the window is open.

@@ -152,7 +152,7 @@ void TestMainApp::cleanup()
 
 void TestMainApp::window_settings()
 {
-    MainApp app;
+    MainApp app(fetch_data_from_web::fetch_data_from_web);
     QWidget* window = app.open_window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), QString("Orvinda"));
@@ -165,7 +165,7 @@ void TestMainApp::window_settings()
 
 void TestMainApp::escape_leaves_the_application_open()
 {
-    MainApp app;
+    MainApp app(fetch_data_from_web::fetch_data_from_web);
     QWidget* window = app.open_window();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -235,7 +235,7 @@ void TestMainApp::close_without_changes_writes_the_same_draws_back()
         {{999, 1, 2, 3, 4, 5, 6, 7, "A"}, {1000, 8, 9, 10, 11, 12, 13, 14, "B"}});
     QVERIFY(data_file::save("loto6.parquet", *stored));
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         QWidget* window = app.open_window();
         QCOMPARE(app.shared_vars().df->row_count(), 2);
         window->close();
@@ -251,7 +251,7 @@ void TestMainApp::close_without_changes_writes_the_same_draws_back()
 void TestMainApp::start_without_data_file_and_close_writes_nothing()
 {
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         app.open_window()->close();
         app.on_stop();
     }
@@ -301,7 +301,7 @@ void TestMainApp::edits_in_the_window_are_written_at_close()
     }
     const QByteArray before = file_bytes::read("loto6.parquet");
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         MainScreen* screen = open_main_screen(app);
         QVERIFY(screen);
         if (selected_row >= 0) {
@@ -334,7 +334,7 @@ void TestMainApp::unreadable_data_file_is_kept_aside_at_close()
         QCOMPARE(f.write(junk), junk.size());
     }
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         MainScreen* screen = open_main_screen(app);
         QVERIFY(screen);
         QCOMPARE(status_text(screen), QString("'loto6.parquet' の読み込みに失敗しました。"));
@@ -364,7 +364,7 @@ void TestMainApp::polars_file_survives_start_and_close()
                           "--out", QDir::current().filePath("before.json")});
     QVERIFY2(error.isEmpty(), qPrintable(error));
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         QWidget* window = app.open_window();
         QCOMPARE(app.shared_vars().df->row_count(), 40);
         window->close();
@@ -414,7 +414,7 @@ void TestMainApp::draws_written_out_of_order_are_read_ascending()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const DrawTablePtr expected = DrawTable::from_records(ascending);
 
-    MainApp app;
+    MainApp app(fetch_data_from_web::fetch_data_from_web);
     MainScreen* screen = open_main_screen(app);
     QCOMPARE(status_text(screen), QStringLiteral("Parquet ファイルを読み込みました。"));
     const GridData shown = screen->findChild<DataGrid*>(QStringLiteral("datagrid"))->data();
@@ -491,7 +491,7 @@ void TestMainApp::console_reports_data_file_trouble()
         file.write(file_bytes);
     }
     const QString out = capture_stdout([&] {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         app.open_window();
         if (add_draw)
             app.shared_vars().df =
@@ -541,7 +541,7 @@ void TestMainApp::a_failed_save_is_said_once_and_the_edits_reach_the_close()
 {
     const QString not_saved = QStringLiteral(
         "データを保存できませんでした。次の変更の後と終了する時にもう一度保存します。");
-    MainApp app;
+    MainApp app(fetch_data_from_web::fetch_data_from_web);
     MainScreen* screen = open_main_screen(app);
     QVERIFY(screen);
     // The process keeps the removed folder as its working folder: nothing can be made in it.
@@ -576,7 +576,7 @@ void TestMainApp::a_column_that_cannot_be_carried_is_said_and_kept_aside()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QByteArray original = file_bytes::read("loto6.parquet");
     const QStringList lines = program_lines(capture_stdout([&] {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         MainScreen* screen = open_main_screen(app);
         QVERIFY(screen);
         QCOMPARE(status_text(screen), QString("Parquet ファイルを読み込みました。"));

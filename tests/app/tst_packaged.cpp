@@ -51,7 +51,7 @@ void TestPackaged::window_icon_and_images_load()
     const QString previous = QDir::currentPath();
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     QVERIFY(QDir::setCurrent(dir.path()));
-    MainApp app;
+    MainApp app(fetch_data_from_web::fetch_data_from_web);
     QWidget* window = app.open_window();
     QVERIFY(!window->windowIcon().isNull());
     QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
@@ -80,7 +80,7 @@ void TestPackaged::data_file_stays_in_the_working_directory()
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     QVERIFY(QDir::setCurrent(dir.path()));
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         app.open_window();
         app.shared_vars().df =
             app.shared_vars().df->appended(DrawRecord{1, 1, 2, 3, 4, 5, 6, 7, "A"});

@@ -465,7 +465,7 @@ void TestRootWidget::first_focus_is_the_draw_number_field()
         box->addWidget(new QLineEdit);
     if (before == "button")
         box->addWidget(new QPushButton("OK"));
-    auto* root = new RootWidget(vars);
+    auto* root = new RootWidget(vars, fetch_data_from_web::fetch_data_from_web);
     box->addWidget(root);
     auto* times = root->main_screen()->findChild<QLineEdit*>("text_times");
     QVERIFY(times);

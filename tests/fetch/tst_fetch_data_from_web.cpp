@@ -15,6 +15,7 @@
 
 #include "fetch/fetch_data_from_web_impl.h"
 #include "page_fuzz_checks.h"
+#include "support/on_worker.h"
 #include "support/results_page.h"
 #include "support/test_http_server.h"
 
@@ -27,28 +28,13 @@ const QByteArray kPagePath = "/loto6/data/list1/index_50.html";
 const QByteArray kMovedPath = "/moved/index_50.html";
 const QString kCorpusDir = QStringLiteral(ORVINDA_SOURCE_DIR "/tests/fetch/corpus_page/");
 
-// Runs `work` on a plain std::thread, as the application's fetch worker does, while this thread's
-// event loop keeps the test server answering.
-template <typename Work>
-auto on_worker(Work work) -> decltype(work())
-{
-    decltype(work()) result;
-    QEventLoop loop;
-    std::thread worker([&] {
-        result = work();
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    return result;
-}
-
 // What a failed fetch gives in place of the draws' text, naming the kind of failure.
 QStringList failed(ErrorKind kind)
 {
     static const char* const names[] = {
-        "MissingFile", "UnreadableFile", "NoColumns", "WriteFailed", "BadAddress", "Network",
-        "HttpStatus",  "TooLarge",       "NoTable",   "BadCell",     "Cancelled"};
+        "MissingFile", "UnreadableFile", "NoColumns",         "WriteFailed", "BadAddress",
+        "Network",     "HttpStatus",     "TooLarge",          "NoTable",     "MissingColumn",
+        "BadCell",     "Cancelled",      "FetcherUnavailable"};
     return {QStringLiteral("failed: ") + QLatin1StringView(names[int(kind)])};
 }
 

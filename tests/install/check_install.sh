@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder and checks what lands there: the exact file list, the
-# desktop entry and the metainfo file (validated by the desktop's own tools when they are present).
-# Usage: check_install.sh <build_dir> <app_id> <work_dir>
+# fetch module where the executable looks for it, the desktop entry and the metainfo file
+# (validated by the desktop's own tools when they are present).
+# Usage: check_install.sh <build_dir> <app_id> <work_dir> <module path under the prefix>
+#                         <module folder relative to the executable's>
 set -euo pipefail
-build="$1"; id="$2"; work="$3"
+build="$1"; id="$2"; work="$3"; module="$4"; module_from_bin="$5"
 stage="$work/stage"
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 
 expected=(
   "usr/bin/orvinda"
+  "usr/$module"
   "usr/share/applications/$id.desktop"
   "usr/share/doc/orvinda/copyright"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -22,6 +25,9 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$stage" && find . -type f | 
 
 # The installed program embeds its resources and starts from any folder.
 [ -x "$stage/usr/bin/orvinda" ]
+# The folder the installed executable looks in for its fetch module holds it.
+looked_at=$(realpath -e "$stage/usr/bin/$module_from_bin/$(basename "$module")")
+[ "$looked_at" = "$(realpath -e "$stage/usr/$module")" ]
 grep -qx "Icon=$id" "$stage/usr/share/applications/$id.desktop"
 grep -qx "Exec=orvinda" "$stage/usr/share/applications/$id.desktop"
 # It answers --version without a window, whatever folder it runs in.

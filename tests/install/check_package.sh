@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks its control fields and contents: the dependencies read off
-# the binary must name every shared library the program needs.
-# Usage: check_package.sh <build_dir> <app_id> <work_dir>
+# the executable and the fetch module must name every shared library the program needs (Qt
+# Network and libxml2 only the module needs).
+# Usage: check_package.sh <build_dir> <app_id> <work_dir> <module path under the prefix>
 set -euo pipefail
-build="$1"; id="$2"; work="$3"
+build="$1"; id="$2"; work="$3"; module="$4"
 out="$work/packages"
 rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
@@ -19,7 +20,7 @@ for lib in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 libxml2 libzstd1
 done
 [ "$(dpkg-deb -f "$deb" Package)" = orvinda ]
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/orvinda ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
+for f in ./usr/bin/orvinda "./usr/$module" ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
          ./usr/share/icons/hicolor/256x256/apps/$id.png; do
   grep -q " $f\$" <<<"$contents" || { echo "package lacks $f"; exit 1; }
 done

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 #include "datagrid/datagrid.h"
 #include "datagrid/recycle_view.h"
 #include "datagrid/selectable_recycle_box_layout.h"
@@ -54,7 +56,8 @@ WorkingFolder::~WorkingFolder()
     QDir::setCurrent(_previous);
 }
 
-AppFixture::AppFixture(const std::vector<DrawRecord>* draws)
+AppFixture::AppFixture(const std::vector<DrawRecord>* draws, fetch_data_from_web::Fetcher fetcher)
+    : _fetcher(std::move(fetcher))
 {
     if (!draws)
         return;
@@ -78,7 +81,7 @@ void AppFixture::open()
     _window = std::make_unique<QWidget>();
     auto* box = new QVBoxLayout(_window.get());
     box->setContentsMargins(0, 0, 0, 0);
-    _root = new RootWidget(_vars);
+    _root = new RootWidget(_vars, _fetcher);
     box->addWidget(_root);
     _window->resize(800, 600);
     _window->show();

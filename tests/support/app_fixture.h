@@ -16,6 +16,7 @@
 #include "app/screens/main/main_screen.h"
 #include "app/shared_vars.h"
 #include "draws/draw_record.h"
+#include "fetch/fetch_data_from_web.h"
 #include "support/gui_test.h"
 #include "toolkit/text_field.h"
 
@@ -53,7 +54,10 @@ void fill_entry_fields(const MainScreen* screen, const QStringList& values);
 class AppFixture {
 public:
     // Makes a fresh working folder current; with `draws`, writes them to loto6.parquet first.
-    explicit AppFixture(const std::vector<DrawRecord>* draws = nullptr);
+    // The data management screen fetches with `fetcher`, by default the linked fetcher.
+    explicit AppFixture(
+        const std::vector<DrawRecord>* draws = nullptr,
+        fetch_data_from_web::Fetcher fetcher = fetch_data_from_web::fetch_data_from_web);
     ~AppFixture();
 
     // Builds and shows the window (constructing the screens loads the data file).
@@ -85,6 +89,7 @@ public:
 
 private:
     WorkingFolder _folder;
+    fetch_data_from_web::Fetcher _fetcher;
     SharedVars _vars;
     std::unique_ptr<QWidget> _window;
     RootWidget* _root = nullptr;

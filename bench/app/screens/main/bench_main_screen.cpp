@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/fetch_module_loader.h"
 #include "app/main_app.h"
 #include "app/screens/main/main_screen.h"
 #include "datagrid/datagrid.h"
@@ -64,7 +65,9 @@ int main(int argc, char* argv[])
     PaintWatch watch;
     application.installEventFilter(&watch);
     const auto start = Clock::now();
-    MainApp app;
+    FetchModuleLoader fetch_module(
+        FetchModuleLoader::places_for(QCoreApplication::applicationDirPath()));
+    MainApp app(fetch_module.fetcher());
     QWidget* window = app.open_window();
     while (!watch.painted)
         QCoreApplication::processEvents();

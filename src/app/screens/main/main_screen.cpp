@@ -103,9 +103,11 @@ std::optional<int> first_repeated_number(const DrawRecord& record)
 
 }  // namespace
 
-MainScreen::MainScreen(SharedVars& shared_vars, const QString& name, QWidget* parent)
+MainScreen::MainScreen(SharedVars& shared_vars, fetch_data_from_web::Fetcher fetcher,
+                       const QString& name, QWidget* parent)
     : toolkit::Screen(name, parent)
     , _shared_vars(shared_vars)
+    , _fetcher(std::move(fetcher))
     , _results_url(results_url_from_settings())
 {
     RowItem::register_row_class<DataGridMainRow>();
@@ -565,7 +567,7 @@ void MainScreen::on_fetch_button_click()
 
 void MainScreen::_sub_thread(std::stop_token stop, int worker_id, qsizetype row_count, QString url)
 {
-    FetchResult fetched = fetch_data_from_web::fetch_data_from_web(url, {}, std::move(stop));
+    FetchResult fetched = _fetcher(url, {}, std::move(stop));
     // The merge and the widgets belong to the GUI thread: hand the result over. If the screen is
     // gone by then, Qt drops the call.
     QMetaObject::invokeMethod(

@@ -14,6 +14,7 @@
 #include "draws/csv_import.h"
 #include "draws/draw_record.h"
 #include "draws/error.h"
+#include "fetch/fetch_data_from_web.h"
 #include "toolkit/screen.h"
 
 class DataGrid;
@@ -32,8 +33,9 @@ class TextField;
 class MainScreen : public toolkit::Screen {
     Q_OBJECT
 public:
-    MainScreen(SharedVars& shared_vars, const QString& name = QStringLiteral("main_screen"),
-               QWidget* parent = nullptr);
+    // Fetches run `fetcher` on worker threads.
+    MainScreen(SharedVars& shared_vars, fetch_data_from_web::Fetcher fetcher,
+               const QString& name = QStringLiteral("main_screen"), QWidget* parent = nullptr);
     // Stops running fetches and waits for their workers, which end at once.
     ~MainScreen() override;
 
@@ -141,6 +143,7 @@ private:
     QPushButton* _button_delete = nullptr;
     DataGrid* _datagrid = nullptr;
 
+    const fetch_data_from_web::Fetcher _fetcher;
     QString _results_url;
     std::map<int, std::jthread> _workers;
     int _next_worker_id = 0;

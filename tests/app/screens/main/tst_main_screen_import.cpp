@@ -150,7 +150,7 @@ void TestMainScreenImport::imports()
     file_bytes::write("history.csv", file);
     file_bytes::write("notes.txt", "not listed under the CSV filter");
     {
-        MainApp app;
+        MainApp app(fetch_data_from_web::fetch_data_from_web);
         QWidget* window = app.open_window();
         auto* screen = window->findChild<MainScreen*>(QStringLiteral("main_screen"));
         QVERIFY(screen);
