@@ -34,21 +34,21 @@ public:
     size_t append_zero_positions(size_t count, uint64_t base, std::vector<uint64_t>& out);
 
 private:
-    // Whole groups of eight values of BW bits from `p` (which holds at least `groups * BW + 8`
-    // bytes, so that every group is read as one word), as map(value) to `out`.
-    template <int BW, typename T, typename Map>
+    // Whole groups of eight values of `bits` bits from `p` (which holds at least `groups * bits +
+    // 8` bytes, so that every group is read as one word), as map(value) to `out`.
+    template <int bits, typename T, typename Map>
     static void unpack_groups(const uint8_t* p, size_t groups, T* out, Map& map)
     {
-        constexpr uint64_t kMask = (uint64_t{1} << BW) - 1;
+        constexpr uint64_t kMask = (uint64_t{1} << bits) - 1;
         // A local copy of the map: stores through a byte-sized `out` could alias its state and
         // force it to memory for every value.
         Map local = map;
-        for (size_t g = 0; g < groups; ++g, p += BW, out += 8) {
+        for (size_t g = 0; g < groups; ++g, p += bits, out += 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
-                out[k] = local(static_cast<uint32_t>((w >> (k * BW)) & kMask));
+                out[k] = local(static_cast<uint32_t>((w >> (k * bits)) & kMask));
         }
         map = local;
     }
@@ -109,8 +109,8 @@ Map HybridDecoder::decode_mapped(T* out, size_t count, Map map)
                 const size_t first = static_cast<size_t>(index / 8) * static_cast<size_t>(bw);
                 const size_t readable = avail >= first + 8 ? (avail - first - 8) / bw + 1 : 0;
                 const size_t groups = std::min(n / 8, readable);
-                const auto unpack = [&]<int BW>() {
-                    unpack_groups<BW>(packed + first, groups, out, map);
+                const auto unpack = [&]<int bits>() {
+                    unpack_groups<bits>(packed + first, groups, out, map);
                 };
                 switch (bw) {
                 case 1:
