@@ -57,7 +57,7 @@ void check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
             column_error(c, "offsets go backwards");
 }
 
-void validate(const TableView& t)
+void validate_names(const TableView& t)
 {
     std::set<std::string_view> names;
     for (const ColumnView& c : t.columns) {
@@ -65,40 +65,62 @@ void validate(const TableView& t)
             throw Error("a column has an empty name");
         if (!names.insert(c.name).second)
             throw Error("column name '" + c.name + "' is used twice");
-        if (!c.valid.empty() && c.valid.size() != t.num_rows)
-            column_error(c, "validity does not match the row count");
-        switch (c.type.kind) {
-        case ColumnKind::Integer: {
-            if (c.ints.size() != t.num_rows)
-                column_error(c, "has " + std::to_string(c.ints.size()) + " values for "
-                                    + std::to_string(t.num_rows) + " rows");
+    }
+}
+
+// Whether every row of a string column is valid UTF-8, from one pass over all the text: the rows
+// are valid exactly when the whole text is and no row starts inside a character.
+bool rows_are_valid_utf8(const ColumnView& c, uint64_t rows)
+{
+    const std::string_view chars(c.chars);
+    if (!is_valid_utf8(chars))
+        return false;
+    for (uint64_t r = 1; r < rows; ++r) {
+        const uint64_t at = c.offsets[r];
+        if (at < chars.size() && (static_cast<uint8_t>(chars[at]) & 0xc0) == 0x80)
+            return false;
+    }
+    return true;
+}
+
+void validate_column(const ColumnView& c, const TableView& t)
+{
+    if (!c.valid.empty() && c.valid.size() != t.num_rows)
+        column_error(c, "validity does not match the row count");
+    switch (c.type.kind) {
+    case ColumnKind::Integer: {
+        if (c.ints.size() != t.num_rows)
+            column_error(c, "has " + std::to_string(c.ints.size()) + " values for "
+                                + std::to_string(t.num_rows) + " rows");
+        break;
+    }
+    case ColumnKind::String:
+        check_offsets(c, t.num_rows, c.chars.size());
+        if (rows_are_valid_utf8(c, t.num_rows))
             break;
-        }
-        case ColumnKind::String:
-            check_offsets(c, t.num_rows, c.chars.size());
-            for (uint64_t r = 0; r < t.num_rows; ++r)
-                if (!is_valid_utf8(std::string_view(c.chars).substr(
-                        c.offsets[r], c.offsets[r + 1] - c.offsets[r])))
-                    column_error(c, "row " + std::to_string(r) + " is not valid UTF-8");
-            break;
-        case ColumnKind::IntegerList:
-            check_offsets(c, t.num_rows, c.ints.size());
-            if (!c.element_valid.empty() && c.element_valid.size() != c.ints.size())
-                column_error(c, "element validity does not match the element count");
-            for (uint64_t r = 0; r < t.num_rows; ++r)
-                if (c.offsets[r + 1] - c.offsets[r]
-                    > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-                    column_error(c, "a list is too long");
-            break;
-        }
-        if (c.type.kind != ColumnKind::String) {
-            // Values held in the column's own type fit it by construction and are not looked at.
-            const IntegerRange range = column_range(c);
-            const size_t bad =
-                c.ints.visit([&](const auto& ints) { return first_outside(ints, range); });
-            if (bad != c.ints.size())
-                column_error(c, "value " + c.ints.text(bad) + " does not fit its type");
-        }
+        // Some row is not: find the first, to name it.
+        for (uint64_t r = 0; r < t.num_rows; ++r)
+            if (!is_valid_utf8(std::string_view(c.chars).substr(c.offsets[r],
+                                                                c.offsets[r + 1] - c.offsets[r])))
+                column_error(c, "row " + std::to_string(r) + " is not valid UTF-8");
+        break;
+    case ColumnKind::IntegerList:
+        check_offsets(c, t.num_rows, c.ints.size());
+        if (!c.element_valid.empty() && c.element_valid.size() != c.ints.size())
+            column_error(c, "element validity does not match the element count");
+        for (uint64_t r = 0; r < t.num_rows; ++r)
+            if (c.offsets[r + 1] - c.offsets[r]
+                > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+                column_error(c, "a list is too long");
+        break;
+    }
+    if (c.type.kind != ColumnKind::String) {
+        // Values held in the column's own type fit it by construction and are not looked at.
+        const IntegerRange range = column_range(c);
+        const size_t bad =
+            c.ints.visit([&](const auto& ints) { return first_outside(ints, range); });
+        if (bad != c.ints.size())
+            column_error(c, "value " + c.ints.text(bad) + " does not fit its type");
     }
 }
 
@@ -725,7 +747,15 @@ EncodedFile encode_file(const TableView& table, const WriteOptions& options)
         throw Error("row group and page sizes must be positive");
     if (table.num_rows > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
         throw Error("too many rows");
-    validate(table);
+    validate_names(table);
+    // The columns are checked, each on its own, before any is encoded; the first column at fault
+    // is the one reported, as when they are checked in turn.
+    const size_t check_workers =
+        table.num_rows >= kParallelThreshold ? std::min<size_t>(
+            std::max(1u, std::thread::hardware_concurrency()), table.columns.size())
+                                             : 1;
+    run_tasks(table.columns.size(), check_workers,
+              [&](size_t c) { validate_column(table.columns[c], table); });
 
     const size_t ncols = table.columns.size();
     const uint64_t groups =

@@ -317,6 +317,10 @@ void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
     text.chars = "ab\xff";
     text.offsets = {0, 2, 3};
     QTest::newRow("invalid UTF-8") << single(text, 2) << "row 1 is not valid UTF-8";
+    // Valid text as a whole, but the rows cut one character in two.
+    text.chars = "a\xc3\xa9";
+    text.offsets = {0, 2, 3};
+    QTest::newRow("a character cut between rows") << single(text, 2) << "row 0 is not valid UTF-8";
     text.chars = "abc";
     text.offsets = {0, 2, 1};
     QTest::newRow("offsets backwards") << single(text, 2) << "offsets";
