@@ -130,11 +130,11 @@ Popup::Popup(QWidget* content, SizeHint size_hint, QSizeF size)
     : _panel(new Panel(this))
     , _title(new QLabel(_panel))
     , _separator(new QWidget(_panel))
-    , _size_hint(size_hint)
-    , _size(size)
     // A dialog takes the window keyboard while it is being built, and a text field that loses the
     // keyboard gives the focus up: so the widget to return to is noted now, before that happens.
     , _focus_before(QApplication::focusWidget())
+    , _size_hint(size_hint)
+    , _size(size)
 {
     install_interface_factory(panel_interface_factory);
     setObjectName(QStringLiteral("popup"));
