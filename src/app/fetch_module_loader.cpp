@@ -22,6 +22,10 @@ FetchModuleLoader::FetchModuleLoader(QStringList places) : _places(std::move(pla
 
 QStringList FetchModuleLoader::places_for(const QString& program_dir)
 {
+    // A folder that is not absolute (the program's own path could not be found out) would be read
+    // against the working folder, which holds the user's data: no place at all then.
+    if (!QDir::isAbsolutePath(program_dir))
+        return {};
     // Both come from the build: the module's file name, and its installed folder seen from the
     // installed program's folder.
     const QDir dir(program_dir);
@@ -36,6 +40,10 @@ std::expected<const fetch_module::Table*, Error> FetchModuleLoader::_table()
     const std::lock_guard lock(_mutex);
     if (_loaded)
         return _loaded;
+    if (_places.isEmpty()) {
+        return std::unexpected(unavailable(QStringLiteral(
+            "the web fetcher module cannot be looked for: the program's folder is not known")));
+    }
     const auto found = std::find_if(_places.begin(), _places.end(),
                                     [](const QString& place) { return QFileInfo::exists(place); });
     if (found == _places.end()) {

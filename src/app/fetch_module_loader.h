@@ -25,7 +25,7 @@ public:
 
     // Where a program in the folder `program_dir` finds its module: beside it, as in the build
     // tree, then where the installation puts it, relative to the program's folder. Never the
-    // working folder nor a search path.
+    // working folder nor a search path: none when `program_dir` is not absolute.
     static QStringList places_for(const QString& program_dir);
 
     // Loads the module unless it is loaded, then fetches through it: the contract of

@@ -60,7 +60,7 @@ QStringList needed_libraries(const QString& file)
     return needed;
 }
 
-// A page of 50 draws from a local results site, fetched once in each test that fetches.
+// A local results site serving a page of 50 draws at the results page's path.
 struct ResultsSite {
     ResultsSite() { server.serve(kPath, {http_answer(200, standard_page(page).toUtf8())}); }
     QString url() const { return server.url(QString::fromLatin1(kPath)); }
@@ -151,41 +151,60 @@ void TestFetchModuleLoader::the_module_exports_only_its_entry_point()
          tool_lines(QStringLiteral(READELF), {QStringLiteral("-W"), QStringLiteral("--dyn-syms"),
                                               QStringLiteral(MODULE_PATH)})) {
         const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() < 8 || !fields[0].endsWith(u':'))
+            continue;
         bool numbered = false;
-        if (fields.size() >= 8 && fields[0].endsWith(u':'))
-            fields[0].chopped(1).toInt(&numbered);
-        if (numbered && fields[6] != u"UND" && fields[4] != u"LOCAL")
-            defined.append(fields[7]);
+        fields[0].chopped(1).toInt(&numbered);
+        const QString& name = fields[7];
+        // Undefined and local symbols are not exports; the section bounds the linker adds to
+        // instrumented builds (coverage counters, sanitizer globals) are no code of ours.
+        if (!numbered || fields[6] == u"UND" || fields[4] == u"LOCAL"
+            || name.startsWith(u"__start_") || name.startsWith(u"__stop_"))
+            continue;
+        defined.append(name);
     }
     QCOMPARE(defined, QStringList{QString::fromLatin1(fetch_module::kEntryPoint)});
 }
 
 void TestFetchModuleLoader::the_module_is_found_in_the_program_folders_only_data()
 {
-    QTest::addColumn<QString>("place");  // of the module, relative to the scratch folder
+    // Folders inside a scratch folder, whose folder "work" is the working folder.
+    QTest::addColumn<QString>("program");  // the program's folder; empty: not known
+    QTest::addColumn<QString>("place");    // the module's folder
     QTest::addColumn<bool>("found");
-    // The program is taken to be in bin/, the working folder is the scratch folder itself.
-    QTest::newRow("beside the program, as in the build tree") << "bin" << true;
-    QTest::newRow("where the installation puts it")
-        << QDir::cleanPath(QStringLiteral("bin/" FETCH_MODULE_FROM_BINDIR)) << true;
-    QTest::newRow("in the working folder") << "." << false;
+    const QString installed = QStringLiteral(FETCH_MODULE_FROM_BINDIR);
+    QTest::newRow("beside the program, as in the build tree") << "bin"
+                                                              << "bin" << true;
+    QTest::newRow("where the installation puts it") << "bin"
+                                                    << "bin/" + installed << true;
+    QTest::newRow("in the working folder") << "bin"
+                                           << "work" << false;
+    QTest::newRow("in the working folder, the program's folder not known")
+        << QString() << "work" << false;
+    QTest::newRow("installed beside the working folder, the program's folder not known")
+        << QString() << "work/" + installed << false;
 }
 
 void TestFetchModuleLoader::the_module_is_found_in_the_program_folders_only()
 {
+    QFETCH(QString, program);
     QFETCH(QString, place);
     QFETCH(bool, found);
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
+    const QString module = QDir::cleanPath(scratch.filePath(place) + u'/' + kModuleFile);
+    QVERIFY2(module.startsWith(scratch.path() + u'/'), qPrintable(module));
+    QVERIFY(place_module(module));
+    const QString work = scratch.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
     const QString previous = QDir::currentPath();
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
-    QVERIFY(QDir::setCurrent(scratch.path()));
-    QVERIFY(place_module(QDir(scratch.filePath(place)).filePath(kModuleFile)));
-    QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("bin"))));
+    QVERIFY(QDir::setCurrent(work));
+    const QString program_dir = program.isEmpty() ? QString() : scratch.filePath(program);
+    QVERIFY(program.isEmpty() || QDir().mkpath(program_dir));
 
     ResultsSite site;
-    FetchModuleLoader loader(
-        FetchModuleLoader::places_for(scratch.filePath(QStringLiteral("bin"))));
+    FetchModuleLoader loader(FetchModuleLoader::places_for(program_dir));
     const std::expected<std::vector<DrawRecord>, Error> fetched =
         on_worker([&] { return loader.fetch(site.url(), {}, {}); });
     if (found) {
