@@ -94,6 +94,9 @@ void register_resources_and_font(toolkit::StartUpPrefetch* prefetch)
     // The font database takes a real file path or an embedded resource path; a search-path name
     // would reach fontconfig as it stands and fail there.
     const QString font_path = toolkit::resource_find(QStringLiteral("VL-PGothic-Regular.ttf"));
+    // The prefetch's thread loads the font configuration; the font database's work starts after.
+    if (prefetch)
+        prefetch->wait_for_font_configuration();
     // Without the font file the application still runs, in the system's default font.
     if (!font_path.isEmpty())
         toolkit::set_default_font(font_path);

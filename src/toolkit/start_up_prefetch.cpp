@@ -20,6 +20,7 @@ namespace toolkit {
 struct StartUpPrefetch::State {
     std::mutex mutex;
     std::condition_variable_any changed;
+    bool fonts_loaded = false;
     std::optional<QStringList> paths;  // set by decode_icons()
     bool decoded = false;
     // The images to make each named file's icon from; a file missing here is left to QIcon.
@@ -72,12 +73,14 @@ void run(const std::stop_token& stop, const std::shared_ptr<StartUpPrefetch::Sta
 {
 #ifdef ORVINDA_HAS_FONTCONFIG
     // Loads the configuration the font database would load on its first use; fontconfig keeps it
-    // as the current one, and a caller that comes first simply loads it itself.
+    // as the current one. The GUI thread waits for it before it uses fonts.
     FcInit();
 #endif
     QStringList paths;
     {
         std::unique_lock lock(state->mutex);
+        state->fonts_loaded = true;
+        state->changed.notify_all();
         if (!state->changed.wait(lock, stop, [&] { return state->paths.has_value(); })) {
             // Stopped before any file was named: nothing is decoded, and nobody waits.
             state->decoded = true;
@@ -118,6 +121,12 @@ StartUpPrefetch::~StartUpPrefetch()
     }
     _thread.request_stop();
     _thread.join();
+}
+
+void StartUpPrefetch::wait_for_font_configuration()
+{
+    std::unique_lock lock(_state->mutex);
+    _state->changed.wait(lock, [&] { return _state->fonts_loaded; });
 }
 
 void StartUpPrefetch::decode_icons(const QStringList& paths)

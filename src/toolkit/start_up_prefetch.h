@@ -27,6 +27,11 @@ public:
     StartUpPrefetch(const StartUpPrefetch&) = delete;
     StartUpPrefetch& operator=(const StartUpPrefetch&) = delete;
 
+    // Waits until the thread has loaded the font configuration. The GUI thread calls it before its
+    // first use of fonts, so that the two never work in fontconfig at the same time (the wait is
+    // never longer than loading the configuration itself).
+    void wait_for_font_configuration();
+
     // Hands the thread the icon files to decode (resource or file paths, as QIcon takes them).
     // Call once, after the QApplication has been made: the image format plugins are loaded through
     // it.

@@ -173,7 +173,9 @@ private slots:
         }
         compare_icons(toolkit::icon(png), QIcon(png));
         {
-            const toolkit::StartUpPrefetch unused;
+            // Waited for, as the start waits before registering its font; then given no files.
+            toolkit::StartUpPrefetch unused;
+            unused.wait_for_font_configuration();
         }
         compare_icons(toolkit::icon(ico), QIcon(ico));
     }
