@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #ifdef ORVINDA_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -105,11 +106,15 @@ void run(const std::stop_token& stop, const std::shared_ptr<StartUpPrefetch::Sta
 
 StartUpPrefetch::StartUpPrefetch() : _state(std::make_shared<State>())
 {
-    {
-        const std::scoped_lock lock(current_mutex);
-        current = _state;
+    try {
+        _thread = std::jthread([state = _state](const std::stop_token& stop) { run(stop, state); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the GUI thread does all the work itself, as without a prefetch.
+        _state->fonts_loaded = true;
+        return;
     }
-    _thread = std::jthread([state = _state](const std::stop_token& stop) { run(stop, state); });
+    const std::scoped_lock lock(current_mutex);
+    current = _state;
 }
 
 StartUpPrefetch::~StartUpPrefetch()
@@ -119,8 +124,10 @@ StartUpPrefetch::~StartUpPrefetch()
         if (current == _state)
             current.reset();
     }
-    _thread.request_stop();
-    _thread.join();
+    if (_thread.joinable()) {
+        _thread.request_stop();
+        _thread.join();
+    }
 }
 
 void StartUpPrefetch::wait_for_font_configuration()
