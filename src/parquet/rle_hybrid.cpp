@@ -70,25 +70,14 @@ bool HybridDecoder::starts_with_run_of(uint32_t value, uint64_t count) const
 {
     if (_pos != 0 || _run_left != 0)
         return false;
-    uint64_t header = 0;
-    size_t pos = 0;
-    for (int shift = 0;; shift += 7) {
-        if (pos >= _data.size() || shift > 35)
-            return false;
-        const uint8_t b = _data[pos++];
-        header |= static_cast<uint64_t>(b & 0x7f) << shift;
-        if (!(b & 0x80))
-            break;
+    // The first run read as decoding reads it, by a copy, so that this decoder stays at the start.
+    HybridDecoder probe(*this);
+    try {
+        probe.next_run();
+    } catch (const Error&) {
+        return false;  // left to the decoding proper to report
     }
-    if ((header & 1) != 0 || (header >> 1) < count)
-        return false;
-    const size_t nbytes = static_cast<size_t>((_bit_width + 7) / 8);
-    if (_data.size() - pos < nbytes)
-        return false;
-    uint32_t v = 0;
-    for (size_t i = 0; i < nbytes; ++i)
-        v |= static_cast<uint32_t>(_data[pos + i]) << (8 * i);
-    return v == value;
+    return !probe._literal && probe._run_left >= count && probe._rle_value == value;
 }
 
 size_t HybridDecoder::append_zero_positions(size_t count, uint64_t base, std::vector<uint64_t>& out)
