@@ -161,6 +161,27 @@ struct PaddedDictionaryLookup {
     }
 };
 
+// PaddedDictionaryLookup that also takes indices two at a time, for byte-sized entries and indices
+// of `bits` bits: each pair of indices has an entry of its own with both values (the first in the
+// low byte) and, in bit 16, whether either index is past the dictionary's end.
+template <typename T>
+struct PairedDictionaryLookup {
+    const T* table;
+    const uint32_t* pairs;
+    int bits;
+    uint32_t largest = 0;
+    uint32_t flags = 0;
+
+    T operator()(uint32_t index)
+    {
+        largest = std::max(largest, index);
+        return table[index];
+    }
+    const uint32_t* pair_table(int b) const { return b == bits ? pairs : nullptr; }
+    void take_pair_flags(uint32_t f) { flags |= f; }
+    bool out_of_range(uint32_t size) const { return largest >= size || (flags >> 16) != 0; }
+};
+
 std::string describe_encoding(int32_t e)
 {
     const char* name = encoding_name(e);
@@ -320,6 +341,7 @@ void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const ui
     if (_leaf.type.physical == PhysicalType::ByteArray) {
         _dict_offsets.assign(1, 0);
         _dict_chars.clear();
+        _dict_one_byte_entries = true;
         size_t at = 0;
         for (size_t i = 0; i < count; ++i) {
             if (size - at < 4)
@@ -333,6 +355,7 @@ void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const ui
                 fail("text is not valid UTF-8");
             _dict_chars.append(s);
             _dict_offsets.push_back(_dict_chars.size());
+            _dict_one_byte_entries = _dict_one_byte_entries && len == 1;
             at += len;
         }
     } else {
@@ -342,6 +365,7 @@ void ColumnReader::read_dictionary(const meta::PageHeader& h, std::span<const ui
         });
     }
     _has_dictionary = true;
+    _pair_bits = 0;
 }
 
 void ColumnReader::read_data_page(const meta::PageHeader& h, std::span<const uint8_t> page,
@@ -638,9 +662,7 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
             std::array<T, 256> padded{};
             std::copy_n(dictionary.begin(), std::min<size_t>(dict_size, padded.size()),
                         padded.begin());
-            if (decoder.decode_mapped(out, count, PaddedDictionaryLookup<T>{padded.data()}).largest
-                >= dict_size)
-                fail("dictionary index out of range");
+            decode_small_dictionary(decoder, data[0], padded, dict_size, out, count);
             return;
         }
         if (decoder.decode_mapped(out, count, DictionaryLookup<T>{dictionary.data(), dict_size})
@@ -661,6 +683,39 @@ void ColumnReader::decode_integers(int32_t encoding, std::span<const uint8_t> da
     default:
         fail("value encoding " + describe_encoding(encoding) + " is not supported for integers");
     }
+}
+
+template <typename T>
+void ColumnReader::decode_small_dictionary(rle::HybridDecoder& decoder, int bits,
+                                           const std::array<T, 256>& padded, uint32_t dict_size,
+                                           T* out, size_t count)
+{
+    if constexpr (sizeof(T) == 1) {
+        // Byte-sized entries of a dictionary of at most 64: two indices at a time, once the page
+        // is long enough to pay for the table of pairs (built once per dictionary and width).
+        const size_t pairs = size_t{1} << (2 * bits);
+        if (bits >= 1 && bits <= rle::kMaxPairBits && count >= pairs) {
+            if (_pair_bits != bits) {
+                _pairs.resize(pairs);
+                for (uint32_t code = 0; code < pairs; ++code) {
+                    const uint32_t first = code & ((1u << bits) - 1), second = code >> bits;
+                    _pairs[code] = uint32_t{static_cast<uint8_t>(padded[first])}
+                                   | uint32_t{static_cast<uint8_t>(padded[second])} << 8
+                                   | uint32_t{first >= dict_size || second >= dict_size} << 16;
+                }
+                _pair_bits = bits;
+            }
+            if (decoder
+                    .decode_mapped(out, count,
+                                   PairedDictionaryLookup<T>{padded.data(), _pairs.data(), bits})
+                    .out_of_range(dict_size))
+                fail("dictionary index out of range");
+            return;
+        }
+    }
+    if (decoder.decode_mapped(out, count, PaddedDictionaryLookup<T>{padded.data()}).largest
+        >= dict_size)
+        fail("dictionary index out of range");
 }
 
 rle::HybridDecoder ColumnReader::dictionary_index_decoder(std::span<const uint8_t> data) const
@@ -723,8 +778,23 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             fail("dictionary-encoded page without a dictionary");
         if (count == 0)
             return;
-        decode_dictionary_indices(data, count);
         const size_t dict_size = _dict_offsets.size() - 1;
+        const size_t at = chars.size();
+        if (_dict_one_byte_entries && dict_size <= 256 && !data.empty() && data[0] <= 8) {
+            // Entries of one byte each (codes, letters): the page's text comes straight from the
+            // indices, and row i starts at byte i.
+            rle::HybridDecoder decoder = dictionary_index_decoder(data);
+            charge_up_to(_charged_chars, at + count);
+            chars.resize(at + count);
+            std::array<char, 256> padded{};
+            std::copy_n(_dict_chars.begin(), dict_size, padded.begin());
+            decode_small_dictionary(decoder, data[0], padded, static_cast<uint32_t>(dict_size),
+                                    chars.data() + at, count);
+            for (size_t i = 0; i < count; ++i)
+                offsets.push_back(at + i);
+            return;
+        }
+        decode_dictionary_indices(data, count);
         uint64_t total = 0;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t idx = _indices[i];
@@ -732,13 +802,15 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
                 fail("dictionary index out of range");
             total += _dict_offsets[idx + 1] - _dict_offsets[idx];
         }
-        charge_up_to(_charged_chars, chars.size() + total);
-        chars.reserve(chars.size() + total);
+        charge_up_to(_charged_chars, at + total);
+        chars.resize(at + total);
+        char* out = chars.data() + at;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t idx = _indices[i];
-            offsets.push_back(chars.size());
-            chars.append(_dict_chars, _dict_offsets[idx],
-                         _dict_offsets[idx + 1] - _dict_offsets[idx]);
+            const uint64_t begin = _dict_offsets[idx], length = _dict_offsets[idx + 1] - begin;
+            offsets.push_back(static_cast<uint64_t>(out - chars.data()));
+            std::memcpy(out, _dict_chars.data() + begin, length);
+            out += length;
         }
         return;
     }

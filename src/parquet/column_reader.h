@@ -1,6 +1,7 @@
 // Decodes the column chunks of one leaf column, row group after row group, into a Column.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -41,6 +42,12 @@ private:
     template <typename T>
     void decode_integers(int32_t encoding, std::span<const uint8_t> data, size_t count, T* out);
     void decode_strings(int32_t encoding, std::span<const uint8_t> data, size_t count);
+    // `count` indices of `bits` (at most 8) bits from `decoder` as entries of a dictionary of
+    // `dict_size`, padded to 256 entries with zeros.
+    template <typename T>
+    void decode_small_dictionary(rle::HybridDecoder& decoder, int bits,
+                                 const std::array<T, 256>& padded, uint32_t dict_size, T* out,
+                                 size_t count);
     // The decoder of a dictionary-encoded page's indices, after its bit width.
     rle::HybridDecoder dictionary_index_decoder(std::span<const uint8_t> data) const;
     // A dictionary page's bit width and RLE/bit-packed indices into _indices (checked and charged).
@@ -67,6 +74,11 @@ private:
     IntegerArray _dict_ints;  // of the column's own type
     std::vector<uint64_t> _dict_offsets;
     std::string _dict_chars;
+    bool _dict_one_byte_entries = false;
+    // Byte-sized entries of every pair of indices of _pair_bits bits (0: none built yet), with a
+    // flag for a pair that has an index past the dictionary's end.
+    std::vector<uint32_t> _pairs;
+    int _pair_bits = 0;
 
     // Scratch buffers, reused page after page.
     std::vector<uint8_t> _page_buffer;

@@ -161,14 +161,16 @@ Table read_file(const std::string& path, const ReadLimits& limits,
     if (static_cast<uint64_t>(size) > limits.max_memory)
         throw Error("'" + path + "' is larger than the memory limit");
     std::rewind(f.get());
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+    // Not zeroed first: every byte is read over.
+    const size_t length = static_cast<size_t>(size);
+    const std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(length);
+    if (size > 0 && std::fread(bytes.get(), 1, length, f.get()) != length)
         throw Error(
             "cannot read '" + path + "': "
             + (std::ferror(f.get()) ? std::strerror(errno) : "file shrank while being read"));
     ReadLimits rest = limits;
     rest.max_memory -= static_cast<uint64_t>(size);
-    return read_buffer(bytes, rest, skipped);
+    return read_buffer(std::span<const uint8_t>(bytes.get(), length), rest, skipped);
 }
 
 }  // namespace parquet

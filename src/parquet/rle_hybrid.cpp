@@ -99,18 +99,19 @@ size_t HybridDecoder::append_zero_positions(size_t count, uint64_t base, std::ve
             const uint64_t index = _packed_index;
             if ((index + n + 7) / 8 > _packed_avail)
                 fail_past_end();
-            // A byte at a time: its clear bits, lowest first, are the zeros among its values.
+            // Up to 57 values a word (a word read at any bit offset holds that many whole): its
+            // clear bits, lowest first, are the zeros among them.
             for (uint64_t bit = index; bit < index + n;) {
-                const uint64_t byte = bit / 8;
-                const uint64_t end = std::min<uint64_t>((byte + 1) * 8, index + n);
-                unsigned zeros = ~static_cast<unsigned>(_packed[byte]) & 0xffu;
-                zeros &= (0xffu << (bit % 8)) & (0xffu >> ((byte + 1) * 8 - end));
+                const size_t byte = static_cast<size_t>(bit / 8);
+                const uint64_t take = std::min<uint64_t>(57, index + n - bit);
+                const uint64_t w = load_le(_packed + byte, _packed_avail - byte) >> (bit % 8);
+                uint64_t zeros = ~w & ((uint64_t{1} << take) - 1);
+                const uint64_t at = base + (bit - index);
                 while (zeros != 0) {
-                    const int b = std::countr_zero(zeros);
-                    out.push_back(base + (byte * 8 + static_cast<uint64_t>(b) - index));
+                    out.push_back(at + static_cast<uint64_t>(std::countr_zero(zeros)));
                     zeros &= zeros - 1;
                 }
-                bit = end;
+                bit += take;
             }
             _packed_index += n;
         }

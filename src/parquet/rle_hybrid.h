@@ -3,12 +3,29 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
 
 namespace parquet::rle {
+
+// Widest values a map may take two at a time: a table of every pair of them has 4,096 entries.
+inline constexpr int kMaxPairBits = 6;
+
+// A map of byte-sized values that has a table of every pair of values of some bit width, so that
+// two can be mapped at once: pair_table(bits) gives it for that width, or null. Each entry holds
+// the first value's result in its low byte and the second's in the next; the entries taken are
+// OR-ed together and handed back through take_pair_flags().
+template <typename Map, typename T>
+concept TakesPairs = sizeof(T) == 1 && requires(Map& m, int bits, uint32_t flags)
+{
+    {
+        m.pair_table(bits)
+        } -> std::same_as<const uint32_t*>;
+    m.take_pair_flags(flags);
+};
 
 // Decodes values of a fixed bit width from a hybrid stream. Decoding stops at the count asked for:
 // a bit-packed run may claim more groups than the stream holds bytes for (writers pad the last
@@ -43,6 +60,27 @@ private:
         // A local copy of the map: stores through a byte-sized `out` could alias its state and
         // force it to memory for every value.
         Map local = map;
+        if constexpr (TakesPairs<Map, T> && bits <= kMaxPairBits) {
+            // Locals, so that the byte stores below cannot make the compiler reload them.
+            if (const uint32_t* const pairs = local.pair_table(bits)) {
+                constexpr uint64_t kPairMask = (uint64_t{1} << (2 * bits)) - 1;
+                uint32_t flags = 0;
+                for (size_t g = 0; g < groups; ++g, p += bits, out += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, p, 8);
+#pragma GCC unroll 4
+                    for (int k = 0; k < 4; ++k) {
+                        const uint32_t e = pairs[(w >> (2 * k * bits)) & kPairMask];
+                        flags |= e;
+                        const auto two = static_cast<uint16_t>(e);  // little-endian: first, second
+                        std::memcpy(out + 2 * k, &two, 2);
+                    }
+                }
+                local.take_pair_flags(flags);
+                map = local;
+                return;
+            }
+        }
         for (size_t g = 0; g < groups; ++g, p += bits, out += 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);

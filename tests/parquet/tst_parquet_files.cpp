@@ -168,6 +168,34 @@ Bytes levels_of(std::initializer_list<uint8_t> levels, int bit_width)
     return out;
 }
 
+Bytes plain_strings(std::initializer_list<std::string_view> values)
+{
+    Bytes b;
+    for (std::string_view v : values) {
+        put_u32(b, static_cast<uint32_t>(v.size()));
+        b.insert(b.end(), v.begin(), v.end());
+    }
+    return b;
+}
+
+// Dictionary indices of `bit_width` bits as one bit-packed run (the width byte first), for indices
+// that no writer of ours would put out.
+Bytes packed_indices(const std::vector<uint32_t>& indices, int bit_width)
+{
+    const size_t groups = (indices.size() + 7) / 8;
+    Bytes b = {static_cast<uint8_t>(bit_width)};
+    rle::detail::put_varint(groups << 1 | 1, b);
+    const size_t start = b.size();
+    b.resize(start + groups * static_cast<size_t>(bit_width), 0);
+    for (size_t i = 0; i < indices.size(); ++i)
+        for (int k = 0; k < bit_width; ++k)
+            if (indices[i] >> k & 1) {
+                const size_t bit = i * static_cast<size_t>(bit_width) + static_cast<size_t>(k);
+                b[start + bit / 8] |= static_cast<uint8_t>(1 << (bit % 8));
+            }
+    return b;
+}
+
 constexpr int32_t kInt32 = static_cast<int32_t>(PhysicalType::Int32);
 constexpr int32_t kInt64 = static_cast<int32_t>(PhysicalType::Int64);
 constexpr int32_t kByteArray = static_cast<int32_t>(PhysicalType::ByteArray);
@@ -307,6 +335,34 @@ void TestParquetFiles::built_files_data()
             37) << "10 20 30 50 40";
     }
 
+    // Text from a dictionary: entries of one byte each take the indices two at a time once a page
+    // is long enough (16 of 2 bits) and eight bytes can be read past a group's start (the first
+    // two groups of 40 values); a longer entry anywhere takes the general way.
+    meta::SchemaElement text = leaf("s", kByteArray, Repetition::Required);
+    text.converted_type = meta::kUtf8;
+    std::vector<uint32_t> letters_at;
+    QString letters;
+    for (uint32_t i = 0; i < 40; ++i) {
+        letters_at.push_back(i * 7 % 3);
+        letters += QString(i ? " " : "") + QChar(u"ABC"[letters_at.back()]);
+    }
+    for (size_t rows : {size_t(5), size_t(40)}) {
+        const std::vector<uint32_t> at(letters_at.begin(),
+                                       letters_at.begin() + std::ptrdiff_t(rows));
+        QTest::addRow("one-byte text dictionary, %zu rows", rows) << build_file(
+            {text}, kByteArray, {"s"}, int64_t(rows), meta::kZstd,
+            {dictionary_page(plain_strings({"A", "B", "C"}), 3, meta::kPlain, meta::kZstd),
+             data_page(packed_indices(at, 2), int32_t(rows), meta::kRleDictionary,
+                       meta::kZstd)}) << letters.left(int(rows) * 2 - 1);
+    }
+    QTest::newRow("text dictionary with a longer entry")
+        << build_file(
+               {text}, kByteArray, {"s"}, 40, meta::kZstd,
+               {dictionary_page(plain_strings({"A", "", "\u3042\u3044"}), 3, meta::kPlain,
+                                meta::kZstd),
+                data_page(packed_indices(letters_at, 2), 40, meta::kRleDictionary, meta::kZstd)})
+        << QString(letters).replace("B", "").replace("C", QString::fromUtf8("\u3042\u3044"));
+
     // 64-bit physical integers, signed and unsigned 32-bit logical.
     Bytes i64;
     for (int64_t v : {int64_t(-5), int64_t(1) << 40, INT64_MAX}) {
@@ -408,6 +464,26 @@ void TestParquetFiles::hostile_files_data()
                       {dictionary_page(plain_i32({1, 2, 3}), 3, meta::kPlain, meta::kZstd),
                        data_page(packed, 64, meta::kRleDictionary, meta::kZstd)})
         << "dictionary index out of range";
+    // Indices two at a time: a bad one first or second in its pair, in the groups read two at a
+    // time (the first two of 40 values) or in the values after them, in an integer or a text
+    // column.
+    meta::SchemaElement text = leaf("s", kByteArray, Repetition::Required);
+    text.converted_type = meta::kUtf8;
+    for (size_t bad_at : {size_t(0), size_t(9), size_t(33)}) {
+        std::vector<uint32_t> at(40, 1);
+        at[bad_at] = 3;
+        QTest::addRow("index past a one-byte dictionary, value %zu of 40", bad_at)
+            << build_file({u8}, kInt32, {"n"}, 40, meta::kZstd,
+                          {dictionary_page(plain_i32({1, 2, 3}), 3, meta::kPlain, meta::kZstd),
+                           data_page(packed_indices(at, 2), 40, meta::kRleDictionary, meta::kZstd)})
+            << "dictionary index out of range";
+        QTest::addRow("index past a one-byte text dictionary, value %zu of 40", bad_at)
+            << build_file(
+                   {text}, kByteArray, {"s"}, 40, meta::kZstd,
+                   {dictionary_page(plain_strings({"A", "B", "C"}), 3, meta::kPlain, meta::kZstd),
+                    data_page(packed_indices(at, 2), 40, meta::kRleDictionary, meta::kZstd)})
+            << "dictionary index out of range";
+    }
     QTest::newRow("index into an empty dictionary")
         << build_file({u8}, kInt32, {"n"}, 1, meta::kZstd,
                       {dictionary_page({}, 0, meta::kPlain, meta::kZstd),
@@ -439,8 +515,6 @@ void TestParquetFiles::hostile_files_data()
     put_u32(bad_text, 2);
     bad_text.push_back(0xc3);
     bad_text.push_back(0x28);
-    meta::SchemaElement text = leaf("s", kByteArray, Repetition::Required);
-    text.converted_type = meta::kUtf8;
     QTest::newRow("invalid UTF-8")
         << build_file({text}, kByteArray, {"s"}, 1, meta::kZstd,
                       {data_page(bad_text, 1, meta::kPlain, meta::kZstd)})
