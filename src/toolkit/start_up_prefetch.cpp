@@ -1,12 +1,17 @@
 #include "toolkit/start_up_prefetch.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
 #include <QPixmap>
+#include <QtEndian>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -41,18 +46,57 @@ int original_ico_depth(const QImage& image)
     return depth.isEmpty() ? 32 : depth.toInt();
 }
 
+// Entry `index` of the ICO file `file` when it is stored as PNG data, decoded as the ICO plugin
+// decodes it, or nothing when the entry is a bitmap or the directory does not describe it. The
+// plugin hands PNG data to QImage::fromData(data, "png"), which asks every image plugin whether it
+// reads PNG, loading them all (the SVG one with Qt SVG, the JPEG one with libjpeg); the PNG handler
+// named directly gives the same image without them.
+std::optional<QImage> ico_png_entry(const QByteArray& file, int index)
+{
+    constexpr qsizetype kDirectorySize = 6, kEntrySize = 16;
+    constexpr char kPngMagic[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    const qsizetype at = kDirectorySize + qsizetype{index} * kEntrySize;
+    if (file.size() < at + kEntrySize)
+        return std::nullopt;
+    const auto* entry = reinterpret_cast<const uchar*>(file.constData() + at);
+    const auto bit_count = qFromLittleEndian<quint16>(entry + 6);
+    const auto size = qFromLittleEndian<quint32>(entry + 8);
+    const auto offset = qFromLittleEndian<quint32>(entry + 12);
+    if (offset > file.size() || file.size() - offset < qsizetype{sizeof kPngMagic}
+        || std::memcmp(file.constData() + offset, kPngMagic, sizeof kPngMagic) != 0)
+        return std::nullopt;
+    QByteArray data = file.mid(offset, size);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    image.setText(QStringLiteral("_q_icoOrigDepth"), QString::number(bit_count));
+    return image;
+}
+
 // The images QIcon(path) would keep of the file, in its order: of an ICO file one per size, the
 // deepest of the file's entries of that size (the first of equal depth); of other formats the
 // file's only image. Empty, leaving the file to QIcon, when any of its images cannot be read, or
 // when it holds several images of another format (QIcon keeps those as entries of equal size,
-// which images added one by one would replace).
+// which images added one by one would replace). The format is taken from the file's name, as
+// QIcon takes it, but without asking every image plugin first.
 QList<QImage> icon_images(const QString& path)
 {
-    QImageReader reader(path);
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     const bool ico = reader.format() == "ico";
+    QByteArray file;
+    if (ico) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        file = f.readAll();
+    }
     QList<QImage> images;
-    for (;;) {
-        const QImage image = reader.read();
+    for (int index = 0;; ++index) {
+        const std::optional<QImage> png = ico ? ico_png_entry(file, index) : std::nullopt;
+        const QImage image = png ? *png : reader.read();
         if (image.isNull())
             return {};
         const auto same_size = std::find_if(images.begin(), images.end(), [&](const QImage& kept) {

@@ -62,15 +62,32 @@ QByteArray ico_bitmap(const IcoEntry& e)
     return bmp;
 }
 
-QByteArray ico_file(const QList<IcoEntry>& entries)
+// The same entry stored as PNG data (a 32-bit image whose alpha follows the position).
+QByteArray ico_png(const IcoEntry& e)
+{
+    QImage image(e.side, e.side, QImage::Format_ARGB32);
+    for (int y = 0; y < e.side; ++y)
+        for (int x = 0; x < e.side; ++x)
+            image.setPixel(x, y,
+                           ((e.colour ^ quint32((x * 7 + y * 3) & 0xff)) & 0x00ffffff)
+                               | quint32((x * 16 + y) & 0xff) << 24);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+// An ICO file of the entries, each a bitmap or, where `as_png` says so, PNG data.
+QByteArray ico_file(const QList<IcoEntry>& entries, const QList<bool>& as_png = {})
 {
     QByteArray out;
     put16(out, 0);
     put16(out, 1);
     put16(out, quint16(entries.size()));
     QList<QByteArray> bitmaps;
-    for (const IcoEntry& e : entries)
-        bitmaps.append(ico_bitmap(e));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        bitmaps.append(as_png.value(i) ? ico_png(entries[i]) : ico_bitmap(entries[i]));
     quint32 offset = quint32(6 + 16 * entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         out.append(char(entries[i].side & 0xff));
@@ -108,44 +125,59 @@ void compare_icons(const QIcon& made, const QIcon& expected)
     }
 }
 
+// Whether the image format plugin named (say "libqsvg") is loaded in this process.
+bool plugin_loaded(const QString& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains(("imageformats/" + name + ".so").toUtf8());
+}
+
 }  // namespace
 
 class TestStartUpPrefetch : public QObject {
     Q_OBJECT
 private slots:
+    // First, while no image has been read or written here: the window icon's PNG entries are
+    // decoded without loading the image plugins that QIcon asks on the way (reading PNG data with
+    // the format detected loads every one of them).
+    void window_icon_loads_no_other_image_plugin()
+    {
+#ifdef Q_OS_LINUX
+        const QString others[] = {QStringLiteral("libqsvg"), QStringLiteral("libqjpeg"),
+                                  QStringLiteral("libqgif")};
+        for (const QString& name : others)
+            QVERIFY2(!plugin_loaded(name), qPrintable(name + " was loaded before the test"));
+        const QString ico = QStringLiteral(ORVINDA_BINARY_DIR "/resources/images/favicon.ico");
+        {
+            toolkit::StartUpPrefetch prefetch;
+            prefetch.decode_icons({ico});
+            QCOMPARE(toolkit::icon(ico).availableSizes().size(), 4);
+        }
+        for (const QString& name : others)
+            QVERIFY2(!plugin_loaded(name), qPrintable(name + " was loaded"));
+#else
+        QSKIP("reads the process's memory map");
+#endif
+    }
+
     void initTestCase()
     {
         QVERIFY(_dir.isValid());
-        const auto write = [&](const QString& name, const QByteArray& bytes) {
-            QFile f(_dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(bytes), bytes.size());
-        };
-        // Two entries of one size: the deeper one is kept, wherever it stands.
-        write(QStringLiteral("deeper_last.ico"),
-              ico_file({{16, 8, 0xff204080}, {16, 32, 0xff80c040}, {32, 32, 0xff102030}}));
-        write(QStringLiteral("deeper_first.ico"),
-              ico_file({{16, 32, 0xff80c040}, {32, 32, 0xff102030}, {16, 8, 0xff204080}}));
-        // Of two entries of one size and depth, the first.
-        write(QStringLiteral("equal_depth.ico"),
-              ico_file({{24, 32, 0xffff0000}, {24, 32, 0xff0000ff}}));
-        QImage png(48, 30, QImage::Format_ARGB32);
-        for (int y = 0; y < png.height(); ++y)
-            for (int x = 0; x < png.width(); ++x)
-                png.setPixel(x, y, qRgba(x * 5, y * 8, 128, 60 + x));
-        QVERIFY(png.save(_dir.filePath(QStringLiteral("plain.png"))));
-        write(QStringLiteral("not_an_image.png"), "this is text");
     }
 
     // The prefetch's icon of each file is QIcon's icon of it.
     void icon_is_qicons_data()
     {
         QTest::addColumn<QString>("path");
+        _write_files();
         const QString images = QStringLiteral(ORVINDA_BINARY_DIR "/resources/images/");
         QTest::newRow("window icon (ICO of PNG entries)") << images + QStringLiteral("favicon.ico");
         QTest::newRow("mark (PNG)") << images + QStringLiteral("image_256.png");
-        for (const char* name : {"deeper_last.ico", "deeper_first.ico", "equal_depth.ico",
-                                 "plain.png", "not_an_image.png", "missing.png"})
+        for (const char* name :
+             {"deeper_last.ico", "deeper_first.ico", "equal_depth.ico", "png_and_bitmaps.ico",
+              "png_cut_short.ico", "plain.png", "not_an_image.png", "missing.png"})
             QTest::newRow(name) << _dir.filePath(QString::fromUtf8(name));
     }
     void icon_is_qicons()
@@ -164,6 +196,7 @@ private slots:
     // reads it; a prefetch that was never given files ends at once.
     void other_files_and_no_prefetch()
     {
+        _write_files();
         const QString png = _dir.filePath(QStringLiteral("plain.png"));
         const QString ico = _dir.filePath(QStringLiteral("deeper_last.ico"));
         {
@@ -181,7 +214,48 @@ private slots:
     }
 
 private:
+    // The crafted files, written when a test first needs them: writing images loads the image
+    // plugins, which the first test must see unloaded.
+    void _write_files()
+    {
+        if (_written)
+            return;
+        _written = true;
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(_dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        };
+        // Two entries of one size: the deeper one is kept, wherever it stands.
+        write(QStringLiteral("deeper_last.ico"),
+              ico_file({{16, 8, 0xff204080}, {16, 32, 0xff80c040}, {32, 32, 0xff102030}}));
+        write(QStringLiteral("deeper_first.ico"),
+              ico_file({{16, 32, 0xff80c040}, {32, 32, 0xff102030}, {16, 8, 0xff204080}}));
+        // Of two entries of one size and depth, the first.
+        write(QStringLiteral("equal_depth.ico"),
+              ico_file({{24, 32, 0xffff0000}, {24, 32, 0xff0000ff}}));
+        // PNG entries beside bitmaps, of one size (the PNG one deeper, then shallower) and of
+        // their own.
+        write(QStringLiteral("png_and_bitmaps.ico"), ico_file({{16, 8, 0xff204080},
+                                                               {16, 32, 0xff80c040},
+                                                               {48, 32, 0xff102030},
+                                                               {20, 32, 0xff405060},
+                                                               {20, 8, 0xff605040}},
+                                                              {false, true, true, false, true}));
+        // A PNG entry cut short: QIcon's reading fails, and so does the prefetch's.
+        QByteArray cut = ico_file({{16, 32, 0xff80c040}, {32, 32, 0xff102030}}, {false, true});
+        cut.chop(40);
+        write(QStringLiteral("png_cut_short.ico"), cut);
+        QImage png(48, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                png.setPixel(x, y, qRgba(x * 5, y * 8, 128, 60 + x));
+        QVERIFY(png.save(_dir.filePath(QStringLiteral("plain.png"))));
+        write(QStringLiteral("not_an_image.png"), "this is text");
+    }
+
     QTemporaryDir _dir;
+    bool _written = false;
 };
 
 QTEST_MAIN(TestStartUpPrefetch)
