@@ -10,14 +10,11 @@
 
 #include "parquet/codecs.h"
 #include "parquet/delta_encoding.h"
+#include "parquet/huge_pages.h"
 #include "parquet/integers.h"
 #include "parquet/reader.h"
 #include "parquet/rle_hybrid.h"
 #include "parquet/utf8.h"
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace parquet {
 
@@ -47,24 +44,6 @@ const char* encoding_name(int32_t e)
     default:
         return nullptr;
     }
-}
-
-// Backs large output arrays with huge pages where the kernel offers them only on request: touching
-// hundreds of megabytes page by page costs more than decoding them.
-void advise_huge_pages(const void* data, size_t bytes)
-{
-#ifdef __linux__
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    if (bytes < 2 * kHuge)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 // Calls `f` with a value of the type an integer column's stored bits stand for before they take

@@ -10,6 +10,7 @@
 
 #include "parquet/column_reader.h"
 #include "parquet/file_metadata.h"
+#include "parquet/huge_pages.h"
 #include "parquet/integers.h"
 #include "parquet/memory_budget.h"
 #include "parquet/parallel.h"
@@ -164,6 +165,7 @@ Table read_file(const std::string& path, const ReadLimits& limits,
     // Not zeroed first: every byte is read over.
     const size_t length = static_cast<size_t>(size);
     const std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(length);
+    advise_huge_pages(bytes.get(), length);
     if (size > 0 && std::fread(bytes.get(), 1, length, f.get()) != length)
         throw Error(
             "cannot read '" + path + "': "

@@ -216,7 +216,10 @@ private slots:
     void damaged_files();
     void corpus_replays_data();
     void corpus_replays();
-    void read_file_reports_missing_and_short_files();
+    void read_file_reports_unreadable_paths_data();
+    void read_file_reports_unreadable_paths();
+    void read_file_agrees_with_read_buffer_data();
+    void read_file_agrees_with_read_buffer();
 };
 
 void TestParquetFiles::peer_files_data()
@@ -627,32 +630,86 @@ void TestParquetFiles::corpus_replays()
     }
 }
 
-void TestParquetFiles::read_file_reports_missing_and_short_files()
+void TestParquetFiles::read_file_reports_unreadable_paths_data()
 {
+    QTest::addColumn<QString>("name");  // in a scratch folder holding "folder" and "empty.parquet"
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "no-such-file.parquet"
+                                  << "cannot open '%1'";
+    QTest::newRow("a folder") << "folder"
+                              << "cannot read '%1': it is a directory";
+    QTest::newRow("through a regular file") << "empty.parquet/x.parquet"
+                                            << "cannot open '%1'";
+    QTest::newRow("empty file") << "empty.parquet"
+                                << "too short";
+}
+
+void TestParquetFiles::read_file_reports_unreadable_paths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::string missing = dir.filePath("no-such-file.parquet").toStdString();
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    std::ofstream(dir.filePath("empty.parquet").toStdString(), std::ios::binary);
+    const QString path = dir.filePath(name);
     try {
-        read_file(missing);
-        QFAIL("a missing file was read");
+        read_file(path.toStdString());
+        QFAIL("the path was read");
     } catch (const Error& e) {
-        QVERIFY2(
-            QString(e.what()).contains(QString::fromStdString("cannot open '" + missing + "'")),
-            e.what());
+        const QString expected = message.contains("%1") ? message.arg(path) : message;
+        QVERIFY2(QString(e.what()).contains(expected), e.what());
     }
-    const std::string zero = dir.filePath("zero.parquet").toStdString();
-    {
-        std::ofstream(zero, std::ios::binary);
+}
+
+void TestParquetFiles::read_file_agrees_with_read_buffer_data()
+{
+    QTest::addColumn<Bytes>("file");
+    QTest::newRow("draws") << write_buffer(draw_fixture::make_table(4));
+    QTest::newRow("draws with nulls") << write_buffer(draw_fixture::make_table(6, true));
+}
+
+// A file read from disk, column chunk by column chunk, gives what the same bytes in memory give:
+// the same table, or the same error, whole, cut short anywhere, or with a bit flipped.
+void TestParquetFiles::read_file_agrees_with_read_buffer()
+{
+    QFETCH(Bytes, file);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = dir.filePath("file.parquet").toStdString();
+    ReadLimits limits;
+    limits.max_memory = 64 << 20;
+    const auto outcome = [&](auto read) -> std::string {
+        try {
+            const Table t = read();
+            std::string rows = "rows " + std::to_string(t.num_rows);
+            for (const Column& c : t.columns)
+                rows += " " + c.name + " " + render(c, t.num_rows).toStdString();
+            return rows;
+        } catch (const Error& e) {
+            return e.what();
+        }
+    };
+    const auto agree = [&](const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const std::string from_disk = outcome([&] { return read_file(path, limits); });
+        const std::string in_memory = outcome([&] { return read_buffer(bytes, limits); });
+        QCOMPARE(QString::fromStdString(from_disk), QString::fromStdString(in_memory));
+    };
+    agree(file);
+    for (size_t len = 0; len < file.size(); len += 7) {
+        agree(Bytes(file.begin(), file.begin() + std::ptrdiff_t(len)));
+        if (QTest::currentTestFailed())
+            return;
     }
-    try {
-        read_file(zero);
-        QFAIL("an empty file was read");
-    } catch (const Error& e) {
-        QVERIFY2(QString(e.what()).contains("too short"), e.what());
+    for (size_t bit = 0; bit < file.size() * 8; bit += 5) {
+        Bytes damaged = file;
+        damaged[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        agree(damaged);
+        if (QTest::currentTestFailed())
+            return;
     }
-    const std::string draws = dir.filePath("draws.parquet").toStdString();
-    write_file(draws, draw_fixture::make_table(5));
-    QVERIFY(!draw_fixture::first_difference(read_file(draws), draw_fixture::make_table(5)));
 }
 
 QTEST_GUILESS_MAIN(TestParquetFiles)
