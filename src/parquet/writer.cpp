@@ -34,6 +34,8 @@ constexpr uint64_t kByteDictionaryCertain = 2 * 256;
 constexpr uint64_t kByteSeedValues = 1 << 16;
 // Pages are also cut when their level entries pass this, so long lists do not make huge pages.
 constexpr uint64_t kMaxPageEntries = 1 << 20;
+// More than a page header takes (a few small integers), so that a page is allocated once.
+constexpr size_t kPageHeaderRoom = 64;
 // Below this many values in all, encoding on one thread is quicker than starting others.
 constexpr uint64_t kParallelThreshold = 1 << 18;
 
@@ -592,15 +594,19 @@ private:
 
     void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw)
     {
-        _compressed.clear();
-        codecs::compress_zstd(raw, _compressed, _options.zstd_level);
+        // The buffer only grows: resizing it for each page would clear it each time.
+        const size_t bound = codecs::zstd_bound(raw.size());
+        if (_compressed.size() < bound)
+            _compressed.resize(bound);
+        const size_t n = codecs::compress_zstd_into(raw, _compressed, _options.zstd_level);
         header.uncompressed_page_size = static_cast<int32_t>(raw.size());
-        header.compressed_page_size = static_cast<int32_t>(_compressed.size());
+        header.compressed_page_size = static_cast<int32_t>(n);
         std::vector<uint8_t> page;
+        page.reserve(kPageHeaderRoom + n);
         meta::encode_page_header(header, page);
         _total_uncompressed += static_cast<int64_t>(page.size() + raw.size());
-        page.reserve(page.size() + _compressed.size());
-        page.insert(page.end(), _compressed.begin(), _compressed.end());
+        page.insert(page.end(), _compressed.begin(),
+                    _compressed.begin() + static_cast<ptrdiff_t>(n));
         _out.size += static_cast<int64_t>(page.size());
         _out.pages.push_back(std::move(page));
     }
