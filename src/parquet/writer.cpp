@@ -389,8 +389,11 @@ private:
         uint64_t r = _begin;
         while (r < _end) {
             uint64_t stop = std::min(_end, r + _options.page_rows);
-            if (_column.type.kind == ColumnKind::IntegerList) {
-                // Keep a page's level entries bounded, but always take at least one row.
+            // Keep a list page's level entries bounded, but always take at least one row. Rows
+            // are counted only where the page could pass the bound: a row takes at most its
+            // elements and one entry.
+            if (_column.type.kind == ColumnKind::IntegerList
+                && _column.offsets[stop] - _column.offsets[r] + (stop - r) > kMaxPageEntries) {
                 uint64_t entries = 0, s = r;
                 for (; s < stop; ++s) {
                     const uint64_t len =
@@ -594,11 +597,9 @@ private:
 
     void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw)
     {
-        // The buffer only grows: resizing it for each page would clear it each time.
         const size_t bound = codecs::zstd_bound(raw.size());
-        if (_compressed.size() < bound)
-            _compressed.resize(bound);
-        const size_t n = codecs::compress_zstd_into(raw, _compressed, _options.zstd_level);
+        const size_t n =
+            codecs::compress_zstd_into(raw, {room(_compressed, bound), bound}, _options.zstd_level);
         header.uncompressed_page_size = static_cast<int32_t>(raw.size());
         header.compressed_page_size = static_cast<int32_t>(n);
         std::vector<uint8_t> page;
@@ -684,58 +685,61 @@ private:
         std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    void append_levels(const std::vector<uint8_t>& levels, int max_level)
+    void append_levels(std::span<const uint8_t> levels, int max_level)
     {
         const size_t at = _raw.size();
         put_u32(_raw, 0);
-        rle::encode(std::span<const uint8_t>(levels),
-                    rle::bit_width_for(static_cast<uint64_t>(max_level)), _raw);
+        rle::encode(levels, rle::bit_width_for(static_cast<uint64_t>(max_level)), _raw);
         const uint32_t len = static_cast<uint32_t>(_raw.size() - at - 4);
         std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    // The levels of rows [r0, r1) into _rep and _def, and the positions (in `ints`, or rows for
-    // strings) of the values written into _plain. Without nulls among the values the positions are
-    // the run [first, last) and _plain stays empty. Where every entry has the highest definition
-    // level (no null and no empty list), _def is left empty and _def_full set instead. Returns the
-    // number of entries.
+    // Makes `buffer` hold at least `size` bytes and returns its data. Buffers kept from page to
+    // page only grow: resizing one for each page would clear it each time.
+    static uint8_t* room(std::vector<uint8_t>& buffer, size_t size)
+    {
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer.data();
+    }
+
+    // The levels of rows [r0, r1) into the first entries of _rep and _def, and the positions (in
+    // `ints`, or rows for strings) of the values written into _plain. Without nulls among the
+    // values the positions are the run [first, last) and _plain stays empty. Where every entry has
+    // the highest definition level (no null and no empty list), _def is not written and _def_full
+    // set instead. Returns the number of entries.
     uint64_t build_levels(uint64_t r0, uint64_t r1, bool contiguous)
     {
-        // A list row takes one entry per element, an empty or null row one entry of its own.
-        uint64_t entries = r1 - r0;
-        uint64_t short_rows = 0;  // null or empty list rows
-        if (_column.type.kind == ColumnKind::IntegerList) {
-            for (uint64_t r = r0; r < r1; ++r)
-                short_rows += _column.offsets[r + 1] == _column.offsets[r] || !present(r);
-            entries = _column.offsets[r1] - _column.offsets[r0] + short_rows;
-        }
-        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            column_error(_column, "a page would be too large");
-        _def_full = _column.valid.empty() && _column.element_valid.empty() && short_rows == 0;
+        const bool nulls = !_column.valid.empty() || !_column.element_valid.empty();
         if (_column.type.kind != ColumnKind::IntegerList) {
+            _def_full = !nulls;
             if (_max_def > 0 && !_def_full) {
-                _def.resize(static_cast<size_t>(r1 - r0));
+                uint8_t* def = room(_def, static_cast<size_t>(r1 - r0));
                 for (uint64_t r = r0; r < r1; ++r)
-                    _def[static_cast<size_t>(r - r0)] = present(r) ? 1 : 0;
+                    def[r - r0] = present(r) ? 1 : 0;
             }
             if (!contiguous)
                 for (uint64_t r = r0; r < r1; ++r)
                     if (present(r))
                         _plain.push_back(r);
-            return entries;
+            return r1 - r0;
         }
+        // A list row takes one entry per element, an empty or null row one entry of its own.
+        const uint64_t most = _column.offsets[r1] - _column.offsets[r0] + (r1 - r0);
         // Eight bytes of slack, so that a short list's levels are stored as one word.
-        _rep.resize(static_cast<size_t>(entries) + 8);
-        if (!_def_full)
-            _def.resize(static_cast<size_t>(entries));
-        uint8_t* rep = _rep.data();
-        uint8_t* def = _def.data();
+        uint8_t* rep = room(_rep, static_cast<size_t>(most) + 8);
+        // Without nulls the definition levels are written only once an empty list is met.
+        uint8_t* def = nulls ? room(_def, static_cast<size_t>(most)) : nullptr;
+        const uint8_t* const rep_start = rep;
+        uint64_t short_rows = 0;  // null or empty list rows
         for (uint64_t r = r0; r < r1; ++r) {
             const bool row_present = present(r);
             const uint64_t b = _column.offsets[r], e = _column.offsets[r + 1];
             if (!row_present || b == e) {
                 *rep++ = 0;
-                *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
+                ++short_rows;
+                if (def)
+                    *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
                 continue;
             }
             const size_t len = static_cast<size_t>(e - b);
@@ -749,7 +753,7 @@ private:
                 std::memset(rep + 1, 1, len - 1);
             }
             rep += len;
-            if (_def_full)
+            if (!def)
                 continue;
             if (_column.element_valid.empty()) {
                 std::memset(def, _max_def, len);
@@ -763,22 +767,35 @@ private:
                     _plain.push_back(i);
             }
         }
-        _rep.resize(static_cast<size_t>(entries));
-        return entries;
+        _def_full = !nulls && short_rows == 0;
+        if (!nulls && !_def_full) {
+            // Empty lists among lists without nulls.
+            def = room(_def, static_cast<size_t>(most));
+            for (uint64_t r = r0; r < r1; ++r) {
+                const size_t len = static_cast<size_t>(_column.offsets[r + 1] - _column.offsets[r]);
+                if (len == 0) {
+                    *def++ = static_cast<uint8_t>(_def_row);
+                    continue;
+                }
+                std::memset(def, _max_def, len);
+                def += len;
+            }
+        }
+        return static_cast<uint64_t>(rep - rep_start);
     }
 
     // Writes the page of rows [r0, r1); false when its byte keys widened the ids
     // (write_data_pages()).
     bool write_data_page(uint64_t r0, uint64_t r1)
     {
-        _rep.clear();
-        _def.clear();
         _plain.clear();
         const bool list = _column.type.kind == ColumnKind::IntegerList;
         // Null list rows hold no elements, so only null elements break a list column's run.
         const bool contiguous = list ? _column.element_valid.empty() : _column.valid.empty();
         const uint64_t first = position_of(r0), last = position_of(r1);
         const uint64_t entries = build_levels(r0, r1, contiguous);
+        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(_column, "a page would be too large");
         auto for_each_position = [&](auto&& f) {
             if (contiguous) {
                 for (uint64_t p = first; p < last; ++p)
@@ -790,11 +807,13 @@ private:
         };
         _raw.clear();
         if (_max_rep > 0)
-            append_levels(_rep, _max_rep);
+            append_levels(std::span<const uint8_t>(_rep).first(static_cast<size_t>(entries)),
+                          _max_rep);
         if (_max_def > 0 && _def_full)
             append_full_levels(entries, _max_def);
         else if (_max_def > 0)
-            append_levels(_def, _max_def);
+            append_levels(std::span<const uint8_t>(_def).first(static_cast<size_t>(entries)),
+                          _max_def);
         if (_dictionary && _byte_keys) {
             _raw.push_back(static_cast<uint8_t>(_width));
             // The page's new keys get their ids before the packing where nulls hide some (their
