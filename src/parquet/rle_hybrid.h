@@ -265,13 +265,42 @@ Value detail::encode_hybrid(size_t count, Value value, int bit_width, std::vecto
             }
         } else if (bw <= 8) {
             // Eight values of at most 8 bits fill exactly `bw` bytes: one word per group, stored
-            // whole (its bytes past `bw` are zero, and the next group overwrites them).
-            for (; k + 8 <= end; k += 8, p += bw) {
-                uint64_t group = 0;
+            // whole (its bytes past `bw` are zero, and the next group overwrites them). The width
+            // is a constant in each case, so that the shifts are too.
+            const auto pack = [&]<int bits>() {
+                for (; k + 8 <= end; k += 8, p += bits) {
+                    uint64_t group = 0;
 #pragma GCC unroll 8
-                for (int g = 0; g < 8; ++g)
-                    group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bw);
-                std::memcpy(p, &group, 8);
+                    for (int g = 0; g < 8; ++g)
+                        group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bits);
+                    std::memcpy(p, &group, 8);
+                }
+            };
+            switch (bw) {
+            case 1:
+                pack.template operator()<1>();
+                break;
+            case 2:
+                pack.template operator()<2>();
+                break;
+            case 3:
+                pack.template operator()<3>();
+                break;
+            case 4:
+                pack.template operator()<4>();
+                break;
+            case 5:
+                pack.template operator()<5>();
+                break;
+            case 6:
+                pack.template operator()<6>();
+                break;
+            case 7:
+                pack.template operator()<7>();
+                break;
+            default:
+                pack.template operator()<8>();
+                break;
             }
         }
         uint64_t bits = 0;

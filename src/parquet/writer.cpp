@@ -732,9 +732,13 @@ private:
         uint8_t* def = nulls ? room(_def, static_cast<size_t>(most)) : nullptr;
         const uint8_t* const rep_start = rep;
         uint64_t short_rows = 0;  // null or empty list rows
+        // Locals, not members, in the loop: the stores of levels must not make the compiler reload
+        // the column's spans for every row.
+        const uint64_t* const offsets = _column.offsets.data();
+        const uint8_t* const valid = _column.valid.empty() ? nullptr : _column.valid.data();
         for (uint64_t r = r0; r < r1; ++r) {
-            const bool row_present = present(r);
-            const uint64_t b = _column.offsets[r], e = _column.offsets[r + 1];
+            const bool row_present = !valid || valid[r];
+            const uint64_t b = offsets[r], e = offsets[r + 1];
             if (!row_present || b == e) {
                 *rep++ = 0;
                 ++short_rows;
@@ -772,7 +776,7 @@ private:
             // Empty lists among lists without nulls.
             def = room(_def, static_cast<size_t>(most));
             for (uint64_t r = r0; r < r1; ++r) {
-                const size_t len = static_cast<size_t>(_column.offsets[r + 1] - _column.offsets[r]);
+                const size_t len = static_cast<size_t>(offsets[r + 1] - offsets[r]);
                 if (len == 0) {
                     *def++ = static_cast<uint8_t>(_def_row);
                     continue;
