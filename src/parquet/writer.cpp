@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <set>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -919,7 +921,16 @@ struct EncodedFile {
 
 const uint8_t kMagic[4] = {'P', 'A', 'R', '1'};
 
-EncodedFile encode_file(const TableView& table, const WriteOptions& options)
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// A file opened for writing, or the errno of the failure.
+struct OpenedFile {
+    FilePtr file;
+    int error = 0;
+};
+
+// Throws Error where the table or the options cannot be written.
+void check_table(const TableView& table, const WriteOptions& options)
 {
     if (options.row_group_rows == 0 || options.page_rows == 0)
         throw Error("row group and page sizes must be positive");
@@ -934,7 +945,11 @@ EncodedFile encode_file(const TableView& table, const WriteOptions& options)
                                              : 1;
     run_tasks(table.columns.size(), check_workers,
               [&](size_t c) { validate_column(table.columns[c], table); });
+}
 
+// The file of a table that check_table() accepted.
+EncodedFile encode_file(const TableView& table, const WriteOptions& options)
+{
     const size_t ncols = table.columns.size();
     const uint64_t groups =
         ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
@@ -1031,6 +1046,7 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
 
 std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options)
 {
+    check_table(table, options);
     EncodedFile file = encode_file(table, options);
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(file.size));
@@ -1041,17 +1057,33 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
 
 void write_file(const std::string& path, const Table& table, const WriteOptions& options)
 {
-    EncodedFile file = encode_file(view_of(table), options);
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f)
-        throw Error("cannot create '" + path + "': " + std::strerror(errno));
+    const TableView view = view_of(table);
+    check_table(view, options);
+    // Emptying a file whose old bytes the system is still writing out waits for the disk, so the
+    // file is opened while the table is encoded (on this thread when no other can be started).
+    const auto open = [&path] {
+        OpenedFile opened{FilePtr(std::fopen(path.c_str(), "wb"), &std::fclose), 0};
+        if (!opened.file)
+            opened.error = errno;
+        return opened;
+    };
+    std::future<OpenedFile> opening;
+    try {
+        opening = std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+    }
+    EncodedFile file = encode_file(view, options);
+    OpenedFile opened = opening.valid() ? opening.get() : open();
+    if (!opened.file)
+        throw Error("cannot create '" + path + "': " + std::strerror(opened.error));
+    FILE* f = opened.file.get();
     // The pages go to the file as they are; no copy of the whole file is made in memory.
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    std::setvbuf(f, nullptr, _IONBF, 0);
     emit(file, [&](std::span<const uint8_t> part) {
-        if (std::fwrite(part.data(), 1, part.size(), f.get()) != part.size())
+        if (std::fwrite(part.data(), 1, part.size(), f) != part.size())
             throw Error("cannot write '" + path + "': " + std::strerror(errno));
     });
-    if (std::fclose(f.release()) != 0)
+    if (std::fclose(opened.file.release()) != 0)
         throw Error("cannot write '" + path + "': " + std::strerror(errno));
 }
 
