@@ -55,15 +55,25 @@ IntegerRange column_range(const ColumnView& c)
     return integer_range(bw, c.type.is_signed);
 }
 
-void check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
+// Checks the offsets of a column of rows of varying length and returns the longest row.
+uint64_t check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
 {
     if (c.offsets.size() != rows + 1)
         column_error(c, "needs " + std::to_string(rows + 1) + " offsets");
     if (c.offsets.front() != 0 || c.offsets.back() != data_size)
         column_error(c, "offsets do not span its data");
-    for (size_t i = 1; i < c.offsets.size(); ++i)
-        if (c.offsets[i] < c.offsets[i - 1])
-            column_error(c, "offsets go backwards");
+    // Without a branch per row: the faults are known at the end.
+    bool backwards = false;
+    uint64_t longest = 0;
+    uint64_t previous = c.offsets.front();
+    for (const uint64_t offset : c.offsets.subspan(1)) {
+        backwards |= offset < previous;
+        longest = std::max(longest, offset - previous);
+        previous = offset;
+    }
+    if (backwards)
+        column_error(c, "offsets go backwards");
+    return longest;
 }
 
 void validate_names(const TableView& t)
@@ -113,15 +123,14 @@ void validate_column(const ColumnView& c, const TableView& t)
                                                                 c.offsets[r + 1] - c.offsets[r])))
                 column_error(c, "row " + std::to_string(r) + " is not valid UTF-8");
         break;
-    case ColumnKind::IntegerList:
-        check_offsets(c, t.num_rows, c.ints.size());
+    case ColumnKind::IntegerList: {
+        const uint64_t longest = check_offsets(c, t.num_rows, c.ints.size());
         if (!c.element_valid.empty() && c.element_valid.size() != c.ints.size())
             column_error(c, "element validity does not match the element count");
-        for (uint64_t r = 0; r < t.num_rows; ++r)
-            if (c.offsets[r + 1] - c.offsets[r]
-                > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-                column_error(c, "a list is too long");
+        if (longest > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c, "a list is too long");
         break;
+    }
     }
     if (c.type.kind != ColumnKind::String) {
         // Values held in the column's own type fit it by construction and are not looked at.
