@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace parquet::rle {
@@ -184,6 +185,19 @@ template <typename Value>
 Value encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
                     const uint8_t* bytes);
 
+// Calls f.template operator()<bits>() with `bits` the given width (from 1 to 8; 8 also for any
+// other), so that shifts by the width are constants in what f compiles to. Always inlined, so that
+// f's loop stays in its caller's registers.
+template <int bits = 1, typename F>
+[[gnu::always_inline]] inline void with_byte_width(int bit_width, F&& f)
+{
+    if constexpr (bits < 8) {
+        if (bit_width != bits)
+            return with_byte_width<bits + 1>(bit_width, std::forward<F>(f));
+    }
+    f.template operator()<bits>();
+}
+
 inline void put_varint(uint64_t v, std::vector<uint8_t>& out)
 {
     while (v >= 0x80) {
@@ -276,32 +290,7 @@ Value detail::encode_hybrid(size_t count, Value value, int bit_width, std::vecto
                     std::memcpy(p, &group, 8);
                 }
             };
-            switch (bw) {
-            case 1:
-                pack.template operator()<1>();
-                break;
-            case 2:
-                pack.template operator()<2>();
-                break;
-            case 3:
-                pack.template operator()<3>();
-                break;
-            case 4:
-                pack.template operator()<4>();
-                break;
-            case 5:
-                pack.template operator()<5>();
-                break;
-            case 6:
-                pack.template operator()<6>();
-                break;
-            case 7:
-                pack.template operator()<7>();
-                break;
-            default:
-                pack.template operator()<8>();
-                break;
-            }
+            detail::with_byte_width(bw, pack);
         }
         uint64_t bits = 0;
         int filled = 0;
