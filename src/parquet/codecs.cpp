@@ -118,17 +118,28 @@ void decompress(int32_t codec, std::span<const uint8_t> in, std::span<uint8_t> o
     }
 }
 
-size_t compress_zstd(std::span<const uint8_t> in, std::vector<uint8_t>& out, int level)
+size_t zstd_bound(size_t size)
+{
+    return ZSTD_compressBound(size);
+}
+
+size_t compress_zstd_into(std::span<const uint8_t> in, std::span<uint8_t> out, int level)
 {
     thread_local std::unique_ptr<ZSTD_CCtx, CCtxDeleter> ctx(ZSTD_createCCtx());
     if (!ctx)
         throw Error("cannot create a Zstandard encoder");
-    const size_t start = out.size();
-    out.resize(start + ZSTD_compressBound(in.size()));
-    const size_t n = ZSTD_compressCCtx(ctx.get(), out.data() + start, out.size() - start, in.data(),
-                                       in.size(), level);
+    const size_t n =
+        ZSTD_compressCCtx(ctx.get(), out.data(), out.size(), in.data(), in.size(), level);
     if (ZSTD_isError(n))
         throw Error(std::string("Zstandard compression failed: ") + ZSTD_getErrorName(n));
+    return n;
+}
+
+size_t compress_zstd(std::span<const uint8_t> in, std::vector<uint8_t>& out, int level)
+{
+    const size_t start = out.size();
+    out.resize(start + zstd_bound(in.size()));
+    const size_t n = compress_zstd_into(in, std::span<uint8_t>(out).subspan(start), level);
     out.resize(start + n);
     return n;
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace parquet::rle {
@@ -208,17 +210,31 @@ void encode(std::span<const uint8_t> values, int bit_width, std::vector<uint8_t>
 
 // The same for the `count` values value(0) ... value(count - 1), which need not be stored anywhere
 // (dictionary ids looked up from the values as they are packed). `value` is called more than once
-// for some indices: it must be cheap and give the same result each time.
+// for some indices: it must be cheap and give the same result each time. Returns `value` as the
+// packing left it, so that it can gather state on the way (whether every lookup found an id).
 template <typename Value>
-void encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out);
+Value encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out);
 
 namespace detail {
 
 // encode_values(), and where the values are also bytes in memory (`bytes`, or null), levels of
-// width 1 packed eight at a time.
+// width 1 packed eight at a time and runs measured a word at a time.
 template <typename Value>
-void encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
-                   const uint8_t* bytes);
+Value encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
+                    const uint8_t* bytes);
+
+// Calls f.template operator()<bits>() with `bits` the given width (from 1 to 8; 8 also for any
+// other), so that shifts by the width are constants in what f compiles to. Always inlined, so that
+// f's loop stays in its caller's registers.
+template <int bits = 1, typename F>
+[[gnu::always_inline]] inline void with_byte_width(int bit_width, F&& f)
+{
+    if constexpr (bits < 8) {
+        if (bit_width != bits)
+            return with_byte_width<bits + 1>(bit_width, std::forward<F>(f));
+    }
+    f.template operator()<bits>();
+}
 
 inline void put_varint(uint64_t v, std::vector<uint8_t>& out)
 {
@@ -232,19 +248,29 @@ inline void put_varint(uint64_t v, std::vector<uint8_t>& out)
 }  // namespace detail
 
 template <typename Value>
-void encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out)
+Value encode_values(size_t count, Value value, int bit_width, std::vector<uint8_t>& out)
 {
-    detail::encode_hybrid(count, value, bit_width, out, nullptr);
+    return detail::encode_hybrid(count, value, bit_width, out, nullptr);
 }
 
 template <typename Value>
-void detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
-                           const uint8_t* bytes)
+Value detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
+                            const uint8_t* bytes)
 {
     const size_t n = count;
     const int bw = bit_width;
     const size_t value_bytes = static_cast<size_t>((bw + 7) / 8);
     auto run_at = [&](size_t k) {
+        if (bytes && k + 8 <= n) {
+            // Eight bytes at once: the first that differs from byte k ends a run shorter than
+            // eight, the length that matters; eight alike are counted on below.
+            constexpr uint64_t kOnes = 0x0101010101010101ull;
+            uint64_t w;
+            std::memcpy(&w, bytes + k, 8);
+            const uint64_t differ = w ^ (w & 0xff) * kOnes;
+            if (differ != 0)
+                return static_cast<size_t>(std::countr_zero(differ) / 8);
+        }
         const auto v = value(k);
         size_t j = k + 1;
         while (j < n && value(j) == v)
@@ -291,14 +317,18 @@ void detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector
             }
         } else if (bw <= 8) {
             // Eight values of at most 8 bits fill exactly `bw` bytes: one word per group, stored
-            // whole (its bytes past `bw` are zero, and the next group overwrites them).
-            for (; k + 8 <= end; k += 8, p += bw) {
-                uint64_t group = 0;
+            // whole (its bytes past `bw` are zero, and the next group overwrites them). The width
+            // is a constant in each case, so that the shifts are too.
+            const auto pack = [&]<int bits>() {
+                for (; k + 8 <= end; k += 8, p += bits) {
+                    uint64_t group = 0;
 #pragma GCC unroll 8
-                for (int g = 0; g < 8; ++g)
-                    group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bw);
-                std::memcpy(p, &group, 8);
-            }
+                    for (int g = 0; g < 8; ++g)
+                        group |= static_cast<uint64_t>(value(k + size_t(g))) << (g * bits);
+                    std::memcpy(p, &group, 8);
+                }
+            };
+            detail::with_byte_width(bw, pack);
         }
         uint64_t bits = 0;
         int filled = 0;
@@ -316,6 +346,7 @@ void detail::encode_hybrid(size_t count, Value value, int bit_width, std::vector
         out.resize(start + packed);
         i = end;
     }
+    return value;
 }
 
 // Smallest bit width that holds `max_value`.

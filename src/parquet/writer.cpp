@@ -1,15 +1,18 @@
 #include "parquet/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <set>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -27,8 +30,14 @@ namespace {
 
 // A dictionary pays off while it stays small next to the values it replaces.
 constexpr size_t kMaxDictionaryEntries = 1 << 16;
+// A dictionary of byte values (at most 256 entries) always pays off from this many values on.
+constexpr uint64_t kByteDictionaryCertain = 2 * 256;
+// Byte values looked at before the first page is packed, enough to find most of a chunk's values.
+constexpr uint64_t kByteSeedValues = 1 << 16;
 // Pages are also cut when their level entries pass this, so long lists do not make huge pages.
 constexpr uint64_t kMaxPageEntries = 1 << 20;
+// More than a page header takes (a few small integers), so that a page is allocated once.
+constexpr size_t kPageHeaderRoom = 64;
 // Below this many values in all, encoding on one thread is quicker than starting others.
 constexpr uint64_t kParallelThreshold = 1 << 18;
 
@@ -46,15 +55,25 @@ IntegerRange column_range(const ColumnView& c)
     return integer_range(bw, c.type.is_signed);
 }
 
-void check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
+// Checks the offsets of a column of rows of varying length and returns the longest row.
+uint64_t check_offsets(const ColumnView& c, uint64_t rows, uint64_t data_size)
 {
     if (c.offsets.size() != rows + 1)
         column_error(c, "needs " + std::to_string(rows + 1) + " offsets");
     if (c.offsets.front() != 0 || c.offsets.back() != data_size)
         column_error(c, "offsets do not span its data");
-    for (size_t i = 1; i < c.offsets.size(); ++i)
-        if (c.offsets[i] < c.offsets[i - 1])
-            column_error(c, "offsets go backwards");
+    // Without a branch per row: the faults are known at the end.
+    bool backwards = false;
+    uint64_t longest = 0;
+    uint64_t previous = c.offsets.front();
+    for (const uint64_t offset : c.offsets.subspan(1)) {
+        backwards |= offset < previous;
+        longest = std::max(longest, offset - previous);
+        previous = offset;
+    }
+    if (backwards)
+        column_error(c, "offsets go backwards");
+    return longest;
 }
 
 void validate_names(const TableView& t)
@@ -104,15 +123,14 @@ void validate_column(const ColumnView& c, const TableView& t)
                                                                 c.offsets[r + 1] - c.offsets[r])))
                 column_error(c, "row " + std::to_string(r) + " is not valid UTF-8");
         break;
-    case ColumnKind::IntegerList:
-        check_offsets(c, t.num_rows, c.ints.size());
+    case ColumnKind::IntegerList: {
+        const uint64_t longest = check_offsets(c, t.num_rows, c.ints.size());
         if (!c.element_valid.empty() && c.element_valid.size() != c.ints.size())
             column_error(c, "element validity does not match the element count");
-        for (uint64_t r = 0; r < t.num_rows; ++r)
-            if (c.offsets[r + 1] - c.offsets[r]
-                > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-                column_error(c, "a list is too long");
+        if (longest > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(c, "a list is too long");
         break;
+    }
     }
     if (c.type.kind != ColumnKind::String) {
         // Values held in the column's own type fit it by construction and are not looked at.
@@ -316,27 +334,28 @@ public:
 
     EncodedChunk encode()
     {
-        build_dictionary();
-        if (_dictionary)
+        _byte_keys = has_byte_keys();
+        if (_byte_keys)
+            start_byte_dictionary();
+        else
+            build_dictionary();
+        if (_dictionary && !_byte_keys)
             write_dictionary_page();
         _out.data_page_offset = _out.size;
-        uint64_t r = _begin;
-        while (r < _end) {
-            uint64_t stop = std::min(_end, r + _options.page_rows);
-            if (_column.type.kind == ColumnKind::IntegerList) {
-                // Keep a page's level entries bounded, but always take at least one row.
-                uint64_t entries = 0, s = r;
-                for (; s < stop; ++s) {
-                    const uint64_t len =
-                        std::max<uint64_t>(1, _column.offsets[s + 1] - _column.offsets[s]);
-                    if (s > r && entries + len > kMaxPageEntries)
-                        break;
-                    entries += len;
-                }
-                stop = s;
-            }
-            write_data_page(r, stop);
-            r = stop;
+        while (!write_data_pages()) {
+            // A page brought byte values that widen the ids: every value of the chunk is given
+            // its id now, and the pages are written again at the final width.
+            _out = {};
+            _total_entries = 0;
+            _total_uncompressed = 0;
+            add_byte_keys(position_of(_begin), position_of(_end));
+            _width = id_width(_byte_count);
+        }
+        if (_dictionary && _byte_keys) {
+            // Only now is the dictionary complete; its page still goes first.
+            write_dictionary_page();
+            std::rotate(_out.pages.begin(), _out.pages.end() - 1, _out.pages.end());
+            _out.data_page_offset = static_cast<int64_t>(_out.pages.front().size());
         }
         meta::ColumnMetaData& m = _out.meta;
         m.type = physical_of(_column);
@@ -354,6 +373,161 @@ public:
 
 private:
     bool present(uint64_t row) const { return _column.valid.empty() || _column.valid[row]; }
+
+    // The position of a row's first value: in `ints` for lists, else the row itself.
+    uint64_t position_of(uint64_t row) const
+    {
+        return _column.type.kind == ColumnKind::IntegerList ? _column.offsets[row] : row;
+    }
+
+    static int id_width(size_t dictionary_size)
+    {
+        return std::max(1, rle::bit_width_for(dictionary_size - 1));
+    }
+
+    // Whether a dictionary of `entries` is worth writing for `values` values.
+    bool dictionary_pays_off(size_t entries, uint64_t values) const
+    {
+        if (_column.type.kind == ColumnKind::String)
+            return entries * 2 <= values || (values > 0 && entries < 256);
+        return entries > 0 && entries * 2 <= values;
+    }
+
+    // Writes the data pages; false when the byte dictionary outgrew the width of the ids (nothing
+    // written is then of use).
+    bool write_data_pages()
+    {
+        uint64_t r = _begin;
+        while (r < _end) {
+            uint64_t stop = std::min(_end, r + _options.page_rows);
+            // Keep a list page's level entries bounded, but always take at least one row. Rows
+            // are counted only where the page could pass the bound: a row takes at most its
+            // elements and one entry.
+            if (_column.type.kind == ColumnKind::IntegerList
+                && _column.offsets[stop] - _column.offsets[r] + (stop - r) > kMaxPageEntries) {
+                uint64_t entries = 0, s = r;
+                for (; s < stop; ++s) {
+                    const uint64_t len =
+                        std::max<uint64_t>(1, _column.offsets[s + 1] - _column.offsets[s]);
+                    if (s > r && entries + len > kMaxPageEntries)
+                        break;
+                    entries += len;
+                }
+                stop = s;
+            }
+            if (!write_data_page(r, stop))
+                return false;
+            r = stop;
+        }
+        return true;
+    }
+
+    // Whether the chunk's values are single bytes, whose dictionary ids are kept in a table of
+    // 256: unsigned 8-bit integers, and strings when every row is one byte (codes, letters).
+    bool has_byte_keys() const
+    {
+        if (_column.type.kind != ColumnKind::String)
+            return !_column.type.is_signed && _column.type.bit_width == 8;
+        if (!_column.valid.empty())
+            return false;
+        for (uint64_t r = _begin; r < _end; ++r)
+            if (_column.offsets[r + 1] - _column.offsets[r] != 1)
+                return false;
+        return true;
+    }
+
+    // Calls f with the byte keys of positions [from, to), in the type that holds them: the values
+    // of an integer column, or a string column's bytes, one a row (has_byte_keys()).
+    template <typename F>
+    void visit_keys(uint64_t from, uint64_t to, F&& f) const
+    {
+        if (_column.type.kind == ColumnKind::String) {
+            const auto* chars = reinterpret_cast<const uint8_t*>(_column.chars.data());
+            f(std::span<const uint8_t>(chars + _column.offsets[from],
+                                       static_cast<size_t>(to - from)));
+            return;
+        }
+        _column.ints.visit([&](const auto& ints) {
+            f(ints.subspan(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+        });
+    }
+
+    // Gives ids, in order of first appearance, to the byte keys of positions [from, to) that have
+    // none yet.
+    void add_byte_keys(uint64_t from, uint64_t to)
+    {
+        visit_keys(from, to, [&](auto keys) {
+            // Locals, not members, in the loop: the stores into the tables must not make the
+            // compiler reload the members for every value.
+            int32_t* const id_of = _byte_ids.data();
+            uint8_t* const in_order = _byte_order.data();
+            int32_t next = _byte_count;
+            for (const auto key : keys) {
+                const auto v = static_cast<size_t>(static_cast<int64_t>(key));
+                if (id_of[v] < 0) {
+                    in_order[next] = static_cast<uint8_t>(v);
+                    id_of[v] = next++;
+                }
+            }
+            _byte_count = next;
+        });
+    }
+
+    // The dictionary of a chunk of byte keys. From kByteDictionaryCertain values on it is always
+    // used, so it is begun from the chunk's first values only and grows as the pages are packed:
+    // the values are then read once, by the packing, instead of once more to find the dictionary.
+    // A smaller chunk is looked at whole first, to decide. The ids are those of a scan of the
+    // whole chunk, in order of first appearance, placeholders under nulls included.
+    void start_byte_dictionary()
+    {
+        _byte_ids.fill(-1);
+        const uint64_t lo = position_of(_begin), hi = position_of(_end);
+        if (hi - lo >= kByteDictionaryCertain) {
+            add_byte_keys(lo, std::min(hi, lo + kByteSeedValues));
+            _dictionary = true;
+        } else {
+            add_byte_keys(lo, hi);
+            _dictionary = dictionary_pays_off(static_cast<size_t>(_byte_count), hi - lo);
+        }
+        _width = id_width(static_cast<size_t>(_byte_count));
+    }
+
+    // An id looked up from a byte key as the ids are packed, noting whether one was missing.
+    template <typename KeyAt>
+    struct IdLookup {
+        KeyAt key_at;
+        const int32_t* id_of;
+        int32_t seen = 0;  // the ids looked up, or-ed: negative when one was missing
+
+        uint32_t operator()(size_t k)
+        {
+            const int32_t id = id_of[static_cast<size_t>(static_cast<int64_t>(key_at(k)))];
+            seen |= id;
+            return static_cast<uint32_t>(id);
+        }
+    };
+
+    // Packs the ids of the page's byte keys into _raw; false when some key has no id yet (the
+    // bytes packed are then of no use).
+    bool pack_byte_ids(bool contiguous, uint64_t first, uint64_t last)
+    {
+        bool complete = false;
+        const auto pack = [&](size_t count, auto key_at) {
+            const auto lookup = rle::encode_values(
+                count, IdLookup<decltype(key_at)>{key_at, _byte_ids.data()}, _width, _raw);
+            complete = lookup.seen >= 0;
+        };
+        if (contiguous) {
+            visit_keys(first, last,
+                       [&](auto keys) { pack(keys.size(), [keys](size_t k) { return keys[k]; }); });
+        } else {
+            const uint64_t* positions = _plain.data();
+            _column.ints.visit([&](const auto& ints) {
+                pack(_plain.size(), [&ints, positions](size_t k) { return ints[positions[k]]; });
+            });
+        }
+        return complete;
+    }
 
     // Builds the dictionary in order of first appearance, or gives up when it grows too large.
     void build_dictionary()
@@ -390,37 +564,13 @@ private:
                 }
                 _index_of_row.push_back(id);
             }
-            _dictionary =
-                _dict_strings.size() * 2 <= values || (values > 0 && _dict_strings.size() < 256);
+            _dictionary = dictionary_pays_off(_dict_strings.size(), values);
         } else {
-            const uint64_t lo =
-                _column.type.kind == ColumnKind::IntegerList ? _column.offsets[_begin] : _begin;
-            const uint64_t hi =
-                _column.type.kind == ColumnKind::IntegerList ? _column.offsets[_end] : _end;
-            const bool small = !_column.type.is_signed && _column.type.bit_width == 8;
+            const uint64_t lo = position_of(_begin), hi = position_of(_end);
             std::unordered_map<int64_t, uint32_t> ids;
-            if (small)
-                _small_ids.assign(256, -1);
-            else
-                _index_of_value.reserve(static_cast<size_t>(hi - lo));
+            _index_of_value.reserve(static_cast<size_t>(hi - lo));
             // Values are keyed by their 64 bits, which is also how the pages write them.
             const bool complete = _column.ints.visit([&](const auto& ints) {
-                if (small) {
-                    // Locals, not members, in the loop: the stores into the table must not make
-                    // the compiler reload the members for every value.
-                    int32_t* const id_of = _small_ids.data();
-                    int32_t next = 0;
-                    int64_t in_order[256];
-                    for (uint64_t i = lo; i < hi; ++i) {
-                        const auto v = static_cast<size_t>(static_cast<int64_t>(ints[i]));
-                        if (id_of[v] < 0) {
-                            in_order[next] = static_cast<int64_t>(v);
-                            id_of[v] = next++;
-                        }
-                    }
-                    _dict_ints.assign(in_order, in_order + next);
-                    return true;
-                }
                 for (uint64_t i = lo; i < hi; ++i) {
                     // Null rows and null elements hold placeholders that are never written.
                     const int64_t v = static_cast<int64_t>(ints[i]);
@@ -438,10 +588,13 @@ private:
             if (!complete)
                 return give_up();
             values = hi - lo;
-            _dictionary = !_dict_ints.empty() && _dict_ints.size() * 2 <= values;
+            _dictionary = dictionary_pays_off(_dict_ints.size(), values);
         }
         if (!_dictionary)
             give_up();
+        else
+            _width = id_width(_column.type.kind == ColumnKind::String ? _dict_strings.size()
+                                                                      : _dict_ints.size());
     }
 
     void give_up()
@@ -451,20 +604,21 @@ private:
         _dict_strings.clear();
         _index_of_row = {};
         _index_of_value = {};
-        _small_ids = {};
     }
 
     void compress_page(meta::PageHeader header, const std::vector<uint8_t>& raw)
     {
-        _compressed.clear();
-        codecs::compress_zstd(raw, _compressed, _options.zstd_level);
+        const size_t bound = codecs::zstd_bound(raw.size());
+        const size_t n =
+            codecs::compress_zstd_into(raw, {room(_compressed, bound), bound}, _options.zstd_level);
         header.uncompressed_page_size = static_cast<int32_t>(raw.size());
-        header.compressed_page_size = static_cast<int32_t>(_compressed.size());
+        header.compressed_page_size = static_cast<int32_t>(n);
         std::vector<uint8_t> page;
+        page.reserve(kPageHeaderRoom + n);
         meta::encode_page_header(header, page);
         _total_uncompressed += static_cast<int64_t>(page.size() + raw.size());
-        page.reserve(page.size() + _compressed.size());
-        page.insert(page.end(), _compressed.begin(), _compressed.end());
+        page.insert(page.end(), _compressed.begin(),
+                    _compressed.begin() + static_cast<ptrdiff_t>(n));
         _out.size += static_cast<int64_t>(page.size());
         _out.pages.push_back(std::move(page));
     }
@@ -473,7 +627,17 @@ private:
     {
         _raw.clear();
         size_t count;
-        if (_column.type.kind == ColumnKind::String) {
+        if (_byte_keys) {
+            count = static_cast<size_t>(_byte_count);
+            if (_column.type.kind == ColumnKind::String) {
+                for (size_t i = 0; i < count; ++i) {
+                    put_u32(_raw, 1);
+                    _raw.push_back(_byte_order[i]);
+                }
+            } else {
+                append_plain_ints(_byte_order.data(), count);
+            }
+        } else if (_column.type.kind == ColumnKind::String) {
             for (std::string_view s : _dict_strings) {
                 put_u32(_raw, static_cast<uint32_t>(s.size()));
                 _raw.insert(_raw.end(), s.begin(), s.end());
@@ -532,58 +696,65 @@ private:
         std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    void append_levels(const std::vector<uint8_t>& levels, int max_level)
+    void append_levels(std::span<const uint8_t> levels, int max_level)
     {
         const size_t at = _raw.size();
         put_u32(_raw, 0);
-        rle::encode(std::span<const uint8_t>(levels),
-                    rle::bit_width_for(static_cast<uint64_t>(max_level)), _raw);
+        rle::encode(levels, rle::bit_width_for(static_cast<uint64_t>(max_level)), _raw);
         const uint32_t len = static_cast<uint32_t>(_raw.size() - at - 4);
         std::memcpy(_raw.data() + at, &len, 4);
     }
 
-    // The levels of rows [r0, r1) into _rep and _def, and the positions (in `ints`, or rows for
-    // strings) of the values written into _plain. Without nulls among the values the positions are
-    // the run [first, last) and _plain stays empty. Where every entry has the highest definition
-    // level (no null and no empty list), _def is left empty and _def_full set instead. Returns the
-    // number of entries.
+    // Makes `buffer` hold at least `size` bytes and returns its data. Buffers kept from page to
+    // page only grow: resizing one for each page would clear it each time.
+    static uint8_t* room(std::vector<uint8_t>& buffer, size_t size)
+    {
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer.data();
+    }
+
+    // The levels of rows [r0, r1) into the first entries of _rep and _def, and the positions (in
+    // `ints`, or rows for strings) of the values written into _plain. Without nulls among the
+    // values the positions are the run [first, last) and _plain stays empty. Where every entry has
+    // the highest definition level (no null and no empty list), _def is not written and _def_full
+    // set instead. Returns the number of entries.
     uint64_t build_levels(uint64_t r0, uint64_t r1, bool contiguous)
     {
-        // A list row takes one entry per element, an empty or null row one entry of its own.
-        uint64_t entries = r1 - r0;
-        uint64_t short_rows = 0;  // null or empty list rows
-        if (_column.type.kind == ColumnKind::IntegerList) {
-            for (uint64_t r = r0; r < r1; ++r)
-                short_rows += _column.offsets[r + 1] == _column.offsets[r] || !present(r);
-            entries = _column.offsets[r1] - _column.offsets[r0] + short_rows;
-        }
-        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            column_error(_column, "a page would be too large");
-        _def_full = _column.valid.empty() && _column.element_valid.empty() && short_rows == 0;
+        const bool nulls = !_column.valid.empty() || !_column.element_valid.empty();
         if (_column.type.kind != ColumnKind::IntegerList) {
+            _def_full = !nulls;
             if (_max_def > 0 && !_def_full) {
-                _def.resize(static_cast<size_t>(r1 - r0));
+                uint8_t* def = room(_def, static_cast<size_t>(r1 - r0));
                 for (uint64_t r = r0; r < r1; ++r)
-                    _def[static_cast<size_t>(r - r0)] = present(r) ? 1 : 0;
+                    def[r - r0] = present(r) ? 1 : 0;
             }
             if (!contiguous)
                 for (uint64_t r = r0; r < r1; ++r)
                     if (present(r))
                         _plain.push_back(r);
-            return entries;
+            return r1 - r0;
         }
+        // A list row takes one entry per element, an empty or null row one entry of its own.
+        const uint64_t most = _column.offsets[r1] - _column.offsets[r0] + (r1 - r0);
         // Eight bytes of slack, so that a short list's levels are stored as one word.
-        _rep.resize(static_cast<size_t>(entries) + 8);
-        if (!_def_full)
-            _def.resize(static_cast<size_t>(entries));
-        uint8_t* rep = _rep.data();
-        uint8_t* def = _def.data();
+        uint8_t* rep = room(_rep, static_cast<size_t>(most) + 8);
+        // Without nulls the definition levels are written only once an empty list is met.
+        uint8_t* def = nulls ? room(_def, static_cast<size_t>(most)) : nullptr;
+        const uint8_t* const rep_start = rep;
+        uint64_t short_rows = 0;  // null or empty list rows
+        // Locals, not members, in the loop: the stores of levels must not make the compiler reload
+        // the column's spans for every row.
+        const uint64_t* const offsets = _column.offsets.data();
+        const uint8_t* const valid = _column.valid.empty() ? nullptr : _column.valid.data();
         for (uint64_t r = r0; r < r1; ++r) {
-            const bool row_present = present(r);
-            const uint64_t b = _column.offsets[r], e = _column.offsets[r + 1];
+            const bool row_present = !valid || valid[r];
+            const uint64_t b = offsets[r], e = offsets[r + 1];
             if (!row_present || b == e) {
                 *rep++ = 0;
-                *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
+                ++short_rows;
+                if (def)
+                    *def++ = static_cast<uint8_t>(row_present ? _def_row : 0);
                 continue;
             }
             const size_t len = static_cast<size_t>(e - b);
@@ -597,7 +768,7 @@ private:
                 std::memset(rep + 1, 1, len - 1);
             }
             rep += len;
-            if (_def_full)
+            if (!def)
                 continue;
             if (_column.element_valid.empty()) {
                 std::memset(def, _max_def, len);
@@ -611,21 +782,35 @@ private:
                     _plain.push_back(i);
             }
         }
-        _rep.resize(static_cast<size_t>(entries));
-        return entries;
+        _def_full = !nulls && short_rows == 0;
+        if (!nulls && !_def_full) {
+            // Empty lists among lists without nulls.
+            def = room(_def, static_cast<size_t>(most));
+            for (uint64_t r = r0; r < r1; ++r) {
+                const size_t len = static_cast<size_t>(offsets[r + 1] - offsets[r]);
+                if (len == 0) {
+                    *def++ = static_cast<uint8_t>(_def_row);
+                    continue;
+                }
+                std::memset(def, _max_def, len);
+                def += len;
+            }
+        }
+        return static_cast<uint64_t>(rep - rep_start);
     }
 
-    void write_data_page(uint64_t r0, uint64_t r1)
+    // Writes the page of rows [r0, r1); false when its byte keys widened the ids
+    // (write_data_pages()).
+    bool write_data_page(uint64_t r0, uint64_t r1)
     {
-        _rep.clear();
-        _def.clear();
         _plain.clear();
         const bool list = _column.type.kind == ColumnKind::IntegerList;
         // Null list rows hold no elements, so only null elements break a list column's run.
         const bool contiguous = list ? _column.element_valid.empty() : _column.valid.empty();
-        const uint64_t first = list ? _column.offsets[r0] : r0;
-        const uint64_t last = list ? _column.offsets[r1] : r1;
+        const uint64_t first = position_of(r0), last = position_of(r1);
         const uint64_t entries = build_levels(r0, r1, contiguous);
+        if (entries > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            column_error(_column, "a page would be too large");
         auto for_each_position = [&](auto&& f) {
             if (contiguous) {
                 for (uint64_t p = first; p < last; ++p)
@@ -637,47 +822,45 @@ private:
         };
         _raw.clear();
         if (_max_rep > 0)
-            append_levels(_rep, _max_rep);
+            append_levels(std::span<const uint8_t>(_rep).first(static_cast<size_t>(entries)),
+                          _max_rep);
         if (_max_def > 0 && _def_full)
             append_full_levels(entries, _max_def);
         else if (_max_def > 0)
-            append_levels(_def, _max_def);
-        if (_dictionary) {
+            append_levels(std::span<const uint8_t>(_def).first(static_cast<size_t>(entries)),
+                          _max_def);
+        if (_dictionary && _byte_keys) {
+            _raw.push_back(static_cast<uint8_t>(_width));
+            // The page's new keys get their ids before the packing where nulls hide some (their
+            // placeholders get ids too, as a scan of the whole chunk gives them), else once the
+            // packing has met one without.
+            if (!contiguous)
+                add_byte_keys(first, last);
+            const size_t at = _raw.size();
+            if (!pack_byte_ids(contiguous, first, last)) {
+                add_byte_keys(first, last);
+                _raw.resize(at);
+                if (id_width(static_cast<size_t>(_byte_count)) == _width)
+                    pack_byte_ids(contiguous, first, last);
+            }
+            if (id_width(static_cast<size_t>(_byte_count)) != _width)
+                return false;
+        } else if (_dictionary) {
             const bool strings = _column.type.kind == ColumnKind::String;
-            const size_t dict_size = strings ? _dict_strings.size() : _dict_ints.size();
-            const int width = std::max(1, rle::bit_width_for(dict_size - 1));
             // Ids of the chunk's rows (strings) or values (integers), from the chunk's start.
             const std::vector<uint32_t>& ids_of = strings ? _index_of_row : _index_of_value;
-            const uint64_t base = list ? _column.offsets[_begin] : _begin;
-            _raw.push_back(static_cast<uint8_t>(width));
-            if (!_small_ids.empty()) {
-                // Each value's id is looked up as it is packed: no array of ids is made.
-                const int32_t* id_of = _small_ids.data();
-                _column.ints.visit([&](const auto& ints) {
-                    const auto id_at = [&](uint64_t p) {
-                        return static_cast<uint32_t>(
-                            id_of[static_cast<size_t>(static_cast<int64_t>(ints[p]))]);
-                    };
-                    if (contiguous)
-                        rle::encode_values(
-                            static_cast<size_t>(last - first),
-                            [&](size_t k) { return id_at(first + k); }, width, _raw);
-                    else
-                        rle::encode_values(
-                            _plain.size(), [&](size_t k) { return id_at(_plain[k]); }, width, _raw);
-                });
+            const uint64_t base = position_of(_begin);
+            _raw.push_back(static_cast<uint8_t>(_width));
+            if (contiguous) {
+                rle::encode(
+                    std::span<const uint32_t>(ids_of).subspan(static_cast<size_t>(first - base),
+                                                              static_cast<size_t>(last - first)),
+                    _width, _raw);
             } else {
-                if (contiguous) {
-                    rle::encode(
-                        std::span<const uint32_t>(ids_of).subspan(
-                            static_cast<size_t>(first - base), static_cast<size_t>(last - first)),
-                        width, _raw);
-                } else {
-                    rle::encode_values(
-                        _plain.size(),
-                        [&](size_t k) { return ids_of[static_cast<size_t>(_plain[k] - base)]; },
-                        width, _raw);
-                }
+                rle::encode_values(
+                    _plain.size(),
+                    [&](size_t k) { return ids_of[static_cast<size_t>(_plain[k] - base)]; }, _width,
+                    _raw);
             }
         } else if (_column.type.kind == ColumnKind::String) {
             for_each_position([&](uint64_t p) {
@@ -706,6 +889,7 @@ private:
                                            meta::kRle, meta::kRle};
         compress_page(h, _raw);
         _total_entries += static_cast<int64_t>(entries);
+        return true;
     }
 
     const ColumnView& _column;
@@ -720,9 +904,14 @@ private:
     std::vector<std::string_view> _dict_strings;
     std::vector<uint32_t> _index_of_row;    // strings: dictionary id per row of the chunk
     std::vector<uint32_t> _index_of_value;  // integers: dictionary id per value of the chunk
-    // Unsigned 8-bit integers: the dictionary id of each of the 256 values (-1 where absent), so
-    // that pages look their ids up instead of the chunk keeping one per value.
-    std::vector<int32_t> _small_ids;
+    int _width = 0;                         // bits of a dictionary id
+    // Byte keys (has_byte_keys()): the dictionary id of each of the 256 values (-1 where absent)
+    // and the values in order, so that pages look their ids up instead of the chunk keeping one
+    // per value.
+    bool _byte_keys = false;
+    std::array<int32_t, 256> _byte_ids{};
+    std::array<uint8_t, 256> _byte_order{};
+    int32_t _byte_count = 0;
 
     std::vector<uint8_t> _rep, _def, _raw, _compressed;
     std::vector<uint64_t> _plain;
@@ -741,7 +930,16 @@ struct EncodedFile {
 
 const uint8_t kMagic[4] = {'P', 'A', 'R', '1'};
 
-EncodedFile encode_file(const TableView& table, const WriteOptions& options)
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// A file opened for writing, or the errno of the failure.
+struct OpenedFile {
+    FilePtr file;
+    int error = 0;
+};
+
+// Throws Error where the table or the options cannot be written.
+void check_table(const TableView& table, const WriteOptions& options)
 {
     if (options.row_group_rows == 0 || options.page_rows == 0)
         throw Error("row group and page sizes must be positive");
@@ -756,7 +954,11 @@ EncodedFile encode_file(const TableView& table, const WriteOptions& options)
                                              : 1;
     run_tasks(table.columns.size(), check_workers,
               [&](size_t c) { validate_column(table.columns[c], table); });
+}
 
+// The file of a table that check_table() accepted.
+EncodedFile encode_file(const TableView& table, const WriteOptions& options)
+{
     const size_t ncols = table.columns.size();
     const uint64_t groups =
         ncols == 0 ? 0 : (table.num_rows + options.row_group_rows - 1) / options.row_group_rows;
@@ -853,6 +1055,7 @@ std::vector<uint8_t> write_buffer(const Table& table, const WriteOptions& option
 
 std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& options)
 {
+    check_table(table, options);
     EncodedFile file = encode_file(table, options);
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(file.size));
@@ -863,17 +1066,33 @@ std::vector<uint8_t> write_buffer(const TableView& table, const WriteOptions& op
 
 void write_file(const std::string& path, const Table& table, const WriteOptions& options)
 {
-    EncodedFile file = encode_file(view_of(table), options);
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f)
-        throw Error("cannot create '" + path + "': " + std::strerror(errno));
+    const TableView view = view_of(table);
+    check_table(view, options);
+    // Emptying a file whose old bytes the system is still writing out waits for the disk, so the
+    // file is opened while the table is encoded (on this thread when no other can be started).
+    const auto open = [&path] {
+        OpenedFile opened{FilePtr(std::fopen(path.c_str(), "wb"), &std::fclose), 0};
+        if (!opened.file)
+            opened.error = errno;
+        return opened;
+    };
+    std::future<OpenedFile> opening;
+    try {
+        opening = std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+    }
+    EncodedFile file = encode_file(view, options);
+    OpenedFile opened = opening.valid() ? opening.get() : open();
+    if (!opened.file)
+        throw Error("cannot create '" + path + "': " + std::strerror(opened.error));
+    FILE* f = opened.file.get();
     // The pages go to the file as they are; no copy of the whole file is made in memory.
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    std::setvbuf(f, nullptr, _IONBF, 0);
     emit(file, [&](std::span<const uint8_t> part) {
-        if (std::fwrite(part.data(), 1, part.size(), f.get()) != part.size())
+        if (std::fwrite(part.data(), 1, part.size(), f) != part.size())
             throw Error("cannot write '" + path + "': " + std::strerror(errno));
     });
-    if (std::fclose(f.release()) != 0)
+    if (std::fclose(opened.file.release()) != 0)
         throw Error("cannot write '" + path + "': " + std::strerror(errno));
 }
 

@@ -12,6 +12,7 @@
 #include "parquet/rle_hybrid.h"
 #include "parquet/writer.h"
 #include "support/draw_fixture.h"
+#include "support/file_bytes.h"
 
 using namespace parquet;
 
@@ -73,6 +74,15 @@ Table single(Column c, uint64_t rows)
     return t;
 }
 
+// The bytes of a file's column chunks: all between the leading magic and the footer, which holds
+// the schema.
+std::vector<uint8_t> chunk_bytes(const std::vector<uint8_t>& file)
+{
+    uint32_t footer;
+    std::memcpy(&footer, file.data() + file.size() - 8, 4);
+    return {file.begin() + 4, file.end() - 8 - footer};
+}
+
 }  // namespace
 
 class TestParquetRoundTrip : public QObject {
@@ -84,6 +94,8 @@ private slots:
     void output_is_deterministic();
     void level_packing_matches_the_plain_encoding_data();
     void level_packing_matches_the_plain_encoding();
+    void byte_dictionary_matches_the_general_one_data();
+    void byte_dictionary_matches_the_general_one();
     void writer_rejects_inconsistent_tables_data();
     void writer_rejects_inconsistent_tables();
 };
@@ -287,6 +299,107 @@ void TestParquetRoundTrip::level_packing_matches_the_plain_encoding()
     QCOMPARE(back, levels);
 }
 
+// Columns of bytes (unsigned 8-bit values, strings of one byte a row) find their dictionary while
+// their pages are packed, from a table of 256 ids; the pages are those of the general dictionary,
+// written for the same values held as 16-bit integers or as strings among nulls.
+void TestParquetRoundTrip::byte_dictionary_matches_the_general_one_data()
+{
+    QTest::addColumn<Table>("bytes");
+    QTest::addColumn<Table>("general");
+    QTest::addColumn<WriteOptions>("options");
+    QTest::addColumn<Table>("back");  // what the reader gives back: nulls hold 0
+
+    std::mt19937 random(11);
+    const auto values = [&](size_t n, uint32_t below) {
+        std::vector<uint8_t> v(n);
+        for (uint8_t& x : v)
+            x = static_cast<uint8_t>(random() % below);
+        return v;
+    };
+    const auto as_bytes_and_16_bits = [](const char* row, Column c, uint64_t rows,
+                                         WriteOptions options) {
+        const Column wide = retyped(c, 16, false);
+        QTest::newRow(row) << single(c, rows) << single(wide, rows) << options << single(c, rows);
+    };
+    const auto numbers = [](std::vector<uint8_t> v) {
+        return typed_column<uint8_t>("n", std::move(v));
+    };
+    const WriteOptions pages{1 << 20, 5000, 3};
+
+    as_bytes_and_16_bits("values all among the first", numbers(values(200000, 43)), 200000, {});
+    std::vector<uint8_t> rising(200000);
+    for (size_t i = 0; i < rising.size(); ++i)
+        rising[i] = static_cast<uint8_t>(i / 800);
+    as_bytes_and_16_bits("values widening the ids page by page", numbers(rising), 200000, pages);
+    as_bytes_and_16_bits("the same over several row groups", numbers(rising), 200000,
+                         WriteOptions{70000, 9000, 3});
+    std::vector<uint8_t> late = values(200000, 4);
+    late.back() = 4;
+    as_bytes_and_16_bits("a new value on the last page, wider ids", numbers(late), 200000, pages);
+    late = values(200000, 5);
+    late.back() = 5;
+    as_bytes_and_16_bits("a new value on the last page, ids as wide", numbers(late), 200000, pages);
+    as_bytes_and_16_bits("too few values for a dictionary", numbers(values(300, 200)), 300, {});
+
+    // Null elements hold placeholders seen nowhere else, which get ids as before.
+    Column lists;
+    lists.name = "l";
+    lists.type = draw_fixture::uint_type(8, ColumnKind::IntegerList);
+    lists.type.element_nullable = true;
+    std::vector<uint8_t> elements, elements_back;
+    lists.offsets.push_back(0);
+    for (uint64_t r = 0; r < 50000; ++r) {
+        for (uint64_t k = 0; k < r % 9; ++k) {
+            const bool null = (r * 9 + k) % 777 == 0;
+            elements.push_back(static_cast<uint8_t>(null ? 200 + r / 1000 : random() % 30));
+            elements_back.push_back(null ? 0 : elements.back());
+            lists.element_valid.push_back(null ? 0 : 1);
+        }
+        lists.offsets.push_back(elements.size());
+    }
+    Column lists_back = lists;
+    lists.ints = std::move(elements);
+    lists_back.ints = std::move(elements_back);
+    QTest::newRow("lists with null elements")
+        << single(lists, 50000) << single(retyped(lists, 16, false), 50000) << pages
+        << single(lists_back, 50000);
+
+    // A column that says it may hold nulls but holds none takes the bytes; all-valid rows do not.
+    const auto as_bytes_and_among_nulls = [](const char* row, Column c, uint64_t rows,
+                                             WriteOptions options) {
+        c.type.nullable = true;
+        Column with_validity = c;
+        with_validity.valid.assign(rows, 1);
+        QTest::newRow(row) << single(c, rows) << single(with_validity, rows) << options
+                           << single(c, rows);
+    };
+    const auto letters = [&](size_t n, uint32_t count) {
+        std::vector<std::string> v(n);
+        for (std::string& x : v)
+            x = std::string(1, static_cast<char>('A' + random() % count));
+        return v;
+    };
+    as_bytes_and_among_nulls("one-byte strings", string_column("s", letters(200000, 10)), 200000,
+                             {});
+    std::vector<std::string> late_letter = letters(200000, 8);
+    late_letter.back() = "Z";
+    as_bytes_and_among_nulls("one-byte strings, a new one on the last page",
+                             string_column("s", late_letter), 200000, pages);
+}
+
+void TestParquetRoundTrip::byte_dictionary_matches_the_general_one()
+{
+    QFETCH(Table, bytes);
+    QFETCH(Table, general);
+    QFETCH(WriteOptions, options);
+    QFETCH(Table, back);
+
+    const std::vector<uint8_t> file = write_buffer(bytes, options);
+    QCOMPARE(chunk_bytes(file), chunk_bytes(write_buffer(general, options)));
+    const auto diff = draw_fixture::first_difference(read_buffer(file), back);
+    QVERIFY2(!diff, diff ? diff->c_str() : "");
+}
+
 void TestParquetRoundTrip::writer_rejects_inconsistent_tables_data()
 {
     QTest::addColumn<Table>("table");
@@ -357,6 +470,14 @@ void TestParquetRoundTrip::writer_rejects_inconsistent_tables()
     } catch (const Error& e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
     }
+    // A file in the way keeps its bytes.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kept.parquet"));
+    const QByteArray kept("bytes written before");
+    file_bytes::write(path, kept);
+    QVERIFY_THROWS_EXCEPTION(Error, write_file(path.toStdString(), table));
+    QCOMPARE(file_bytes::read(path), kept);
 }
 
 QTEST_GUILESS_MAIN(TestParquetRoundTrip)
