@@ -13,6 +13,23 @@
 
 namespace parquet::rle {
 
+namespace detail {
+
+// Calls f.template operator()<bits>() with `bits` the given width (from 1 to 8; 8 also for any
+// other), so that shifts by the width are constants in what f compiles to. Always inlined, so that
+// f's loop stays in its caller's registers.
+template <int bits = 1, typename F>
+[[gnu::always_inline]] inline void with_byte_width(int bit_width, F&& f)
+{
+    if constexpr (bits < 8) {
+        if (bit_width != bits)
+            return with_byte_width<bits + 1>(bit_width, std::forward<F>(f));
+    }
+    f.template operator()<bits>();
+}
+
+}  // namespace detail
+
 // Widest values a map may take two at a time: a table of every pair of them has 4,096 entries.
 inline constexpr int kMaxPairBits = 6;
 
@@ -152,32 +169,7 @@ Map HybridDecoder::decode_mapped(T* out, size_t count, Map map)
                 const auto unpack = [&]<int bits>() {
                     unpack_groups<bits>(packed + first, groups, out, map);
                 };
-                switch (bw) {
-                case 1:
-                    unpack.template operator()<1>();
-                    break;
-                case 2:
-                    unpack.template operator()<2>();
-                    break;
-                case 3:
-                    unpack.template operator()<3>();
-                    break;
-                case 4:
-                    unpack.template operator()<4>();
-                    break;
-                case 5:
-                    unpack.template operator()<5>();
-                    break;
-                case 6:
-                    unpack.template operator()<6>();
-                    break;
-                case 7:
-                    unpack.template operator()<7>();
-                    break;
-                default:
-                    unpack.template operator()<8>();
-                    break;
-                }
+                detail::with_byte_width(bw, unpack);
                 i = groups * 8;
             }
             if (bw <= 8 && (index & 7) == 0) {
@@ -222,19 +214,6 @@ namespace detail {
 template <typename Value>
 Value encode_hybrid(size_t count, Value value, int bit_width, std::vector<uint8_t>& out,
                     const uint8_t* bytes);
-
-// Calls f.template operator()<bits>() with `bits` the given width (from 1 to 8; 8 also for any
-// other), so that shifts by the width are constants in what f compiles to. Always inlined, so that
-// f's loop stays in its caller's registers.
-template <int bits = 1, typename F>
-[[gnu::always_inline]] inline void with_byte_width(int bit_width, F&& f)
-{
-    if constexpr (bits < 8) {
-        if (bit_width != bits)
-            return with_byte_width<bits + 1>(bit_width, std::forward<F>(f));
-    }
-    f.template operator()<bits>();
-}
 
 inline void put_varint(uint64_t v, std::vector<uint8_t>& out)
 {
