@@ -764,6 +764,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             // indices, and row i starts at byte i.
             rle::HybridDecoder decoder = dictionary_index_decoder(data);
             charge_up_to(_charged_chars, at + count);
+            chars.reserve(at + count);  // no more than is charged
             chars.resize(at + count);
             std::array<char, 256> padded{};
             std::copy_n(_dict_chars.begin(), dict_size, padded.begin());
@@ -782,6 +783,7 @@ void ColumnReader::decode_strings(int32_t encoding, std::span<const uint8_t> dat
             total += _dict_offsets[idx + 1] - _dict_offsets[idx];
         }
         charge_up_to(_charged_chars, at + total);
+        chars.reserve(at + total);  // no more than is charged
         chars.resize(at + total);
         char* out = chars.data() + at;
         for (size_t i = 0; i < count; ++i) {
