@@ -83,16 +83,19 @@ std::optional<QImage> ico_png_entry(const QByteArray& file, int index)
 // QIcon takes it, but without asking every image plugin first.
 QList<QImage> icon_images(const QString& path)
 {
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    // The file is read once: the reader (bitmap entries, other formats) and the PNG entries take
+    // their bytes from the same copy.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QBuffer buffer;
+    buffer.setData(f.readAll());
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray& file = buffer.data();
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    const bool ico = reader.format() == "ico";
-    QByteArray file;
-    if (ico) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        file = f.readAll();
-    }
+    const bool ico = format == "ico";
     QList<QImage> images;
     for (int index = 0;; ++index) {
         const std::optional<QImage> png = ico ? ico_png_entry(file, index) : std::nullopt;
