@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <system_error>
+#include <thread>
 
 #include "wheels/known_wheel_sizes.h"
+#include "wheels/orbit_cover.h"
+#include "wheels/search_tools.h"
 #include "wheels/subsets.h"
 
 namespace wheels {
@@ -13,61 +16,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Searches side by side, one a core: the first is the local search below; for t = m the others
+// look for wheels with a symmetry (orbit_cover), else they run the local search from other seeds.
+constexpr unsigned kMaxWorkers = 16;
+constexpr unsigned kLottoWorkers = 8;
+
 // Tickets in the order of their numbers read as words: 1 2 3 4 5 6 before 1 2 3 4 5 7.
 void sort_tickets(std::vector<NumberMask>& tickets)
 {
     std::sort(tickets.begin(), tickets.end(),
               [](NumberMask a, NumberMask b) { return numbers_of(a) < numbers_of(b); });
 }
-
-// A subset of 0 .. n - 1 that can be added to, taken from and sampled in constant time.
-class IndexSet {
-public:
-    explicit IndexSet(std::size_t n) : _position(n, -1) { }
-    void insert(std::uint32_t x)
-    {
-        if (_position[x] >= 0)
-            return;
-        _position[x] = std::int32_t(_items.size());
-        _items.push_back(x);
-    }
-    void erase(std::uint32_t x)
-    {
-        const std::int32_t p = _position[x];
-        if (p < 0)
-            return;
-        const std::uint32_t last = _items.back();
-        _items[std::size_t(p)] = last;
-        _position[last] = p;
-        _items.pop_back();
-        _position[x] = -1;
-    }
-    std::size_t size() const { return _items.size(); }
-    std::uint32_t at(std::size_t i) const { return _items[i]; }
-
-private:
-    std::vector<std::int32_t> _position;
-    std::vector<std::uint32_t> _items;
-};
-
-// The standard's Mersenne Twister gives the same numbers everywhere; the bounded draws are made
-// here rather than with the library's distributions, whose results differ between libraries.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : _engine(seed) { }
-    std::uint32_t below(std::uint64_t n) { return std::uint32_t(_engine() % n); }
-    double unit() { return double(_engine() >> 11) * 0x1.0p-53; }
-    // One of the set bits of `set`, each as likely.
-    std::uint32_t bit_of(std::uint32_t set)
-    {
-        for (std::uint32_t k = below(std::uint64_t(count_of(set))); k > 0; --k)
-            set &= set - 1;
-        return set & (~set + 1);
-    }
-
-private:
-    std::mt19937_64 _engine;
-};
 
 // Tickets as sets of pool positions and what they cover: how many tickets hold each t-subset
 // and, for m > t, how many held t-subsets each m-subset has. The items to cover are the
@@ -206,6 +165,46 @@ private:
     std::vector<std::uint32_t> _blocks;
 };
 
+// Below a proved smallest size there is nothing to find.
+int stop_size(const SearchOptions& options, int v)
+{
+    if (options.stop_at > 0)
+        return options.stop_at;
+    const Guarantee g = options.guarantee;
+    int size = g.t == g.m ? int(schonheim_bound(v, kTicketSize, g.t)) : 1;
+    if (const auto known = best_known(v, g); known && known->exact)
+        size = std::max(size, int(known->size));
+    return size;
+}
+
+// What the searches running side by side share: the size of the smallest full wheel any has found
+// and the word to stop.
+class Shared {
+public:
+    explicit Shared(std::size_t target, bool stop_at_target)
+        : _target(target)
+        , _stop_at_target(stop_at_target)
+    { }
+    void found(std::size_t tickets)
+    {
+        std::size_t now = _best.load();
+        while ((now == 0 || tickets < now) && !_best.compare_exchange_weak(now, tickets)) {
+        }
+        if (_stop_at_target && tickets <= _target)
+            _stop.store(true);
+    }
+    std::size_t best() const { return _best.load(); }
+    void stop() { _stop.store(true); }
+    const std::atomic<bool>* stop_flag() const { return &_stop; }
+    bool stopped() const { return _stop.load(std::memory_order_relaxed); }
+
+private:
+    std::size_t _target;
+    bool _stop_at_target;
+    std::atomic<std::size_t> _best{0};
+    std::atomic<bool> _stop{false};
+};
+
 class Search {
     static constexpr std::size_t kPositions = 32;
     static constexpr std::uint64_t kTabuTenure = 5;
@@ -216,7 +215,7 @@ class Search {
 public:
     Search(const SearchOptions& options, int v,
            const std::function<void(const SearchProgress&)>& progress,
-           const std::atomic<bool>* cancel)
+           const std::atomic<bool>* cancel, Shared* shared)
         : _options(options)
         , _v(v)
         , _g(options.guarantee)
@@ -224,15 +223,10 @@ public:
         , _random(options.seed)
         , _progress(progress)
         , _cancel(cancel)
+        , _shared(shared)
         , _start(Clock::now())
     {
-        // Below a proved smallest size there is nothing to find.
-        _stop_at = options.stop_at;
-        if (_stop_at <= 0) {
-            _stop_at = _g.t == _g.m ? int(schonheim_bound(v, kTicketSize, _g.t)) : 1;
-            if (const auto known = best_known(v, _g); known && known->exact)
-                _stop_at = std::max(_stop_at, int(known->size));
-        }
+        _stop_at = stop_size(options, v);
     }
 
     SearchResult run()
@@ -416,6 +410,8 @@ private:
         for (;;) {
             if (_cover.open_count() == 0) {
                 _best = _cover.blocks();
+                if (_shared)
+                    _shared->found(_best.size());
                 if (int(_best.size()) <= _stop_at || _best.size() <= 1)
                     return;
                 remove_ticket(cheapest());
@@ -454,6 +450,10 @@ private:
             _cancelled = _stopped = true;
             return true;
         }
+        if (_shared && _shared->stopped()) {
+            _stopped = true;
+            return true;
+        }
         const auto now = Clock::now();
         const double fraction = std::chrono::duration<double>(now - _start).count()
                                 / std::chrono::duration<double>(_options.time_budget).count();
@@ -466,6 +466,9 @@ private:
             SearchProgress p;
             p.fraction = std::min(fraction, 1.0);
             p.tickets = int(_best.size());
+            if (const std::size_t shared = _shared ? _shared->best() : 0;
+                shared > 0 && (p.tickets == 0 || int(shared) < p.tickets))
+                p.tickets = int(shared);
             p.uncovered = _best_capped.empty() ? _cover.open_count() : _best_capped_open;
             _progress(p);
         }
@@ -479,6 +482,7 @@ private:
     Random _random;
     const std::function<void(const SearchProgress&)>& _progress;
     const std::atomic<bool>* _cancel;
+    Shared* _shared;
     Clock::time_point _start;
     Clock::time_point _last_report{};
     int _stop_at = 1;
@@ -494,6 +498,48 @@ private:
     std::size_t _lowest_open = ~std::size_t(0);
     std::size_t _best_capped_open = 0;
 };
+
+// Worker w of `workers` (w from 1): the wheels under the symmetries it is dealt, each for an
+// equal share of the time left, the best of each then shaken without the symmetry. Gives the
+// smallest wheel found, as sets of pool positions.
+std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v, unsigned w,
+                                            unsigned workers, Clock::time_point deadline,
+                                            Shared& shared)
+{
+    const std::vector<Symmetry> symmetries = symmetries_to_try(v);
+    std::vector<std::size_t> mine;
+    const std::size_t others = workers - 1;
+    for (std::size_t j = w - 1; j < std::max(symmetries.size(), others); j += others)
+        mine.push_back(j);
+    const bool refine = orbits_of_blocks(v, {}) <= kMaxOrbits;
+    std::vector<std::uint32_t> best;
+    for (std::size_t k = 0; k < mine.size() && !shared.stopped(); ++k) {
+        const auto now = Clock::now();
+        const auto share = (deadline - now) / std::ptrdiff_t(mine.size() - k);
+        OrbitCoverOptions o;
+        o.v = v;
+        o.t = options.guarantee.t;
+        o.symmetry = symmetries[mine[k] % symmetries.size()];
+        o.seed = options.seed + mine[k];
+        o.max_steps = options.max_moves;
+        o.stop = shared.stop_flag();
+        o.stop_at = std::size_t(stop_size(options, v));
+        o.on_cover = [&](std::size_t size) { shared.found(size); };
+        const bool shaken = refine && o.symmetry.length > 1;
+        o.deadline = shaken ? now + share * 7 / 10 : now + share;
+        std::vector<std::uint32_t> wheel = orbit_cover(o);
+        if (shaken && !wheel.empty()) {
+            o.symmetry = {};
+            o.start = std::move(wheel);
+            o.max_steps = options.max_moves / 2;
+            o.deadline = now + share;
+            wheel = orbit_cover(o);
+        }
+        if (!wheel.empty() && (best.empty() || wheel.size() < best.size()))
+            best = std::move(wheel);
+    }
+    return best;
+}
 
 SearchResult every_subset(NumberMask pool, int v, int cap)
 {
@@ -522,7 +568,89 @@ SearchResult build_wheel(const SearchOptions& options,
         return {};
     if (options.guarantee.t == kTicketSize)
         return every_subset(options.pool, v, options.max_tickets);
-    return Search(options, v, progress, cancel).run();
+
+    const Guarantee g = options.guarantee;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Searches for t < m hold every m-subset of the pool (up to C(30, 6)), so fewer of them run.
+    const unsigned most = g.t == g.m ? kMaxWorkers : kLottoWorkers;
+    const unsigned thread_count = std::min(cores, most);
+    // With a budget in moves the outcome must not depend on the machine: as many searches as any
+    // machine runs, shared among this one's threads.
+    const unsigned workers = options.max_moves > 0 ? most : thread_count;
+    // The symmetric searches give full wheels only; under a cap below the Schönheim bound the
+    // others rather run the local search from other seeds.
+    const bool symmetric =
+        g.t == g.m
+        && (options.max_tickets == 0
+            || std::uint64_t(options.max_tickets) >= schonheim_bound(v, kTicketSize, g.t));
+    const auto stop_at = std::size_t(stop_size(options, v));
+    // With a budget in moves every search also runs its course, so that the outcome never
+    // depends on which of them got there first.
+    Shared shared(stop_at, options.max_moves == 0);
+
+    std::vector<std::vector<std::uint32_t>> found(workers);
+    std::vector<SearchResult> seeded(workers);
+    const auto deadline = Clock::now() + options.time_budget;
+    std::atomic<unsigned> next{1};
+    std::atomic<unsigned> finished{1};
+    auto work = [&] {
+        for (unsigned w = next++; w < workers; w = next++) {
+            if (symmetric) {
+                found[w] = symmetric_search(options, v, w, workers, deadline, shared);
+            } else {
+                SearchOptions own = options;
+                own.seed = options.seed + w;
+                seeded[w] = Search(own, v, {}, nullptr, &shared).run();
+            }
+            ++finished;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned i = 1; i < thread_count && i < workers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Out of threads: the ones started, and this one, do the work.
+    }
+    SearchResult result = Search(options, v, progress, cancel, &shared).run();
+    if (threads.empty())
+        work();
+    // The others end by the same deadline; until then a cancel still reaches them.
+    while (finished.load() < workers) {
+        if (cancel && cancel->load())
+            shared.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (cancel && cancel->load())
+        result.cancelled = true;
+
+    // The smallest full wheel within the cap, the first search's on a tie; else the capped
+    // wheel that misses the fewest.
+    const std::size_t cap = options.max_tickets > 0 ? std::size_t(options.max_tickets) : ~0u;
+    auto better = [&](std::size_t tickets, std::uint64_t uncovered) {
+        if (tickets > cap)
+            return false;
+        if (uncovered != result.uncovered)
+            return uncovered < result.uncovered;
+        return uncovered == 0 && tickets < result.tickets.size();
+    };
+    const PoolIndex index(options.pool);
+    for (unsigned w = 1; w < workers; ++w) {
+        if (!found[w].empty() && better(found[w].size(), 0)) {
+            result.tickets.clear();
+            for (const std::uint32_t b : found[w])
+                result.tickets.push_back(index.numbers(b));
+            sort_tickets(result.tickets);
+            result.uncovered = 0;
+        }
+        if (!seeded[w].tickets.empty() && better(seeded[w].tickets.size(), seeded[w].uncovered)) {
+            result.tickets = seeded[w].tickets;
+            result.uncovered = seeded[w].uncovered;
+        }
+    }
+    return result;
 }
 
 }  // namespace wheels

@@ -8,10 +8,13 @@
 
 #include "wheels/wheel.h"
 
-// Building a wheel with as few tickets as a search finds in its time: a greedy start, then a
-// local search over the tickets that covers one uncovered m-subset a move (tabu steps for t = m,
-// simulated annealing for t < m, as the covering-design literature uses both), removing a ticket
-// each time every m-subset is covered. Free of Qt; runs on the caller's thread.
+// Building a wheel with as few tickets as a search finds in its time, with every core: a local
+// search over the tickets (a greedy start, then moves that cover one uncovered m-subset each: tabu
+// steps for t = m, simulated annealing for t < m, as the covering-design literature uses both),
+// removing a ticket each time every m-subset is covered; beside it, for t = m, searches for wheels
+// that a permutation of the pool maps onto themselves (orbit_cover.h), each then shaken free of
+// the symmetry, and for t < m the same local search from other seeds. Free of Qt; the searches run
+// on the caller's thread and on threads of their own, all ended before it returns.
 namespace wheels {
 
 struct SearchOptions {
@@ -22,9 +25,10 @@ struct SearchOptions {
     int max_tickets = 0;
     std::uint64_t seed = 1;
     std::chrono::milliseconds time_budget{2000};
-    // A budget in moves of the search, 0 for none. A search stopped by it is reproducible
-    // exactly: the same options give the same tickets. A search stopped by the time budget walks
-    // the same path, only less or more far along it.
+    // A budget in moves of each search, 0 for none. A search stopped by it is reproducible
+    // exactly, on any machine: the same options give the same tickets. One stopped by the time
+    // budget walks the same paths, only less or more far along them, and as many side by side as
+    // there are cores.
     std::uint64_t max_moves = 0;
     // The search ends once it holds a wheel of this many tickets or fewer. 0: the largest of the
     // Schönheim bound (t = m) and a size known to be the smallest, else 1.
