@@ -59,6 +59,9 @@ void TestWheelSearch::wheels_pass_their_check_data()
     QTest::newRow("15, 3 if 3 from 29") << run_of(29, 15) << 3 << 3 << 31;
     QTest::newRow("10, 4 if 4") << run_of(1, 10) << 4 << 4 << 20;
     QTest::newRow("12, 4 if 4") << run_of(20, 12) << 4 << 4 << 41;
+    // The best known C(17,6,4) = 188 and C(18,6,4) = 236, found by the symmetric searches.
+    QTest::newRow("17, 4 if 4") << run_of(1, 17) << 4 << 4 << 188;
+    QTest::newRow("18, 4 if 4 from 26") << run_of(26, 18) << 4 << 4 << 236;
     QTest::newRow("7, 5 if 5") << run_of(1, 7) << 5 << 5 << 6;
     QTest::newRow("9, 5 if 5") << run_of(1, 9) << 5 << 5 << 30;
     QTest::newRow("12, 3 if 4") << run_of(1, 12) << 3 << 4 << 7;
