@@ -41,6 +41,10 @@ void TestKnownWheelSizes::entries_match_their_sources_data()
     QTest::newRow("C(10,6,5)") << 10 << 5 << 5 << 50ull << true << "OEIS A066010";
     QTest::newRow("C(13,6,5)") << 13 << 5 << 5 << 245ull << true << "OEIS A066010";
     QTest::newRow("C(18,6,4)") << 18 << 4 << 4 << 236ull << false << "La Jolla";
+    QTest::newRow("C(14,6,4)") << 14 << 4 << 4 << 80ull << true << "v1.2";
+    QTest::newRow("C(16,6,3)") << 16 << 3 << 3 << 38ull << false << "v1.2";
+    QTest::newRow("C(17,6,4)") << 17 << 4 << 4 << 188ull << false << "Bluskov";
+    QTest::newRow("C(20,6,3)") << 20 << 3 << 3 << 71ull << false << "LJCR";
 }
 
 void TestKnownWheelSizes::entries_match_their_sources()
