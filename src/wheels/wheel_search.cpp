@@ -16,8 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Searches side by side, one a core: the first is the local search below; for t = m the others
-// look for wheels with a symmetry (orbit_cover), else they run the local search from other seeds.
+// Searches side by side, one a core but one: the first is the local search below; for t = m the
+// others look for wheels with a symmetry (orbit_cover), else they run the local search from other
+// seeds.
 constexpr unsigned kMaxWorkers = 16;
 constexpr unsigned kLottoWorkers = 8;
 
@@ -570,7 +571,8 @@ SearchResult build_wheel(const SearchOptions& options,
         return every_subset(options.pool, v, options.max_tickets);
 
     const Guarantee g = options.guarantee;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // One core is left to the rest of the program (the window, above all).
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency()) - 1;
     // Searches for t < m hold every m-subset of the pool (up to C(30, 6)), so fewer of them run.
     const unsigned most = g.t == g.m ? kMaxWorkers : kLottoWorkers;
     const unsigned thread_count = std::min(cores, most);
