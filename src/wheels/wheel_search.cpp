@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -597,12 +598,16 @@ SearchResult build_wheel(const SearchOptions& options,
     std::atomic<unsigned> finished{1};
     auto work = [&] {
         for (unsigned w = next++; w < workers; w = next++) {
-            if (symmetric) {
-                found[w] = symmetric_search(options, v, w, workers, deadline, shared);
-            } else {
-                SearchOptions own = options;
-                own.seed = options.seed + w;
-                seeded[w] = Search(own, v, {}, nullptr, &shared).run();
+            try {
+                if (symmetric) {
+                    found[w] = symmetric_search(options, v, w, workers, deadline, shared);
+                } else {
+                    SearchOptions own = options;
+                    own.seed = options.seed + w;
+                    seeded[w] = Search(own, v, {}, nullptr, &shared).run();
+                }
+            } catch (const std::bad_alloc&) {
+                // Short of memory: this search gives nothing, the others still count.
             }
             ++finished;
         }
