@@ -502,14 +502,14 @@ void WheelScreen::on_build_button_click()
         _worker.join();
     _cancel = std::make_shared<std::atomic<bool>>(false);
     _build_done = false;
+    _tickets_so_far = 0;
     _progress_build->setValue(0);
     _display_status(QStringLiteral("組み合わせを作成しています..."));
     _worker = std::thread([this, options, cancel = _cancel] {
         try {
             const auto report = [this](const wheels::SearchProgress& p) {
                 QMetaObject::invokeMethod(
-                    this, [this, p] { _progress_build->setValue(int(p.fraction * 1000)); },
-                    Qt::QueuedConnection);
+                    this, [this, p] { _show_progress(p); }, Qt::QueuedConnection);
             };
             wheels::SearchResult search = wheels::build_wheel(options, report, cancel.get());
             // The proof runs to the end even after a cancel: what is shown is always checked.
@@ -532,6 +532,21 @@ void WheelScreen::on_build_button_click()
         }
     });
     _update_build_state();
+}
+
+void WheelScreen::_show_progress(const wheels::SearchProgress& p)
+{
+    if (_build_done)
+        return;
+    _progress_build->setValue(int(p.fraction * 1000));
+    // The smallest wheel so far, shown but not read out: a reader would hear it several times a
+    // second. The start and the end are announced.
+    if (p.tickets > 0 && p.tickets != _tickets_so_far) {
+        _tickets_so_far = p.tickets;
+        _label_status->setText(
+            QStringLiteral("組み合わせを作成しています...（これまでの最小: %1 枚）")
+                .arg(p.tickets));
+    }
 }
 
 void WheelScreen::on_cancel_button_click()

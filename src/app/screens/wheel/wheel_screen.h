@@ -80,6 +80,7 @@ private:
     void _set_pool(wheels::NumberMask pool);
     void _update_build_state();
     void _finish_build(const wheels::SearchResult& search, const wheels::CheckResult& check);
+    void _show_progress(const wheels::SearchProgress& p);
     void _show_wheel(std::vector<wheels::NumberMask> tickets, const wheels::CheckResult& check,
                      wheels::NumberMask pool, const QString& heading);
     void _check_text(const QString& text);
@@ -95,6 +96,7 @@ private:
     std::thread _worker;
     std::shared_ptr<std::atomic<bool>> _cancel;
     bool _build_done = true;
+    int _tickets_so_far = 0;  // of the smallest full wheel the running search has reported
 
     toolkit::TextField* _text_pool = nullptr;
     std::array<QPushButton*, 44> _toggles{};  // by number; [0] unused

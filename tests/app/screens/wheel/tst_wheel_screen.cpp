@@ -314,6 +314,9 @@ void TestWheelScreen::cancel_stops_the_build()
     QVERIFY(cancel->isEnabled());
     // The window keeps answering while the search runs: the progress moves.
     QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>("progress_build")->value() > 0, 60000);
+    // And the smallest full wheel found so far is shown as it shrinks.
+    QTRY_VERIFY_WITH_TIMEOUT(status().contains("（これまでの最小: "), 60000);
+    QVERIFY2(status().startsWith("組み合わせを作成しています..."), qPrintable(status()));
     QCOMPARE(finished.count(), 0);
     gui_test::click(cancel);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
