@@ -53,6 +53,7 @@ struct Problem {
     std::uint32_t orbit_length = 1;
     std::vector<std::uint32_t> representative;  // a block of each candidate orbit
     std::vector<std::int32_t> candidate_of;     // by block rank: its orbit's candidate, or -1
+    std::vector<std::uint32_t> element_size;    // t-subsets in each element's orbit
     Lists elements_of;                          // by candidate
     Lists candidates_of;                        // by element
     Ranker ranker;
@@ -69,10 +70,13 @@ struct Problem {
             if (element[ranker.rank(subset)] >= 0)
                 return;
             std::uint32_t x = subset;
+            std::uint32_t size = 0;
             do {
                 element[ranker.rank(x)] = elements;
                 x = next(x);
+                ++size;
             } while (x != subset);
+            element_size.push_back(size);
             ++elements;
         });
 
@@ -142,8 +146,10 @@ public:
         , _changed(problem.elements_of.size(), 1)
         , _at(problem.elements_of.size(), -1)
     {
-        for (std::size_t e = 0; e < _covers.size(); ++e)
+        for (std::size_t e = 0; e < _covers.size(); ++e) {
             _open.insert(std::uint32_t(e));
+            _open_subsets += _p.element_size[e];
+        }
         for (std::size_t c = 0; c < _score.size(); ++c)
             _score[c] = std::int64_t(_p.elements_of.last(c) - _p.elements_of.first(c));
     }
@@ -165,16 +171,22 @@ public:
             while (_open.size() == 0) {
                 if (_best.empty() || _chosen.size() < _best.size()) {
                     _best = _chosen;
+                    _near.clear();
                     if (_options.on_cover)
                         _options.on_cover(_best.size() * _p.orbit_length);
                 }
                 if (_best.size() * _p.orbit_length <= _options.stop_at || _chosen.size() <= 1)
-                    return blocks();
+                    return finish();
                 remove(best_removal(kNone));
             }
             if ((steps & 0xff) == 0 && should_stop(steps))
-                return blocks();
+                return finish();
             ++steps;
+            if (_options.near_miss && _chosen.size() + 1 == _best.size()
+                && (_near.empty() || _open_subsets < _near_open)) {
+                _near = _chosen;
+                _near_open = _open_subsets;
+            }
             const std::uint32_t out = best_removal(_last_added);
             remove(out);
             _stamp[out] = steps;
@@ -248,6 +260,7 @@ private:
         for (const std::uint32_t* e = _p.elements_of.first(c); e != _p.elements_of.last(c); ++e) {
             if (_covers[*e] == 0) {
                 _open.erase(*e);
+                _open_subsets -= _p.element_size[*e];
                 for_each_candidate(*e, c, [&](std::uint32_t o) {
                     _score[o] -= _weight[*e];
                     _changed[o] = 1;
@@ -276,6 +289,7 @@ private:
             --_covers[*e];
             if (_covers[*e] == 0) {
                 _open.insert(*e);
+                _open_subsets += _p.element_size[*e];
                 for_each_candidate(*e, c, [&](std::uint32_t o) {
                     _score[o] += _weight[*e];
                     _changed[o] = 1;
@@ -297,11 +311,18 @@ private:
                 f(*o);
     }
 
-    std::vector<std::uint32_t> blocks() const
+    std::vector<std::uint32_t> finish() const
+    {
+        if (_options.near_miss)
+            *_options.near_miss = blocks(_near);
+        return blocks(_best);
+    }
+
+    std::vector<std::uint32_t> blocks(const std::vector<std::uint32_t>& orbits) const
     {
         const Permutation next(_p.v, _p.symmetry);
         std::vector<std::uint32_t> out;
-        for (const std::uint32_t c : _best) {
+        for (const std::uint32_t c : orbits) {
             const std::uint32_t first = _p.representative[c];
             std::uint32_t x = first;
             do {
@@ -326,6 +347,9 @@ private:
     std::vector<std::int32_t> _at;  // position in _chosen, -1 when not chosen
     std::vector<std::uint32_t> _chosen;
     std::vector<std::uint32_t> _best;
+    std::vector<std::uint32_t> _near;  // one orbit fewer than _best, fewest t-subsets open
+    std::uint64_t _open_subsets = 0;
+    std::uint64_t _near_open = 0;
     std::uint32_t _last_added = kNone;
 };
 

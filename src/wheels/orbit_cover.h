@@ -43,6 +43,10 @@ struct OrbitCoverOptions {
     std::size_t stop_at = 1;
     // Called with the size of each covering smaller than any before it.
     std::function<void(std::size_t)> on_cover;
+    // When given, receives the best near miss met: blocks of one orbit fewer than the smallest
+    // covering, leaving the fewest t-subsets uncovered (empty when there was none). A search
+    // without the symmetry, started from it, sometimes gets below the covering.
+    std::vector<std::uint32_t>* near_miss = nullptr;
 };
 
 // The smallest covering found, as blocks (sets of positions); empty when the symmetry allows

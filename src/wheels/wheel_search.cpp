@@ -502,8 +502,8 @@ private:
 };
 
 // Worker w of `workers` (w from 1): the wheels under the symmetries it is dealt, each for an
-// equal share of the time left, the best of each then shaken without the symmetry. Gives the
-// smallest wheel found, as sets of pool positions.
+// equal share of the time left, the best of each and its near miss then shaken without the
+// symmetry. Gives the smallest wheel found, as sets of pool positions.
 std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v, unsigned w,
                                             unsigned workers, Clock::time_point deadline,
                                             Shared& shared)
@@ -528,14 +528,26 @@ std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v,
         o.stop_at = std::size_t(stop_size(options, v));
         o.on_cover = [&](std::size_t size) { shared.found(size); };
         const bool shaken = refine && o.symmetry.length > 1;
+        std::vector<std::uint32_t> near;
+        if (shaken)
+            o.near_miss = &near;
         o.deadline = shaken ? now + share * 7 / 10 : now + share;
         std::vector<std::uint32_t> wheel = orbit_cover(o);
         if (shaken && !wheel.empty()) {
+            // The rest of the share shakes the wheel and, when there is one, the near miss.
             o.symmetry = {};
+            o.near_miss = nullptr;
             o.start = std::move(wheel);
-            o.max_steps = options.max_moves / 2;
-            o.deadline = now + share;
+            o.max_steps = options.max_moves / 4;
+            o.deadline = near.empty() ? now + share : now + share * 85 / 100;
             wheel = orbit_cover(o);
+            if (!near.empty()) {
+                o.start = std::move(near);
+                o.deadline = now + share;
+                std::vector<std::uint32_t> from_near = orbit_cover(o);
+                if (!from_near.empty() && from_near.size() < wheel.size())
+                    wheel = std::move(from_near);
+            }
         }
         if (!wheel.empty() && (best.empty() || wheel.size() < best.size()))
             best = std::move(wheel);

@@ -59,6 +59,7 @@ private slots:
     void coverings_cover_and_keep_their_symmetry();
     void the_same_seed_gives_the_same_covering();
     void a_start_is_never_made_worse();
+    void the_near_miss_is_one_orbit_short();
     void stopping_gives_the_covering_so_far_data();
     void stopping_gives_the_covering_so_far();
     void too_large_a_problem_gives_nothing();
@@ -140,6 +141,25 @@ void TestOrbitCover::a_start_is_never_made_worse()
     broken.start = {0b111111, 0b111111000000};  // neither is a whole orbit's member set
     const auto kept = orbit_cover(broken);
     QVERIFY(check(wheel_fixture::run_of(1, 12), as_tickets(kept), {4, 4}).holds());
+}
+
+void TestOrbitCover::the_near_miss_is_one_orbit_short()
+{
+    const Symmetry s{8, 2};
+    OrbitCoverOptions o = options_for(16, 4, s);
+    std::vector<std::uint32_t> near;
+    o.near_miss = &near;
+    const auto blocks = orbit_cover(o);
+    QVERIFY(!blocks.empty());
+    QCOMPARE(near.size() + std::size_t(s.length), blocks.size());
+    const std::set<std::uint32_t> distinct(near.begin(), near.end());
+    QCOMPARE(distinct.size(), near.size());
+    for (const std::uint32_t b : near)
+        QVERIFY(distinct.count(moved(b, s)) == 1);
+    const CheckResult c = check(wheel_fixture::run_of(1, 16), as_tickets(near), {4, 4});
+    QVERIFY(!c.holds());
+    // The fewest t-subsets uncovered the search met one orbit short: a handful, not most of them.
+    QVERIFY(c.subsets_checked - c.subsets_covered < c.subsets_checked / 10);
 }
 
 void TestOrbitCover::stopping_gives_the_covering_so_far_data()
