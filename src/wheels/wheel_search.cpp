@@ -416,6 +416,10 @@ private:
                     _shared->found(_best.size());
                 if (int(_best.size()) <= _stop_at || _best.size() <= 1)
                     return;
+                // Needless tickets of a large greedy wheel can be taken out for seconds without a
+                // move in between: the clock is read here too.
+                if ((++_removals & 0xf) == 0 && stop_now())
+                    return;
                 remove_ticket(cheapest());
                 continue;
             }
@@ -448,6 +452,12 @@ private:
         }
         if ((_moves & 0x3ff) != 0)
             return false;
+        return stop_now();
+    }
+
+    // The cancel, the other searches and the clock, read now (and progress reported).
+    bool stop_now()
+    {
         if (_cancel && _cancel->load(std::memory_order_relaxed)) {
             _cancelled = _stopped = true;
             return true;
@@ -489,6 +499,7 @@ private:
     Clock::time_point _last_report{};
     int _stop_at = 1;
     std::uint64_t _moves = 0;
+    std::uint64_t _removals = 0;
     bool _stopped = false;
     bool _cancelled = false;
     std::vector<std::uint32_t> _best;  // the smallest wheel found that covers every item
