@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 // seeds.
 constexpr unsigned kMaxWorkers = 16;
 constexpr unsigned kLottoWorkers = 8;
+constexpr std::uint64_t kLottoSubsets = 100'000;
 
 // Tickets in the order of their numbers read as words: 1 2 3 4 5 6 before 1 2 3 4 5 7.
 void sort_tickets(std::vector<NumberMask>& tickets)
@@ -229,6 +230,8 @@ public:
         , _start(Clock::now())
     {
         _stop_at = stop_size(options, v);
+        if (_g.m > _g.t)
+            _check_every = 1;
     }
 
     SearchResult run()
@@ -418,7 +421,7 @@ private:
                     return;
                 // Needless tickets of a large greedy wheel can be taken out for seconds without a
                 // move in between: the clock is read here too.
-                if ((++_removals & 0xf) == 0 && stop_now())
+                if (++_removals % (_check_every == 1 ? 1 : 16) == 0 && stop_now())
                     return;
                 remove_ticket(cheapest());
                 continue;
@@ -450,7 +453,7 @@ private:
             _stopped = true;
             return true;
         }
-        if ((_moves & 0x3ff) != 0)
+        if (_moves % _check_every != 0)
             return false;
         return stop_now();
     }
@@ -500,6 +503,9 @@ private:
     int _stop_at = 1;
     std::uint64_t _moves = 0;
     std::uint64_t _removals = 0;
+    // Moves between readings of the clock: a move for t < m updates thousands of m-subsets, one
+    // for t = m a few dozen t-subsets.
+    std::uint64_t _check_every = 1024;
     bool _stopped = false;
     bool _cancelled = false;
     std::vector<std::uint32_t> _best;  // the smallest wheel found that covers every item
@@ -597,8 +603,11 @@ SearchResult build_wheel(const SearchOptions& options,
     const Guarantee g = options.guarantee;
     // One core is left to the rest of the program (the window, above all).
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency()) - 1;
-    // Searches for t < m hold every m-subset of the pool (up to C(30, 6)), so fewer of them run.
-    const unsigned most = g.t == g.m ? kMaxWorkers : kLottoWorkers;
+    // Searches for t < m hold every m-subset of the pool and update hundreds of them a step, so
+    // that with many m-subsets (up to C(30, 6)) they wait on memory: then one runs alone.
+    const unsigned most = g.t == g.m                          ? kMaxWorkers
+                          : binomial(v, g.m) <= kLottoSubsets ? kLottoWorkers
+                                                              : 1;
     const unsigned thread_count = std::min(cores, most);
     // With a budget in moves the outcome must not depend on the machine: as many searches as any
     // machine runs, shared among this one's threads.
