@@ -2,7 +2,8 @@
 //   bench_wheels [budget-ms]
 // For pools of 10 to 20 numbers and "3 if 3" and "4 if 4": the size found within the budget (2 s
 // by default), the Schönheim bound and the published best known size where the table has one;
-// every wheel is checked. Then the check of a 30-number pool with m = 6, median of several runs.
+// every wheel is checked. Then the time the largest requests (30 numbers) take against the
+// budget, and the check of a 30-number pool with m = 6, median of several runs.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,20 @@ int main(int argc, char* argv[])
                         known_text, over, (unsigned long long)r.moves,
                         c.holds() ? "holds" : "FAILS");
         }
+    }
+
+    // The largest requests keep to the budget too: their time from the call to the wheel.
+    std::printf("\n");
+    for (const Guarantee g : {Guarantee{3, 6}, Guarantee{4, 6}, Guarantee{5, 5}}) {
+        SearchOptions o;
+        o.pool = first_numbers(30);
+        o.guarantee = g;
+        o.time_budget = std::chrono::milliseconds(budget_ms);
+        SearchResult r;
+        const double ms = bench::median_ms(1, [&] { r = build_wheel(o); });
+        std::printf("build, 30-number pool, %d if %d: %zu tickets in %.0f ms (budget %d ms), %s\n",
+                    g.t, g.m, r.tickets.size(), ms, budget_ms,
+                    check(o.pool, r.tickets, g).holds() ? "holds" : "FAILS");
     }
 
     SearchOptions options;
