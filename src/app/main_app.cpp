@@ -229,8 +229,16 @@ void MainApp::_on_saved(const data_file::SaveReport& report)
 
 void MainApp::on_stop()
 {
-    if (const std::expected<void, Error> tickets = _ticket_saver->finish(); !tickets)
+    if (const std::expected<void, Error> tickets = _ticket_saver->finish(); !tickets) {
         print_stdout_line(tickets.error().detail);
+        // As for the table: the player's tickets go to the home folder rather than nowhere.
+        const std::expected<QString, Error> kept =
+            tickets_file::save_unsaved_copy(QDir::homePath(), QFileInfo(tickets_path()).fileName(),
+                                            _shared_vars->tickets, tickets_path());
+        print_stdout_line(
+            kept ? QStringLiteral("The tickets were saved as '%1' instead.").arg(*kept)
+                 : kept.error().detail + QStringLiteral("; the tickets were not kept."));
+    }
     _saver->finish();
     if (_saver->table_on_disk())
         return;

@@ -1,5 +1,6 @@
 #include "draws/tickets_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -167,6 +168,20 @@ std::expected<SaveReport, Error> save(const QString& path, const std::vector<Tic
     if (!written)
         return failed(written.error());
     return report;
+}
+
+std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QString& file_name,
+                                                const std::vector<Ticket>& tickets,
+                                                const QString& mode_of)
+{
+    const QString path = file_aside::stamped(QDir(folder).filePath(file_name), "unsaved");
+    const std::expected<QString, QString> written =
+        atomic_file::create_new(path, text(tickets), mode_of);
+    if (!written)
+        return std::unexpected(
+            Error{ErrorKind::WriteFailed,
+                  QStringLiteral("Could not save '%1': %2").arg(path, written.error())});
+    return *written;
 }
 
 }  // namespace tickets_file

@@ -61,4 +61,12 @@ struct SaveReport {
 std::expected<SaveReport, Error> save(const QString& path, const std::vector<Ticket>& tickets,
                                       FileState& state);
 
+// For a close that could not save them: writes text(tickets) to a new file in `folder` named
+// `file_name` + ".unsaved-YYYYMMDD-HHMMSS" (with "-2" and on when taken), never over a file, with
+// the permission bits of `mode_of` where that names a file. Gives the path written. Fails with
+// WriteFailed. Prints nothing.
+std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QString& file_name,
+                                                const std::vector<Ticket>& tickets,
+                                                const QString& mode_of = {});
+
 }  // namespace tickets_file

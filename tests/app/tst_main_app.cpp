@@ -762,9 +762,18 @@ void TestMainApp::a_failed_tickets_save_is_said_on_their_screen()
     QCOMPARE(status->text(), "'チケット 2' を追加しました。");
     app.window()->close();
     const QStringList lines = program_lines(capture_stdout([&] { app.on_stop(); }));
-    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.first().startsWith("Could not save 'loto6_tickets.csv'"),
              qPrintable(lines.first()));
+    // Nor are they lost at the close: both tickets are kept in the home folder, and said where.
+    const QStringList copies =
+        QDir(_home->path()).entryList({QStringLiteral("loto6_tickets.csv.unsaved-*")});
+    QCOMPARE(copies.size(), 1);
+    const QString copy = QDir(_home->path()).filePath(copies.first());
+    QCOMPARE(lines.last(), QStringLiteral("The tickets were saved as '%1' instead.").arg(copy));
+    const auto kept = tickets_file::load(copy);
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->tickets, app.shared_vars().tickets);
 }
 
 void TestMainApp::the_draw_selected_on_the_data_screen_becomes_a_ticket()

@@ -39,6 +39,7 @@ private slots:
     void a_file_in_the_way_is_kept();
     void save_fails_data();
     void save_fails();
+    void an_unsaved_copy_is_always_a_new_file();
 
 private:
     QTemporaryDir _dir;
@@ -260,6 +261,37 @@ void TestTicketsFile::save_fails()
         tickets_file::save(_dir.filePath(relative), {ticket({1, 2, 3, 4, 5, 6})}, state);
     QVERIFY(!saved.has_value());
     QCOMPARE(saved.error().kind, ErrorKind::WriteFailed);
+    QCOMPARE(file_bytes::read(_dir.filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
+}
+
+void TestTicketsFile::an_unsaved_copy_is_always_a_new_file()
+{
+    const std::vector<Ticket> tickets{ticket({1, 2, 3, 4, 5, 6}, QStringLiteral("一"))};
+    const QString name = QString::fromLatin1(tickets_file::kFileName);
+    const auto first = tickets_file::save_unsaved_copy(_dir.path(), name, tickets);
+    QVERIFY(first.has_value());
+    QVERIFY2(QFileInfo(*first).fileName().startsWith(name + ".unsaved-"), qPrintable(*first));
+    const auto again = tickets_file::save_unsaved_copy(_dir.path(), name, {});
+    QVERIFY(again.has_value());
+    // Within the same second the stamped name is taken: the copy takes another, the first stays.
+    if (QFileInfo(*again).fileName().size() == QFileInfo(*first).fileName().size())
+        QVERIFY(*again != *first);
+    else
+        QCOMPARE(*again, *first + "-2");
+    const auto kept = tickets_file::load(*first);
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->tickets, tickets);
+
+    // A folder that is not there, or a file where the folder should be: the reason, no file.
+    file_bytes::write(_dir.filePath(QStringLiteral("plain.txt")), "text");
+    for (const QString& folder :
+         {_dir.filePath(QStringLiteral("gone")), _dir.filePath(QStringLiteral("plain.txt"))}) {
+        const auto failed = tickets_file::save_unsaved_copy(folder, name, tickets);
+        QVERIFY(!failed.has_value());
+        QCOMPARE(failed.error().kind, ErrorKind::WriteFailed);
+        QVERIFY2(failed.error().detail.startsWith("Could not save '" + folder),
+                 qPrintable(failed.error().detail));
+    }
     QCOMPARE(file_bytes::read(_dir.filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
 }
 
