@@ -212,7 +212,7 @@ private:
     {
         if (_options.max_steps > 0 && steps >= _options.max_steps)
             return true;
-        if (_options.stop && _options.stop->load(std::memory_order_relaxed))
+        if (_options.stop_requested && _options.stop_requested())
             return true;
         return _options.max_steps == 0 && Clock::now() >= _options.deadline;
     }

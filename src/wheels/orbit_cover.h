@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -34,8 +33,9 @@ struct OrbitCoverOptions {
     Symmetry symmetry;
     std::uint64_t seed = 1;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    std::uint64_t max_steps = 0;              // 0: none
-    const std::atomic<bool>* stop = nullptr;  // once set, the search ends soon
+    std::uint64_t max_steps = 0;  // 0: none
+    // Asked now and then; once it says yes, the search ends soon.
+    std::function<bool()> stop_requested;
     // Blocks to start from: those whose whole orbit is allowed are taken, the rest is covered
     // greedily.
     std::vector<std::uint32_t> start;

@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kMaxWorkers = 16;
 constexpr unsigned kLottoWorkers = 8;
 constexpr std::uint64_t kLottoSubsets = 100'000;
+constexpr int kLeastShareMs = 100;
 
 // Tickets in the order of their numbers read as words: 1 2 3 4 5 6 before 1 2 3 4 5 7.
 void sort_tickets(std::vector<NumberMask>& tickets)
@@ -184,9 +185,10 @@ int stop_size(const SearchOptions& options, int v)
 // and the word to stop.
 class Shared {
 public:
-    explicit Shared(std::size_t target, bool stop_at_target)
+    Shared(std::size_t target, bool stop_at_target, const std::atomic<bool>* cancel)
         : _target(target)
         , _stop_at_target(stop_at_target)
+        , _cancel(cancel)
     { }
     void found(std::size_t tickets)
     {
@@ -197,13 +199,17 @@ public:
             _stop.store(true);
     }
     std::size_t best() const { return _best.load(); }
-    void stop() { _stop.store(true); }
-    const std::atomic<bool>* stop_flag() const { return &_stop; }
-    bool stopped() const { return _stop.load(std::memory_order_relaxed); }
+    // A search reached the target, or the caller cancelled.
+    bool stopped() const
+    {
+        return _stop.load(std::memory_order_relaxed)
+               || (_cancel && _cancel->load(std::memory_order_relaxed));
+    }
 
 private:
     std::size_t _target;
     bool _stop_at_target;
+    const std::atomic<bool>* _cancel;
     std::atomic<std::size_t> _best{0};
     std::atomic<bool> _stop{false};
 };
@@ -530,6 +536,15 @@ std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v,
     const std::size_t others = workers - 1;
     for (std::size_t j = w - 1; j < std::max(symmetries.size(), others); j += others)
         mine.push_back(j);
+    // With a time budget each symmetry gets a tenth of a second at least: on few cores, only the
+    // first of those dealt.
+    if (options.max_moves == 0) {
+        const auto ahead = deadline - Clock::now();
+        const auto fit = std::size_t(std::max<std::ptrdiff_t>(
+            1, std::ptrdiff_t(ahead / std::chrono::milliseconds(kLeastShareMs))));
+        if (mine.size() > fit)
+            mine.resize(fit);
+    }
     const bool refine = orbits_of_blocks(v, {}) <= kMaxOrbits;
     std::vector<std::uint32_t> best;
     for (std::size_t k = 0; k < mine.size() && !shared.stopped(); ++k) {
@@ -541,7 +556,7 @@ std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v,
         o.symmetry = symmetries[mine[k] % symmetries.size()];
         o.seed = options.seed + mine[k];
         o.max_steps = options.max_moves;
-        o.stop = shared.stop_flag();
+        o.stop_requested = [&shared] { return shared.stopped(); };
         o.stop_at = std::size_t(stop_size(options, v));
         o.on_cover = [&](std::size_t size) { shared.found(size); };
         const bool shaken = refine && o.symmetry.length > 1;
@@ -601,33 +616,41 @@ SearchResult build_wheel(const SearchOptions& options,
         return every_subset(options.pool, v, options.max_tickets);
 
     const Guarantee g = options.guarantee;
-    // One core is left to the rest of the program (the window, above all).
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency()) - 1;
+    // With four cores or more, one is left to the rest of the program (the window, above all).
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = options.threads > 0 ? unsigned(options.threads)
+                           : hardware >= 4     ? hardware - 1
+                                               : hardware;
     // Searches for t < m hold every m-subset of the pool and update hundreds of them a step, so
     // that with many m-subsets (up to C(30, 6)) they wait on memory: then one runs alone.
     const unsigned most = g.t == g.m                          ? kMaxWorkers
                           : binomial(v, g.m) <= kLottoSubsets ? kLottoWorkers
                                                               : 1;
     const unsigned thread_count = std::min(cores, most);
-    // With a budget in moves the outcome must not depend on the machine: as many searches as any
-    // machine runs, shared among this one's threads.
-    const unsigned workers = options.max_moves > 0 ? most : thread_count;
     // The symmetric searches give full wheels only; under a cap below the Schönheim bound the
     // others rather run the local search from other seeds.
     const bool symmetric =
         g.t == g.m
         && (options.max_tickets == 0
             || std::uint64_t(options.max_tickets) >= schonheim_bound(v, kTicketSize, g.t));
+    // With a budget in moves the outcome must not depend on the machine: as many searches as any
+    // machine runs, shared among this one's threads. On one core the symmetric searches still
+    // run, after the first search, in the second half of the time.
+    const unsigned workers = options.max_moves > 0 ? most
+                             : symmetric           ? std::max(thread_count, 2u)
+                                                   : thread_count;
+    SearchOptions first = options;
+    if (options.max_moves == 0 && thread_count == 1 && workers > 1)
+        first.time_budget = options.time_budget / 2;
     const auto stop_at = std::size_t(stop_size(options, v));
     // With a budget in moves every search also runs its course, so that the outcome never
     // depends on which of them got there first.
-    Shared shared(stop_at, options.max_moves == 0);
+    Shared shared(stop_at, options.max_moves == 0, cancel);
 
     std::vector<std::vector<std::uint32_t>> found(workers);
     std::vector<SearchResult> seeded(workers);
     const auto deadline = Clock::now() + options.time_budget;
     std::atomic<unsigned> next{1};
-    std::atomic<unsigned> finished{1};
     auto work = [&] {
         for (unsigned w = next++; w < workers; w = next++) {
             try {
@@ -641,7 +664,6 @@ SearchResult build_wheel(const SearchOptions& options,
             } catch (const std::bad_alloc&) {
                 // Short of memory: this search gives nothing, the others still count.
             }
-            ++finished;
         }
     };
     std::vector<std::thread> threads;
@@ -651,15 +673,10 @@ SearchResult build_wheel(const SearchOptions& options,
     } catch (const std::system_error&) {
         // Out of threads: the ones started, and this one, do the work.
     }
-    SearchResult result = Search(options, v, progress, cancel, &shared).run();
+    SearchResult result = Search(first, v, progress, cancel, &shared).run();
     if (threads.empty())
         work();
-    // The others end by the same deadline; until then a cancel still reaches them.
-    while (finished.load() < workers) {
-        if (cancel && cancel->load())
-            shared.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The others end by the same deadline, or soon after a cancel.
     for (std::thread& thread : threads)
         thread.join();
     if (cancel && cancel->load())

@@ -33,6 +33,8 @@ struct SearchOptions {
     // The search ends once it holds a wheel of this many tickets or fewer. 0: the largest of the
     // Schönheim bound (t = m) and a size known to be the smallest, else 1.
     int stop_at = 0;
+    // Threads to search on, this one included; 0: one a core (all but one from four cores).
+    int threads = 0;
 };
 
 struct SearchProgress {

@@ -178,7 +178,7 @@ void TestOrbitCover::stopping_gives_the_covering_so_far()
     o.max_steps = 0;
     o.deadline = how == 2 ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
                           : std::chrono::steady_clock::now() + std::chrono::hours(1);
-    o.stop = &stop;
+    o.stop_requested = [&stop] { return stop.load(); };
     o.stop_at = how == 1 ? 100'000 : 1;
     std::vector<std::size_t> sizes;
     o.on_cover = [&](std::size_t n) { sizes.push_back(n); };

@@ -36,6 +36,7 @@ class TestWheelSearch : public QObject {
 private slots:
     void wheels_pass_their_check_data();
     void wheels_pass_their_check();
+    void the_same_seed_gives_the_same_wheel_data();
     void the_same_seed_gives_the_same_wheel();
     void a_cap_gives_the_covered_share_data();
     void a_cap_gives_the_covered_share();
@@ -94,13 +95,32 @@ void TestWheelSearch::wheels_pass_their_check()
         QVERIFY(r.tickets.size() >= known->size);
 }
 
+void TestWheelSearch::the_same_seed_gives_the_same_wheel_data()
+{
+    QTest::addColumn<NumberMask>("pool");
+    QTest::addColumn<int>("t");
+    QTest::addColumn<int>("m");
+    QTest::newRow("14, 4 if 4") << run_of(3, 14) << 4 << 4;
+    QTest::newRow("16, 3 if 3") << run_of(20, 16) << 3 << 3;
+    QTest::newRow("13, 3 if 5") << run_of(1, 13) << 3 << 5;
+}
+
 void TestWheelSearch::the_same_seed_gives_the_same_wheel()
 {
-    const SearchOptions o = options_for(run_of(3, 14), 4, 4, 7);
+    QFETCH(NumberMask, pool);
+    QFETCH(int, t);
+    QFETCH(int, m);
+    SearchOptions o = options_for(pool, t, m, 7);
     const SearchResult a = build_wheel(o);
     const SearchResult b = build_wheel(o);
     QCOMPARE(a.tickets, b.tickets);
     QCOMPARE(a.moves, b.moves);
+    // On any machine: the searches of a budget in moves are the same on one thread, which runs
+    // them one after the other.
+    if (t == 4) {
+        o.threads = 1;
+        QCOMPARE(build_wheel(o).tickets, a.tickets);
+    }
 }
 
 void TestWheelSearch::a_cap_gives_the_covered_share_data()
