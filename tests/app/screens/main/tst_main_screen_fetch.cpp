@@ -28,17 +28,22 @@ QString fetched(int count)
 }
 
 // Records every text the status line shows, in order.
+// Notes the status line's text when it differs from the last one noted.
+void sample_status(QStringList* seen, const QLabel* status)
+{
+    if (seen->isEmpty() || seen->last() != status->text())
+        seen->append(status->text());
+}
+
 QStringList* watch_status(QLabel* status)
 {
     auto* seen = new QStringList;
     QObject::connect(status, &QObject::destroyed, [seen] { delete seen; });
     auto* timer = new QTimer(status);
-    QObject::connect(timer, &QTimer::timeout, status, [status, seen] {
-        if (seen->isEmpty() || seen->last() != status->text())
-            seen->append(status->text());
-    });
+    QObject::connect(timer, &QTimer::timeout, status,
+                     [status, seen] { sample_status(seen, status); });
     timer->start(0);
-    seen->append(status->text());
+    sample_status(seen, status);
     return seen;
 }
 
@@ -78,6 +83,8 @@ void TestMainScreenFetch::first_fetch_into_an_empty_start_then_again()
 
     app.click(app.button("button_fetch"));
     QCOMPARE(app.status()->text(), kFetching);
+    // Noted now: the watcher's timer can first run after the answer is in.
+    sample_status(seen, app.status());
     QVERIFY(app.button("button_fetch")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
     QCOMPARE(seen->filter(QStringLiteral("ウェブサイト")), (QStringList{kFetching, fetched(50)}));
