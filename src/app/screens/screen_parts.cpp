@@ -13,6 +13,7 @@
 #include "draws/atomic_file.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
+#include "toolkit/status_line.h"
 
 namespace screen_parts {
 
@@ -89,6 +90,35 @@ DataGrid* new_grid(const char* id, const char* row_class)
     return grid;
 }
 
+void add_captioned_grid(QBoxLayout* box, QLabel* caption, DataGrid* grid)
+{
+    caption->setBuddy(grid);
+    box->addWidget(caption);
+    box->addWidget(grid, 1);
+}
+
+toolkit::StatusLine* new_status_line(int height)
+{
+    auto* status = new toolkit::StatusLine;
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setFixedHeight(height);
+    status->setAlignment(Qt::AlignCenter);
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return status;
+}
+
+QLabel* new_verdict(int min_height, const QString& tooltip)
+{
+    auto* verdict = new QLabel;
+    verdict->setObjectName(QStringLiteral("label_verdict"));
+    verdict->setWordWrap(true);
+    verdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    verdict->setMinimumHeight(min_height);
+    verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    verdict->setToolTip(tooltip);
+    return verdict;
+}
+
 QImage chart_picture(const QWidget* chart, const QString& title, const QString& footnote,
                      qreal scale, const std::function<void(QPainter&, QSizeF)>& paint)
 {
@@ -138,6 +168,21 @@ QFont small_font(const QFont& font)
     QFont small = font;
     small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
     return small;
+}
+
+bool begin_chart(QPainter& p, QSizeF size, const QFont& font, bool has_draws)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font);
+    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    if (!has_draws) {
+        p.setPen(QColor(90, 90, 90));
+        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
+                   QStringLiteral("対象の抽選がありません"));
+        return false;
+    }
+    p.setFont(small_font(font));
+    return true;
 }
 
 double tick_step(double range, double smallest)

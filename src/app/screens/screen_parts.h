@@ -10,12 +10,14 @@
 #include "my_dialogs/dialog_layout.h"
 
 class DataGrid;
+class QBoxLayout;
 class QLabel;
 class QPainter;
 class QWidget;
 namespace toolkit {
 class Spinner;
-}
+class StatusLine;
+}  // namespace toolkit
 
 // Pieces the statistics screens build their layouts from.
 namespace screen_parts {
@@ -67,6 +69,18 @@ my_dialogs::FileFilters csv_filters();
 // A grid named `id` whose rows are of the row class registered as `row_class`.
 DataGrid* new_grid(const char* id, const char* row_class);
 
+// Adds `caption` and, below it, `grid` taking the rest of the height to `box`; a reader names the
+// grid by its caption.
+void add_captioned_grid(QBoxLayout* box, QLabel* caption, DataGrid* grid);
+
+// A screen's status line, named `label_status`: `height` dp tall, its text centred and never
+// widening the screen.
+toolkit::StatusLine* new_status_line(int height);
+
+// The label under a chart that says what its statistics conclude: wrapped, at least `min_height`
+// dp tall, never widening the screen, with `tooltip` on how the test is made.
+QLabel* new_verdict(int min_height, const QString& tooltip);
+
 // A chart's picture that stands alone: `title` in bold above the chart, which `paint` draws into an
 // area of the chart's current size at the painter's origin, and `footnote` below it, on white, at
 // `scale` device pixels per logical pixel. The title, its lines joined by " — ", is also the PNG's
@@ -80,6 +94,10 @@ bool save_png(const QImage& image, const QString& path);
 
 // The charts' small type: their axis labels and legends.
 QFont small_font(const QFont& font);
+
+// Starts a chart's drawing on an area of `size`: white, antialiased. Without draws to show it says
+// so in `font` and gives false; else it sets the small type for the axes and gives true.
+bool begin_chart(QPainter& p, QSizeF size, const QFont& font, bool has_draws);
 
 // A round step for a chart's value axis over 0..`range`: 1, 2 or 5 times a power of ten, for about
 // five ticks, never below `smallest`.

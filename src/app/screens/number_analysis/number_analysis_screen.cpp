@@ -52,12 +52,7 @@ NumberAnalysisScreen::NumberAnalysisScreen(SharedVars& shared_vars, const QStrin
     columns->addWidget(_build_grid_column(), 45);
     column->addLayout(columns, 1);
     // The status line: where a saved picture went, or that it could not be saved.
-    auto* status = new toolkit::StatusLine;
-    status->setObjectName(QStringLiteral("label_status"));
-    status->setFixedHeight(28);
-    status->setAlignment(Qt::AlignCenter);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    column->addWidget(status);
+    column->addWidget(screen_parts::new_status_line(28));
 
     _setup_widget_references();
     _datagrid_number_analysis->set_header_item(new DataGridNumberAnalysisHeader);
@@ -113,16 +108,10 @@ QWidget* NumberAnalysisScreen::_build_chart_column()
     box->addWidget(
         make_label(QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲"), Qt::AlignHCenter), 0);
     box->addWidget(new NumberChart, 1);
-    auto* verdict = new QLabel;
-    verdict->setObjectName(QStringLiteral("label_verdict"));
-    verdict->setWordWrap(true);
-    verdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    verdict->setMinimumHeight(72);
-    verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    verdict->setToolTip(QStringLiteral(
-        "1 回の抽選の数字は互いに重複しないため、カイ二乗値は 42 / (43 − 抽選数字の個数) "
-        "を掛けて補正しています。"));
-    box->addWidget(verdict, 0);
+    box->addWidget(screen_parts::new_verdict(
+                       72, QStringLiteral("1 回の抽選の数字は互いに重複しないため、カイ二乗値は 42 "
+                                          "/ (43 − 抽選数字の個数) を掛けて補正しています。")),
+                   0);
     return holder;
 }
 
@@ -130,13 +119,9 @@ QWidget* NumberAnalysisScreen::_build_grid_column()
 {
     auto* holder = new QWidget;
     auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
-    QLabel* caption = screen_parts::new_caption(QStringLiteral("各数字の統計"));
-    DataGrid* grid =
-        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name);
-    // A reader names the grid by its caption.
-    caption->setBuddy(grid);
-    box->addWidget(caption);
-    box->addWidget(grid, 1);
+    screen_parts::add_captioned_grid(
+        box, screen_parts::new_caption(QStringLiteral("各数字の統計")),
+        screen_parts::new_grid("datagrid_number_analysis", DataGridNumberAnalysisRow::class_name));
     return holder;
 }
 

@@ -257,20 +257,11 @@ void NumberChart::paintEvent(QPaintEvent*)
 
 void NumberChart::paint_chart(QPainter& p, QSizeF size) const
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(font());
-    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    if (!screen_parts::begin_chart(p, size, font(), _analysis.draws > 0))
+        return;
     const QRectF plot = plot_rect(size);
 
-    if (_analysis.draws == 0) {
-        p.setPen(QColor(90, 90, 90));
-        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
-                   QStringLiteral("対象の抽選がありません"));
-        return;
-    }
-
     // Count axis with light grid lines.
-    p.setFont(screen_parts::small_font(font()));
     const double step = screen_parts::tick_step(y_max(), 1.0);
     for (double v = 0; v <= y_max(); v += step) {
         const double y = y_of(v, plot);

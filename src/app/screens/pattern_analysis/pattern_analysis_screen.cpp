@@ -65,12 +65,7 @@ PatternAnalysisScreen::PatternAnalysisScreen(SharedVars& shared_vars, const QStr
     columns->addWidget(_build_chart_column(), 55);
     columns->addWidget(_build_grid_column(), 45);
     column->addLayout(columns, 1);
-    auto* status = new toolkit::StatusLine;
-    status->setObjectName(QStringLiteral("label_status"));
-    status->setFixedHeight(24);
-    status->setAlignment(Qt::AlignCenter);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    column->addWidget(status);
+    column->addWidget(screen_parts::new_status_line(24));
 
     _setup_widget_references();
     _grid_header = new DataGridPatternAnalysisHeader;
@@ -142,17 +137,11 @@ QWidget* PatternAnalysisScreen::_build_chart_column()
     caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     box->addWidget(caption, 0);
     box->addWidget(new PatternChart, 1);
-    auto* verdict = new QLabel;
-    verdict->setObjectName(QStringLiteral("label_verdict"));
-    verdict->setWordWrap(true);
-    verdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    verdict->setMinimumHeight(88);
-    verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    verdict->setToolTip(
-        QStringLiteral("公平な抽選での確率は、43 個から 6 個（ボーナス数字を含めると 7 "
-                       "個）を選ぶ組み合わせを数えた"
-                       "正確な値です。期待数が 5 未満の値は隣の値と合わせて検定しています。"));
-    box->addWidget(verdict, 0);
+    box->addWidget(screen_parts::new_verdict(
+                       88, QStringLiteral("公平な抽選での確率は、43 個から 6 個（ボーナス数字を含め"
+                                          "ると 7 個）を選ぶ組み合わせを数えた正確な値です。期待数"
+                                          "が 5 未満の値は隣の値と合わせて検定しています。")),
+                   0);
     return holder;
 }
 
@@ -160,12 +149,10 @@ QWidget* PatternAnalysisScreen::_build_grid_column()
 {
     auto* holder = new QWidget;
     auto* box = toolkit::flush_box<QVBoxLayout>(holder, 6);
-    QLabel* caption = screen_parts::new_caption(QStringLiteral("値ごとの統計"));
-    DataGrid* grid =
-        screen_parts::new_grid("datagrid_pattern_analysis", DataGridPatternAnalysisRow::class_name);
-    caption->setBuddy(grid);
-    box->addWidget(caption);
-    box->addWidget(grid, 1);
+    screen_parts::add_captioned_grid(
+        box, screen_parts::new_caption(QStringLiteral("値ごとの統計")),
+        screen_parts::new_grid("datagrid_pattern_analysis",
+                               DataGridPatternAnalysisRow::class_name));
     return holder;
 }
 

@@ -290,20 +290,11 @@ void PatternChart::paintEvent(QPaintEvent*)
 
 void PatternChart::paint_chart(QPainter& p, QSizeF size) const
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(font());
-    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    if (!screen_parts::begin_chart(p, size, font(), _analysis.draws > 0))
+        return;
     const QRectF plot = plot_rect(size);
 
-    if (_analysis.draws == 0) {
-        p.setPen(QColor(90, 90, 90));
-        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
-                   QStringLiteral("対象の抽選がありません"));
-        return;
-    }
-
     // Share axis in percent, with light grid lines.
-    p.setFont(screen_parts::small_font(font()));
     const double step = screen_parts::tick_step(100 * y_max(), 0.1);
     for (double v = 0; v <= 100 * y_max() + 1e-9; v += step) {
         const double y = y_of(v / 100, plot);

@@ -164,12 +164,7 @@ TicketCheckScreen::TicketCheckScreen(SharedVars& shared_vars, const QString& nam
     toolkit::add_share(band, _build_summary_column(), 0.6);
     root->addLayout(band, 4);
     root->addWidget(_build_wins_column(), 5);
-    auto* status = new toolkit::StatusLine;
-    status->setObjectName(QStringLiteral("label_status"));
-    status->setFixedHeight(26);
-    status->setAlignment(Qt::AlignCenter);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    root->addWidget(status);
+    root->addWidget(screen_parts::new_status_line(26));
 
     _setup_widget_references();
     _datagrid_tickets->set_header_item(new DataGridTicketHeader);
@@ -282,12 +277,9 @@ QWidget* TicketCheckScreen::_build_summary_column()
 {
     auto* holder = new QWidget;
     auto* box = toolkit::flush_box<QVBoxLayout>(holder, 2);
-    QLabel* caption =
-        screen_parts::new_caption(QStringLiteral("等級別の当選回数と公平な抽選の期待値"));
-    DataGrid* grid = screen_parts::new_grid("datagrid_summary", DataGridGradeCountRow::class_name);
-    caption->setBuddy(grid);
-    box->addWidget(caption);
-    box->addWidget(grid, 1);
+    screen_parts::add_captioned_grid(
+        box, screen_parts::new_caption(QStringLiteral("等級別の当選回数と公平な抽選の期待値")),
+        screen_parts::new_grid("datagrid_summary", DataGridGradeCountRow::class_name));
     QStringList odds;
     for (int g = 1; g <= ticket_check::kGradeCount; ++g)
         odds << QStringLiteral("%1 %2").arg(

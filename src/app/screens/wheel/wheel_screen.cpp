@@ -187,12 +187,7 @@ WheelScreen::WheelScreen(SharedVars& shared_vars, const QString& name, QWidget* 
     columns->addWidget(_build_pool_column(), 44);
     columns->addWidget(_build_result_column(), 56);
     column->addLayout(columns, 1);
-    auto* status = new toolkit::StatusLine;
-    status->setObjectName(QStringLiteral("label_status"));
-    status->setFixedHeight(24);
-    status->setAlignment(Qt::AlignCenter);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    column->addWidget(status);
+    column->addWidget(screen_parts::new_status_line(24));
 
     _setup_widget_references();
     _datagrid_wheel->set_header_item(new DataGridWheelHeader);
@@ -332,10 +327,8 @@ QWidget* WheelScreen::_build_result_column()
 
     QLabel* caption = screen_parts::new_caption(QStringLiteral("券"));
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    DataGrid* grid = screen_parts::new_grid("datagrid_wheel", DataGridWheelRow::class_name);
-    caption->setBuddy(grid);
-    box->addWidget(caption);
-    box->addWidget(grid, 1);
+    screen_parts::add_captioned_grid(
+        box, caption, screen_parts::new_grid("datagrid_wheel", DataGridWheelRow::class_name));
 
     QLabel* note = make_text_label(QStringLiteral("label_note"));
     note->setText(kNote);
