@@ -117,12 +117,6 @@ parquet::ColumnView list_column(const char* name, const std::vector<quint8>& val
     return c;
 }
 
-Error write_failed(const QString& path, const QString& reason)
-{
-    return Error{ErrorKind::WriteFailed,
-                 QStringLiteral("Could not save '%1': %2").arg(path, reason)};
-}
-
 // The table as the file's bytes; a table that does not fit the file's types fails with WriteFailed.
 std::expected<std::vector<uint8_t>, Error> file_bytes(const QString& path, const DrawTable& table)
 {

@@ -28,3 +28,10 @@ struct Error {
     ErrorKind kind;
     QString detail;
 };
+
+// A write of the file at `path` that failed for `reason`.
+inline Error write_failed(const QString& path, const QString& reason)
+{
+    return Error{ErrorKind::WriteFailed,
+                 QStringLiteral("Could not save '%1': %2").arg(path, reason)};
+}

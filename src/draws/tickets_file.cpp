@@ -132,8 +132,7 @@ std::expected<SaveReport, Error> save(const QString& path, const std::vector<Tic
                                       FileState& state)
 {
     const auto failed = [&](const QString& why) {
-        return std::unexpected(Error{ErrorKind::WriteFailed,
-                                     QStringLiteral("Could not save '%1': %2").arg(path, why)});
+        return std::unexpected(write_failed(path, why));
     };
     SaveReport report;
     const QFileInfo info(path);
@@ -178,9 +177,7 @@ std::expected<QString, Error> save_unsaved_copy(const QString& folder, const QSt
     const std::expected<QString, QString> written =
         atomic_file::create_new(path, text(tickets), mode_of);
     if (!written)
-        return std::unexpected(
-            Error{ErrorKind::WriteFailed,
-                  QStringLiteral("Could not save '%1': %2").arg(path, written.error())});
+        return std::unexpected(write_failed(path, written.error()));
     return *written;
 }
 
