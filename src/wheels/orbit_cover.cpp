@@ -30,6 +30,19 @@ public:
             out |= _image[std::size_t(__builtin_ctz(set))];
         return out;
     }
+    // Calls f with `set` and each of its images in turn, until back at `set`; gives how many.
+    template <typename F>
+    std::uint32_t for_each_image(std::uint32_t set, F&& f) const
+    {
+        std::uint32_t length = 0;
+        std::uint32_t x = set;
+        do {
+            f(x);
+            x = (*this)(x);
+            ++length;
+        } while (x != set);
+        return length;
+    }
 
 private:
     std::array<std::uint32_t, 32> _image{};
@@ -69,14 +82,8 @@ struct Problem {
         for_each_subset(all, t, [&](std::uint32_t subset) {
             if (element[ranker.rank(subset)] >= 0)
                 return;
-            std::uint32_t x = subset;
-            std::uint32_t size = 0;
-            do {
-                element[ranker.rank(x)] = elements;
-                x = next(x);
-                ++size;
-            } while (x != subset);
-            element_size.push_back(size);
+            element_size.push_back(next.for_each_image(
+                subset, [&](std::uint32_t x) { element[ranker.rank(x)] = elements; }));
             ++elements;
         });
 
@@ -85,21 +92,13 @@ struct Problem {
         for_each_subset(all, kTicketSize, [&](std::uint32_t block) {
             if (candidate_of[ranker.rank(block)] != -2)
                 return;
-            std::uint32_t length = 0;
-            std::uint32_t x = block;
-            do {
-                candidate_of[ranker.rank(x)] = -1;
-                x = next(x);
-                ++length;
-            } while (x != block);
+            const std::uint32_t length = next.for_each_image(
+                block, [&](std::uint32_t x) { candidate_of[ranker.rank(x)] = -1; });
             // Shorter orbits would make candidates of different sizes; they are left out.
             if (length != orbit_length)
                 return;
             const auto id = std::int32_t(representative.size());
-            do {
-                candidate_of[ranker.rank(x)] = id;
-                x = next(x);
-            } while (x != block);
+            next.for_each_image(block, [&](std::uint32_t x) { candidate_of[ranker.rank(x)] = id; });
             representative.push_back(block);
             held.clear();
             for_each_small_subset(block, t, [&](std::uint32_t s) {
@@ -322,14 +321,8 @@ private:
     {
         const Permutation next(_p.v, _p.symmetry);
         std::vector<std::uint32_t> out;
-        for (const std::uint32_t c : orbits) {
-            const std::uint32_t first = _p.representative[c];
-            std::uint32_t x = first;
-            do {
-                out.push_back(x);
-                x = next(x);
-            } while (x != first);
-        }
+        for (const std::uint32_t c : orbits)
+            next.for_each_image(_p.representative[c], [&](std::uint32_t x) { out.push_back(x); });
         return out;
     }
 

@@ -199,6 +199,8 @@ public:
             _stop.store(true);
     }
     std::size_t best() const { return _best.load(); }
+    // The size below which there is nothing to find.
+    std::size_t target() const { return _target; }
     // A search reached the target, or the caller cancelled.
     bool stopped() const
     {
@@ -427,7 +429,7 @@ private:
                     return;
                 // Needless tickets of a large greedy wheel can be taken out for seconds without a
                 // move in between: the clock is read here too.
-                if (++_removals % (_check_every == 1 ? 1 : 16) == 0 && stop_now())
+                if (++_removals % std::min<std::uint64_t>(_check_every, 16) == 0 && stop_now())
                     return;
                 remove_ticket(cheapest());
                 continue;
@@ -557,7 +559,7 @@ std::vector<std::uint32_t> symmetric_search(const SearchOptions& options, int v,
         o.seed = options.seed + mine[k];
         o.max_steps = options.max_moves;
         o.stop_requested = [&shared] { return shared.stopped(); };
-        o.stop_at = std::size_t(stop_size(options, v));
+        o.stop_at = shared.target();
         o.on_cover = [&](std::size_t size) { shared.found(size); };
         const bool shaken = refine && o.symmetry.length > 1;
         std::vector<std::uint32_t> near;
