@@ -63,6 +63,11 @@ function(orvinda_add_test)
   cmake_parse_arguments(T "WINDOWS_PLATFORM" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  if(WIN32)
+    # Worker threads end as the program's do (src/app/thread_exit.h).
+    target_sources(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/thread_exit_first.cpp")
+    target_link_libraries(${T_NAME} PRIVATE orvinda_thread_exit)
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
     ORVINDA_SOURCE_DIR="${ORVINDA_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}"
     ORVINDA_BINARY_DIR="${ORVINDA_TEST_PATH_PREFIX}${PROJECT_BINARY_DIR}")

@@ -6,10 +6,12 @@
 #include "app/console.h"
 #include "app/fetch_module_loader.h"
 #include "app/main_app.h"
+#include "app/thread_exit.h"
 #include "toolkit/start_up_prefetch.h"
 
 int main(int argc, char* argv[])
 {
+    order_thread_exit();
     attach_parent_console();
     apply_pre_application_settings();
     // --help and --version alone are answered without the GUI platform, so without a display too.

@@ -13,6 +13,8 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$work"
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# A crash prints its backtrace and ends the process instead of waiting on a dialog no one answers.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wine_c="$WINEPREFIX/drive_c"
 user_dir="$(find "$wine_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)"
 installed="$wine_c/Program Files/Orvinda"

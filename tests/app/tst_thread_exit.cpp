@@ -1,0 +1,119 @@
+#include <QRegularExpression>
+#include <QThread>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/thread_exit.h"
+
+// Worker threads that touched thread_local objects end with those objects intact when their
+// destructors run, as the program's own start orders it: the threads the program starts itself
+// and those Qt starts, with an object of the program's and with the one a Qt regular expression
+// match keeps (a destructor run on freed memory crashed the program as a worker ended).
+class TestThreadExit : public QObject {
+    Q_OBJECT
+private slots:
+    void thread_local_objects_are_intact_when_destroyed_data();
+    void thread_local_objects_are_intact_when_destroyed();
+};
+
+namespace {
+
+constexpr quint64 kIntact = 0x0123456789abcdefULL;
+std::atomic<int> intact_ends{0};
+std::atomic<int> broken_ends{0};
+
+// Large enough for the allocator to hand its block out again, and filled with a pattern that a
+// freed and reused block no longer holds.
+struct Watched {
+    std::array<quint64, 64> words{};
+    Watched() { words.fill(kIntact); }
+    ~Watched()
+    {
+        const bool intact =
+            std::all_of(words.begin(), words.end(), [](quint64 word) { return word == kIntact; });
+        ++(intact ? intact_ends : broken_ends);
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+};
+
+thread_local Watched watched;
+
+// What each thread does before it ends; true when it did it.
+bool touch_own_object()
+{
+    return watched.words.front() == kIntact;
+}
+
+bool match_a_regular_expression()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z]{3}[0-9]+$"));
+    // Freed and reused memory shows only once other allocations took it.
+    const std::vector<QString> subjects(64, QStringLiteral("abc123"));
+    return std::all_of(subjects.begin(), subjects.end(),
+                       [](const QString& s) { return pattern.match(s).hasMatch(); });
+}
+
+constexpr int kThreads = 8;
+
+}  // namespace
+
+void TestThreadExit::thread_local_objects_are_intact_when_destroyed_data()
+{
+    QTest::addColumn<bool>("qt_thread");
+    QTest::addColumn<bool>("regular_expression");
+    QTest::newRow("own thread, own object") << false << false;
+    QTest::newRow("Qt's thread, own object") << true << false;
+    QTest::newRow("own thread, regular expression") << false << true;
+    QTest::newRow("Qt's thread, regular expression") << true << true;
+}
+
+void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
+{
+    QFETCH(bool, qt_thread);
+    QFETCH(bool, regular_expression);
+    const std::function<bool()> work =
+        regular_expression ? match_a_regular_expression : touch_own_object;
+    intact_ends = 0;
+    broken_ends = 0;
+    std::atomic<int> done{0};
+    const auto body = [&] {
+        if (work())
+            ++done;
+    };
+    if (qt_thread) {
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back(QThread::create(body));
+            threads.back()->start();
+        }
+        for (const std::unique_ptr<QThread>& thread : threads)
+            QVERIFY(thread->wait());
+    } else {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back(body);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    QCOMPARE(done.load(), kThreads);
+    QCOMPARE(broken_ends.load(), 0);
+    QCOMPARE(intact_ends.load(), regular_expression ? 0 : kThreads);
+}
+
+int main(int argc, char* argv[])
+{
+    order_thread_exit();
+    QCoreApplication application(argc, argv);
+    TestThreadExit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_thread_exit.moc"
