@@ -1,18 +1,13 @@
 #include "app/screens/pattern_analysis/pattern_chart.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/screens/cell_format.h"
 #include "app/screens/screen_parts.h"
-#include "toolkit/accessibility.h"
-#include "toolkit/widget_accessibility.h"
 
 using pattern_analysis::Analysis;
 using pattern_analysis::Pattern;
@@ -22,79 +17,9 @@ const QColor PatternChart::kMarkerColor = QColor(30, 30, 30);
 
 namespace {
 
-// Room for the axis labels around the plot; below it the value labels, then the axis title.
-constexpr double kLeft = 44;
-constexpr double kRight = 12;
-constexpr double kTop = 12;
+// Room under the plot for the value labels, then the axis title.
 constexpr double kBottom = 40;
-
-constexpr double kSwatch = 12;
-constexpr double kSwatchGap = 4;
-constexpr double kEntryGap = 14;
-constexpr double kLegendPadding = 6;
 constexpr double kMarkerHeight = 3;
-
-// One value of the chart as a reader meets it: its label, observed share and count and a fair
-// draw's chance, as the pointer's tip shows them. Named by its place, it reads the chart's figures
-// afresh on every request.
-class ValueAccessible : public toolkit::LeafAccessible<PatternChart> {
-public:
-    ValueAccessible(PatternChart* chart, int place) : LeafAccessible(chart), _value(place) { }
-
-    PatternChart* chart() const { return owner(); }
-    int place() const { return _value; }
-
-    bool isValid() const override
-    {
-        return chart() && chart()->analysis().draws > 0 && _value >= 0
-               && _value < int(chart()->analysis().values.size());
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid() || t != QAccessible::Name)
-            return {};
-        return PatternChart::bar_text(chart()->analysis(), _value);
-    }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        return on_screen(
-            chart()->bar_rect(_value).united(chart()->marker_rect(_value)).toAlignedRect());
-    }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!isValid())
-            state.invalid = true;
-        else if (!chart()->isVisible())
-            state.invisible = true;
-        return state;
-    }
-
-private:
-    const int _value;
-};
-
-class ChartAccessible : public toolkit::LeafListAccessible<PatternChart, ValueAccessible> {
-public:
-    explicit ChartAccessible(PatternChart* chart)
-        : LeafListAccessible(chart, QAccessible::Chart) { }
-
-    int childCount() const override
-    {
-        const Analysis& a = owner()->analysis();
-        return a.draws > 0 ? int(a.values.size()) : 0;
-    }
-};
-
-QAccessibleInterface* chart_interface_factory(const QString& class_name, QObject* object)
-{
-    if (class_name == QLatin1String("PatternChart") && object && object->isWidgetType())
-        return new ChartAccessible(static_cast<PatternChart*>(object));
-    return nullptr;
-}
 
 }  // namespace
 
@@ -178,64 +103,42 @@ QString PatternChart::description(const Analysis& analysis)
         .arg(furthest.join(QStringLiteral("、")));
 }
 
-PatternChart::PatternChart(QWidget* parent) : QWidget(parent)
+PatternChart::PatternChart(QWidget* parent) : BarChart(legend_texts(), kBottom, parent)
 {
-    toolkit::install_interface_factory(chart_interface_factory);
     setObjectName(QStringLiteral("pattern_chart"));
-    setMouseTracking(true);
-    setMinimumHeight(120);
     setAccessibleName(QStringLiteral("パターンの値ごとの割合のグラフ"));
 }
 
 void PatternChart::set_analysis(const Analysis& analysis)
 {
-    const int had = _analysis.draws > 0 ? int(_analysis.values.size()) : 0;
+    const int old_slot_count = slot_count();
     _analysis = analysis;
-    setAccessibleDescription(description(_analysis));
-    // The bars read the new figures by themselves; readers are told when bars come or go.
-    if (had != (_analysis.draws > 0 ? int(_analysis.values.size()) : 0)) {
-        QAccessibleEvent event(this, QAccessible::ObjectReorder);
-        toolkit::send_accessibility_event(event);
-    }
-    set_hover(-1, {});
-    update();
+    figures_changed(description(_analysis), old_slot_count);
 }
 
-qreal PatternChart::paint_legend(QPainter* p, qreal width) const
+int PatternChart::slot_count() const
 {
-    const QFontMetricsF metrics(screen_parts::small_font(font()));
-    const qreal line_height = std::max(kSwatch, metrics.height());
-    const QStringList texts = legend_texts();
-    qreal x = kLeft;
-    qreal y = kLegendPadding;
-    for (int i = 0; i < texts.size(); ++i) {
-        const qreal entry = kSwatch + kSwatchGap + metrics.horizontalAdvance(texts[i]);
-        if (x > kLeft && x + entry > width - kRight) {
-            x = kLeft;
-            y += line_height + kLegendPadding / 2;
-        }
-        if (p) {
-            const QRectF swatch(x, y + (line_height - kSwatch) / 2, kSwatch, kSwatch);
-            if (i == 0)
-                p->fillRect(swatch, kBarColor);
-            else
-                p->fillRect(QRectF(swatch.left(), swatch.center().y() - kMarkerHeight / 2,
-                                   swatch.width(), kMarkerHeight),
-                            kMarkerColor);
-            p->setPen(QColor(60, 60, 60));
-            p->drawText(QRectF(swatch.right() + kSwatchGap, y, entry, line_height),
-                        Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
-        }
-        x += entry + kEntryGap;
-    }
-    return y + line_height + kLegendPadding;
+    return _analysis.draws > 0 ? int(_analysis.values.size()) : 0;
 }
 
-QRectF PatternChart::plot_rect(QSizeF size) const
+QString PatternChart::slot_text(int slot) const
 {
-    const qreal top = paint_legend(nullptr, size.width()) + kTop / 2;
-    return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
-                  std::max(1.0, size.height() - top - kBottom));
+    return bar_text(_analysis, slot);
+}
+
+QRectF PatternChart::slot_rect(int slot) const
+{
+    return bar_rect(slot).united(marker_rect(slot));
+}
+
+void PatternChart::paint_swatch(QPainter& p, int entry, const QRectF& swatch) const
+{
+    if (entry == 0)
+        p.fillRect(swatch, kBarColor);
+    else
+        p.fillRect(QRectF(swatch.left(), swatch.center().y() - kMarkerHeight / 2, swatch.width(),
+                          kMarkerHeight),
+                   kMarkerColor);
 }
 
 double PatternChart::y_max() const
@@ -282,18 +185,8 @@ QRectF PatternChart::marker_rect(int value, const QRectF& plot) const
                   kMarkerHeight);
 }
 
-void PatternChart::paintEvent(QPaintEvent*)
+void PatternChart::paint_plot(QPainter& p, const QRectF& plot) const
 {
-    QPainter p(this);
-    paint_chart(p, size());
-}
-
-void PatternChart::paint_chart(QPainter& p, QSizeF size) const
-{
-    if (!screen_parts::begin_chart(p, size, font(), _analysis.draws > 0))
-        return;
-    const QRectF plot = plot_rect(size);
-
     // Share axis in percent, with light grid lines.
     const double step = screen_parts::tick_step(100 * y_max(), 0.1);
     for (double v = 0; v <= 100 * y_max() + 1e-9; v += step) {
@@ -323,43 +216,4 @@ void PatternChart::paint_chart(QPainter& p, QSizeF size) const
     p.drawText(
         QRectF(plot.left(), plot.bottom() + 4 + metrics.height(), plot.width(), metrics.height()),
         Qt::AlignHCenter | Qt::AlignTop, axis_title(_analysis.pattern));
-
-    paint_legend(&p, size.width());
-}
-
-QImage PatternChart::picture(const QString& title, const QString& footnote, qreal scale) const
-{
-    return screen_parts::chart_picture(this, title, footnote, scale,
-                                       [this](QPainter& p, QSizeF size) { paint_chart(p, size); });
-}
-
-void PatternChart::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPointF pos = event->position();
-    const QRectF plot = plot_rect(size());
-    int value = -1;
-    if (_analysis.draws > 0 && plot.contains(pos)) {
-        const int count = int(_analysis.values.size());
-        value = std::clamp(int((pos.x() - plot.left()) / (plot.width() / count)), 0, count - 1);
-    }
-    set_hover(value, event->globalPosition().toPoint());
-}
-
-void PatternChart::leaveEvent(QEvent*)
-{
-    set_hover(-1, {});
-}
-
-void PatternChart::set_hover(int value, const QPoint& global_pos)
-{
-    const QString text = value < 0 ? QString() : bar_text(_analysis, value);
-    if (text == _hover_text)
-        return;
-    _hover_text = text;
-    setToolTip(text);
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(global_pos, text, this);
-    emit hover_text_changed(text);
 }

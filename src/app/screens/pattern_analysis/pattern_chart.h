@@ -1,36 +1,31 @@
 #pragma once
 
-#include <QImage>
 #include <QStringList>
-#include <QWidget>
 
+#include "app/screens/bar_chart.h"
 #include "draws/pattern_analysis.h"
-
-class QPainter;
 
 // A bar chart of one pattern, drawn with QPainter: for each value the share of the chosen draws
 // that gave it as a blue bar, and a fair draw's chance of it as a dark marker across the bar's
 // slot, with a legend above naming both and a title under the axis saying what is counted.
 // Resting the pointer on a value shows its figures.
-class PatternChart : public QWidget {
+class PatternChart : public BarChart {
     Q_OBJECT
-    Q_PROPERTY(QString hover_text READ hover_text NOTIFY hover_text_changed)
 public:
     explicit PatternChart(QWidget* parent = nullptr);
 
     void set_analysis(const pattern_analysis::Analysis& analysis);
     const pattern_analysis::Analysis& analysis() const { return _analysis; }
 
-    // The figures of the value under the pointer, empty when the pointer is on none.
-    QString hover_text() const { return _hover_text; }
     // The bar of value `value` in widget coordinates, and the fair draw's marker over it, as drawn
     // at the current size.
     QRectF bar_rect(int value) const;
     QRectF marker_rect(int value) const;
 
-    // A picture that stands alone: `title` above the chart as drawn at its current size (legend
-    // included) and `footnote` below it, on white, at `scale` device pixels per logical pixel.
-    QImage picture(const QString& title, const QString& footnote, qreal scale) const;
+    // A slot per value: its text bar_text(), drawn as the bar and the marker over it.
+    int slot_count() const override;
+    QString slot_text(int slot) const override;
+    QRectF slot_rect(int slot) const override;
 
     // The legend's entries, left to right: the observed share and the fair draw's chance.
     static QStringList legend_texts();
@@ -48,24 +43,15 @@ public:
     static const QColor kBarColor;
     static const QColor kMarkerColor;
 
-signals:
-    void hover_text_changed(const QString& text);
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void paint_swatch(QPainter& p, int entry, const QRectF& swatch) const override;
+    void paint_plot(QPainter& p, const QRectF& plot) const override;
 
 private:
-    void paint_chart(QPainter& p, QSizeF size) const;
-    qreal paint_legend(QPainter* p, qreal width) const;
-    QRectF plot_rect(QSizeF size) const;
     double y_max() const;
     double y_of(double share, const QRectF& plot) const;
     QRectF bar_rect(int value, const QRectF& plot) const;
     QRectF marker_rect(int value, const QRectF& plot) const;
-    void set_hover(int value, const QPoint& global_pos);
 
     pattern_analysis::Analysis _analysis;
-    QString _hover_text;
 };
