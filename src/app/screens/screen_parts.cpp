@@ -1,16 +1,21 @@
 #include "app/screens/screen_parts.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/screens/bar_chart.h"
 #include "datagrid/datagrid.h"
 #include "draws/atomic_file.h"
+#include "my_dialogs/file_selection_dialog.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 #include "toolkit/status_line.h"
@@ -117,6 +122,44 @@ QLabel* new_verdict(int min_height, const QString& tooltip)
     verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     verdict->setToolTip(tooltip);
     return verdict;
+}
+
+void set_verdict(QLabel* label, const QString& verdict)
+{
+    const bool changed = verdict != label->text();
+    if (changed)
+        toolkit::announce_name(label, verdict);
+    label->setText(verdict);
+    if (changed)
+        toolkit::announce(label, verdict);
+}
+
+void save_chart_picture(BarChart* chart, const QString& file_name,
+                        const std::function<QString()>& title, QLabel* verdict,
+                        const std::function<void(const QString&)>& report)
+{
+    // The dialog deletes itself once answered; the screen, and the chart with it, may be gone by
+    // then.
+    const QPointer<BarChart> alive(chart);
+    auto* dialog = new my_dialogs::SaveFileDialog({
+        .callback =
+            [alive, title, verdict, report](const QStringList& paths) {
+                if (!alive || paths.isEmpty())
+                    return;
+                const QImage image =
+                    alive->picture(title(), verdict->text(), 2.0 * alive->devicePixelRatioF());
+                report(save_png(image, paths.first())
+                           ? QStringLiteral("'%1' に画像を保存しました。")
+                                 .arg(QFileInfo(paths.first()).fileName())
+                           : QStringLiteral("画像を保存できませんでした。"));
+            },
+        .title = QStringLiteral("画像を保存"),
+        .button_decision_text = QStringLiteral("保存"),
+        .default_file_name = file_name,
+        .with_extension = QStringLiteral("png"),
+        .filters = {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}},
+    });
+    dialog->show(chart->window());
 }
 
 QImage chart_picture(const QWidget* chart, const QString& title, const QString& footnote,

@@ -9,6 +9,7 @@
 
 #include "my_dialogs/dialog_layout.h"
 
+class BarChart;
 class DataGrid;
 class QBoxLayout;
 class QLabel;
@@ -80,6 +81,18 @@ toolkit::StatusLine* new_status_line(int height);
 // The label under a chart that says what its statistics conclude: wrapped, at least `min_height`
 // dp tall, never widening the screen, with `tooltip` on how the test is made.
 QLabel* new_verdict(int min_height, const QString& tooltip);
+
+// Shows `verdict` in a chart's verdict label; a changed verdict is the outcome of the user's
+// choice, so readers are told it, as they are told the status line's messages.
+void set_verdict(QLabel* label, const QString& verdict);
+
+// Asks where to save `chart`'s picture, proposing `file_name`, then writes it there: the title
+// `title` gives at that moment above the chart and `verdict`'s text below it, at twice the
+// screen's pixel density so that it prints and zooms sharply, whole or not at all. `report`
+// receives the outcome for the status line. Nothing is written once the chart is gone.
+void save_chart_picture(BarChart* chart, const QString& file_name,
+                        const std::function<QString()>& title, QLabel* verdict,
+                        const std::function<void(const QString&)>& report);
 
 // A chart's picture that stands alone: `title` in bold above the chart, which `paint` draws into an
 // area of the chart's current size at the painter's origin, and `footnote` below it, on white, at

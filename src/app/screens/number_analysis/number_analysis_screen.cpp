@@ -1,10 +1,7 @@
 #include "app/screens/number_analysis/number_analysis_screen.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,8 +12,6 @@
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
 #include "draws/draw_record.h"
-#include "my_dialogs/file_selection_dialog.h"
-#include "toolkit/accessibility.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 #include "toolkit/status_line.h"
@@ -208,53 +203,21 @@ void NumberAnalysisScreen::_calculation()
     if (_analysis.draws == 0)
         rows.clear();
     _datagrid_number_analysis->set_data(rows);
-    const QString verdict = verdict_text(_analysis);
-    // A changed verdict is the outcome of the user's choice: readers are told it, as they are
-    // told the status line's messages.
-    const bool changed = verdict != _label_verdict->text();
-    if (changed)
-        toolkit::announce_name(_label_verdict, verdict);
-    _label_verdict->setText(verdict);
-    if (changed)
-        toolkit::announce(_label_verdict, verdict);
+    screen_parts::set_verdict(_label_verdict, verdict_text(_analysis));
 }
 
 void NumberAnalysisScreen::on_save_image_button_click()
 {
-    // The dialog deletes itself once answered; the screen may be gone by then.
-    QPointer<NumberAnalysisScreen> self(this);
-    auto* dialog = new my_dialogs::SaveFileDialog({
-        .callback =
-            [self](const QStringList& paths) {
-                if (self && !paths.isEmpty())
-                    self->_save_image(paths.first());
-            },
-        .title = QStringLiteral("画像を保存"),
-        .button_decision_text = QStringLiteral("保存"),
-        .default_file_name = QStringLiteral("number_analysis.png"),
-        .with_extension = QStringLiteral("png"),
-        .filters = {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}},
-    });
-    dialog->show(window());
+    // The picture stands alone: what was chosen, the chart with its legend and the verdict.
+    screen_parts::save_chart_picture(
+        _number_chart, QStringLiteral("number_analysis.png"), [this] { return picture_title(); },
+        _label_verdict, [this](const QString& message) { _display_status(message); });
 }
 
 QString NumberAnalysisScreen::picture_title() const
 {
     return QStringLiteral("各数字の出現回数と公平な抽選の 95% 範囲\nセット球: %1、期間: %2、%3")
         .arg(_spinner_ball_set->text(), _spinner_range->text(), _spinner_include_bonus->text());
-}
-
-void NumberAnalysisScreen::_save_image(const QString& path)
-{
-    // The picture stands alone: what was chosen, the chart with its legend and the verdict, at
-    // twice the screen's pixel density so that it prints and zooms sharply. Written whole or not
-    // at all.
-    const QImage image = _number_chart->picture(picture_title(), _label_verdict->text(),
-                                                2.0 * _number_chart->devicePixelRatioF());
-    const bool saved = screen_parts::save_png(image, path);
-    _display_status(
-        saved ? QStringLiteral("'%1' に画像を保存しました。").arg(QFileInfo(path).fileName())
-              : QStringLiteral("画像を保存できませんでした。"));
 }
 
 void NumberAnalysisScreen::_display_status(const QString& message)

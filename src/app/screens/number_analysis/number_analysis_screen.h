@@ -53,7 +53,6 @@ private:
     QWidget* _build_grid_column();
     void _setup_widget_references();
     void _calculation();
-    void _save_image(const QString& path);
     void _display_status(const QString& message);
 
     SharedVars& _shared_vars;

@@ -1,10 +1,7 @@
 #include "app/screens/pattern_analysis/pattern_analysis_screen.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,8 +12,6 @@
 #include "app/screens/screen_parts.h"
 #include "datagrid/datagrid.h"
 #include "draws/draw_record.h"
-#include "my_dialogs/file_selection_dialog.h"
-#include "toolkit/accessibility.h"
 #include "toolkit/layout_share.h"
 #include "toolkit/spinner.h"
 #include "toolkit/status_line.h"
@@ -263,33 +258,14 @@ void PatternAnalysisScreen::_calculation()
         }
     }
     _datagrid_pattern_analysis->set_data(rows);
-    const QString verdict = verdict_text(_analysis);
-    // A changed verdict is the outcome of the user's choice: readers are told it.
-    const bool changed = verdict != _label_verdict->text();
-    if (changed)
-        toolkit::announce_name(_label_verdict, verdict);
-    _label_verdict->setText(verdict);
-    if (changed)
-        toolkit::announce(_label_verdict, verdict);
+    screen_parts::set_verdict(_label_verdict, verdict_text(_analysis));
 }
 
 void PatternAnalysisScreen::on_save_image_button_click()
 {
-    // The dialog deletes itself once answered; the screen may be gone by then.
-    QPointer<PatternAnalysisScreen> self(this);
-    auto* dialog = new my_dialogs::SaveFileDialog({
-        .callback =
-            [self](const QStringList& paths) {
-                if (self && !paths.isEmpty())
-                    self->_save_image(paths.first());
-            },
-        .title = QStringLiteral("画像を保存"),
-        .button_decision_text = QStringLiteral("保存"),
-        .default_file_name = QStringLiteral("pattern_analysis.png"),
-        .with_extension = QStringLiteral("png"),
-        .filters = {{QStringLiteral("PNG 画像"), {QStringLiteral("*.png")}}},
-    });
-    dialog->show(window());
+    screen_parts::save_chart_picture(
+        _pattern_chart, QStringLiteral("pattern_analysis.png"), [this] { return picture_title(); },
+        _label_verdict, [this](const QString& message) { _display_status(message); });
 }
 
 QString PatternAnalysisScreen::picture_title() const
@@ -298,17 +274,6 @@ QString PatternAnalysisScreen::picture_title() const
         .arg(chart_caption(_analysis.pattern), _spinner_ball_set->text(), _spinner_range->text(),
              pattern_analysis::allows_bonus(_analysis.pattern) ? _spinner_include_bonus->text()
                                                                : QStringLiteral("本数字のみ"));
-}
-
-void PatternAnalysisScreen::_save_image(const QString& path)
-{
-    // Written whole or not at all, at twice the screen's pixel density.
-    const QImage image = _pattern_chart->picture(picture_title(), _label_verdict->text(),
-                                                 2.0 * _pattern_chart->devicePixelRatioF());
-    const bool saved = screen_parts::save_png(image, path);
-    _display_status(
-        saved ? QStringLiteral("'%1' に画像を保存しました。").arg(QFileInfo(path).fileName())
-              : QStringLiteral("画像を保存できませんでした。"));
 }
 
 void PatternAnalysisScreen::_display_status(const QString& message)
