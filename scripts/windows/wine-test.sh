@@ -17,18 +17,21 @@ wine_program=/usr/lib/wine/wine64
 [ -x "$wine_program" ] || wine_program=wine64
 
 # make_template TEMPLATE SETTING...: a fresh prefix whose user environment holds the settings
-# (Wine passes no QT_* variable of the Linux side on to its programs). Made again when Wine
-# changes.
+# (Wine passes no QT_* variable of the Linux side on to its programs), and where a crash prints
+# its backtrace and ends the program instead of waiting on a dialog no one answers. Made again
+# when Wine or this recipe changes.
 make_template() {
   local template="$1" stamp="$1.ready" version setting
   shift
-  version="$("$wine_program" --version)"
+  version="$("$wine_program" --version); no crash dialog"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] && [ -d "$template" ]; then
     return
   fi
   rm -rf "$template" "$stamp"
   mkdir -p "$(dirname "$template")"
   WINEPREFIX="$template" wineboot -i >/dev/null 2>&1
+  WINEPREFIX="$template" "$wine_program" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1
   for setting in "$@"; do
     WINEPREFIX="$template" "$wine_program" reg add 'HKCU\Environment' /v "${setting%%=*}" \
       /d "${setting#*=}" /f >/dev/null 2>&1
