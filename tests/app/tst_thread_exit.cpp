@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -46,14 +45,14 @@ struct Watched {
 
 thread_local Watched watched;
 
-// What each thread does before it ends; true when it did it.
-bool touch_own_object()
+// What each thread does before it ends: touches its own Watched, and with `regular_expression`
+// matches a Qt regular expression too; true when it did it.
+bool work(bool regular_expression)
 {
-    return watched.words.front() == kIntact;
-}
-
-bool match_a_regular_expression()
-{
+    if (watched.words.front() != kIntact)
+        return false;
+    if (!regular_expression)
+        return true;
     static const QRegularExpression pattern(QStringLiteral("^[a-z]{3}[0-9]+$"));
     // Freed and reused memory shows only once other allocations took it.
     const std::vector<QString> subjects(64, QStringLiteral("abc123"));
@@ -79,13 +78,11 @@ void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
 {
     QFETCH(bool, qt_thread);
     QFETCH(bool, regular_expression);
-    const std::function<bool()> work =
-        regular_expression ? match_a_regular_expression : touch_own_object;
     intact_ends = 0;
     broken_ends = 0;
     std::atomic<int> done{0};
     const auto body = [&] {
-        if (work())
+        if (work(regular_expression))
             ++done;
     };
     if (qt_thread) {
@@ -104,8 +101,9 @@ void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
             thread.join();
     }
     QCOMPARE(done.load(), kThreads);
+    // A QThread counts as finished a little before its thread_local objects are destroyed.
+    QTRY_COMPARE(intact_ends.load() + broken_ends.load(), kThreads);
     QCOMPARE(broken_ends.load(), 0);
-    QCOMPARE(intact_ends.load(), regular_expression ? 0 : kThreads);
 }
 
 int main(int argc, char* argv[])
