@@ -153,6 +153,13 @@ void run(const std::stop_token& stop, const std::shared_ptr<StartUpPrefetch::Sta
 
 StartUpPrefetch::StartUpPrefetch() : _state(std::make_shared<State>())
 {
+#ifdef _WIN32
+    // Windows has no font configuration to load, and there the end of a thread that had loaded
+    // Qt's image plugins crashed now and then in Qt's thread-local clean-up (mingw-w64): the GUI
+    // thread decodes the icons itself, as without a prefetch.
+    _state->fonts_loaded = true;
+    return;
+#endif
     try {
         _thread = std::jthread([state = _state](const std::stop_token& stop) { run(stop, state); });
     } catch (const std::system_error&) {

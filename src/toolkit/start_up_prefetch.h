@@ -16,7 +16,7 @@ namespace toolkit {
 // - once the application object exists and decode_icons() names them, icon files are decoded.
 // The GUI thread then takes those icons through icon(), which waits for the thread where it must
 // and gives exactly what QIcon(path) would. Nothing here changes what is drawn, only which thread
-// does the work and when.
+// does the work and when. On Windows no thread is started: the GUI thread does the work itself.
 //
 // At most one prefetch exists at a time; it is made at the top of main() and lives until main()
 // returns (its destructor stops the thread where it waits and joins it).
