@@ -1,3 +1,6 @@
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
@@ -13,8 +16,9 @@
 
 // Worker threads that touched thread_local objects end with those objects intact when their
 // destructors run, as the program's own start orders it: the threads the program starts itself
-// and those Qt starts, with an object of the program's and with the one a Qt regular expression
-// match keeps (a destructor run on freed memory crashed the program as a worker ended).
+// and those Qt starts, with an object of the program's and with those Qt keeps for a regular
+// expression match and an HTTPS request (a destructor run on freed memory crashed the program as
+// a worker ended).
 class TestThreadExit : public QObject {
     Q_OBJECT
 private slots:
@@ -45,14 +49,17 @@ struct Watched {
 
 thread_local Watched watched;
 
-// What each thread does before it ends: touches its own Watched, and with `regular_expression`
-// matches a Qt regular expression too; true when it did it.
-bool work(bool regular_expression)
+// What a thread does besides touching its own Watched before it ends: nothing more, a Qt regular
+// expression match, or a request for an HTTPS page, which loads Qt's TLS backend on the thread (to
+// a port of this machine where nothing listens: refused at once).
+enum class Also {
+    Nothing,
+    RegularExpression,
+    SecureRequest
+};
+
+bool match_a_regular_expression()
 {
-    if (watched.words.front() != kIntact)
-        return false;
-    if (!regular_expression)
-        return true;
     static const QRegularExpression pattern(QStringLiteral("^[a-z]{3}[0-9]+$"));
     // Freed and reused memory shows only once other allocations took it.
     const std::vector<QString> subjects(64, QStringLiteral("abc123"));
@@ -60,34 +67,68 @@ bool work(bool regular_expression)
                        [](const QString& s) { return pattern.match(s).hasMatch(); });
 }
 
+bool request_a_secure_page()
+{
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(
+        manager.get(QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:1/")))));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return reply->error() != QNetworkReply::NoError;
+}
+
+// True when the thread did its work.
+bool work(Also also)
+{
+    if (watched.words.front() != kIntact)
+        return false;
+    switch (also) {
+    case Also::Nothing:
+        return true;
+    case Also::RegularExpression:
+        return match_a_regular_expression();
+    case Also::SecureRequest:
+        return request_a_secure_page();
+    }
+    return false;
+}
+
 constexpr int kThreads = 8;
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Also)
+
 void TestThreadExit::thread_local_objects_are_intact_when_destroyed_data()
 {
     QTest::addColumn<bool>("qt_thread");
-    QTest::addColumn<bool>("regular_expression");
-    QTest::newRow("own thread, own object") << false << false;
-    QTest::newRow("Qt's thread, own object") << true << false;
-    QTest::newRow("own thread, regular expression") << false << true;
-    QTest::newRow("Qt's thread, regular expression") << true << true;
+    QTest::addColumn<Also>("also");
+    QTest::newRow("own thread, own object") << false << Also::Nothing;
+    QTest::newRow("Qt's thread, own object") << true << Also::Nothing;
+    QTest::newRow("own thread, regular expression") << false << Also::RegularExpression;
+    QTest::newRow("Qt's thread, regular expression") << true << Also::RegularExpression;
+    QTest::newRow("own thread, HTTPS request") << false << Also::SecureRequest;
+    QTest::newRow("Qt's thread, HTTPS request") << true << Also::SecureRequest;
 }
 
 void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
 {
     QFETCH(bool, qt_thread);
-    QFETCH(bool, regular_expression);
+    QFETCH(Also, also);
+    // One request at a time, as the program's fetch makes them.
+    const int thread_count = also == Also::SecureRequest ? 1 : kThreads;
     intact_ends = 0;
     broken_ends = 0;
     std::atomic<int> done{0};
     const auto body = [&] {
-        if (work(regular_expression))
+        if (work(also))
             ++done;
     };
     if (qt_thread) {
         std::vector<std::unique_ptr<QThread>> threads;
-        for (int i = 0; i < kThreads; ++i) {
+        for (int i = 0; i < thread_count; ++i) {
             threads.emplace_back(QThread::create(body));
             threads.back()->start();
         }
@@ -95,14 +136,14 @@ void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
             QVERIFY(thread->wait());
     } else {
         std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
+        for (int i = 0; i < thread_count; ++i)
             threads.emplace_back(body);
         for (std::thread& thread : threads)
             thread.join();
     }
-    QCOMPARE(done.load(), kThreads);
+    QCOMPARE(done.load(), thread_count);
     // A QThread counts as finished a little before its thread_local objects are destroyed.
-    QTRY_COMPARE(intact_ends.load() + broken_ends.load(), kThreads);
+    QTRY_COMPARE(intact_ends.load() + broken_ends.load(), thread_count);
     QCOMPARE(broken_ends.load(), 0);
 }
 
