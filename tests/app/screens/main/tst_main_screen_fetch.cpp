@@ -87,6 +87,8 @@ void TestMainScreenFetch::first_fetch_into_an_empty_start_then_again()
     sample_status(seen, app.status());
     QVERIFY(app.button("button_fetch")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(app.status()->text(), fetched(50), 15000);
+    // Noted again: the wait above can see the answer before the watcher's timer does.
+    sample_status(seen, app.status());
     QCOMPARE(seen->filter(QStringLiteral("ウェブサイト")), (QStringList{kFetching, fetched(50)}));
     QCOMPARE(table_text(*app.vars().df), records_text(page));
     QCOMPARE(grid_data_size(app.grid()->data()), 50);
