@@ -353,15 +353,6 @@ public:
     }
     QRect rect() const override { return isValid() ? on_screen(owner()->rect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!isValid())
-            state.invalid = true;
-        else if (!owner()->isVisible())
-            state.invisible = true;
-        return state;
-    }
 
 private:
     QString _message;

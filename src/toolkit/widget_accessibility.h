@@ -50,7 +50,8 @@ private:
 // A leaf child of a widget's interface that has no object of its own (a link in a text, a bar of a
 // chart, an entry of a list, a cell of a grid): its parent is its owner's interface, it has no
 // children and takes no text. It holds its owner weakly; subclasses report it invalid once the
-// owner is gone.
+// owner is gone. Its state is, unless a subclass says more, invalid while it is not valid and
+// invisible while its owner is hidden.
 template <typename Owner>
 class LeafAccessible : public QAccessibleInterface {
 public:
@@ -69,6 +70,15 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString&) override { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!_owner || !this->isValid())
+            state.invalid = true;
+        else if (!_owner->isVisible())
+            state.invisible = true;
+        return state;
+    }
 
 protected:
     // `local`, in the owner's coordinates, on the screen.

@@ -53,15 +53,6 @@ public:
         return isValid() ? on_screen(chart()->slot_rect(_place).toAlignedRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!isValid())
-            state.invalid = true;
-        else if (!chart()->isVisible())
-            state.invisible = true;
-        return state;
-    }
 
 private:
     const int _place;

@@ -156,12 +156,12 @@ double PatternChart::y_of(double share, const QRectF& plot) const
 
 QRectF PatternChart::bar_rect(int value) const
 {
-    return bar_rect(value, plot_rect(size()));
+    return bar_rect(value, plot_rect());
 }
 
 QRectF PatternChart::marker_rect(int value) const
 {
-    return marker_rect(value, plot_rect(size()));
+    return marker_rect(value, plot_rect());
 }
 
 QRectF PatternChart::bar_rect(int value, const QRectF& plot) const
