@@ -12,13 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/thread_exit.h"
-
 // Worker threads that touched thread_local objects end with those objects intact when their
-// destructors run, as the program's own start orders it: the threads the program starts itself
-// and those Qt starts, with an object of the program's and with those Qt keeps for a regular
-// expression match and an HTTPS request (a destructor run on freed memory crashed the program as
-// a worker ended).
+// destructors run, once the start has ordered a thread's end as the program's main() does (every
+// test program built for Windows does it, tests/support/thread_exit_first.cpp): the threads the
+// program starts itself and those Qt starts, with an object of the program's and with those Qt
+// keeps for a regular expression match and an HTTPS request (a destructor run on freed memory
+// crashed the program as a worker ended).
 class TestThreadExit : public QObject {
     Q_OBJECT
 private slots:
@@ -147,12 +146,5 @@ void TestThreadExit::thread_local_objects_are_intact_when_destroyed()
     QCOMPARE(broken_ends.load(), 0);
 }
 
-int main(int argc, char* argv[])
-{
-    order_thread_exit();
-    QCoreApplication application(argc, argv);
-    TestThreadExit test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(TestThreadExit)
 #include "tst_thread_exit.moc"
